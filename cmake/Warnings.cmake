@@ -1,0 +1,20 @@
+# pairora_warnings(target): the warning set every target of ours compiles with.
+function(pairora_warnings target)
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
+    -Wnull-dereference -Wdouble-promotion -Wimplicit-fallthrough -Wno-unused-parameter)
+endfunction()
+
+# pairora_collect_sources(target dir): every sources.cmake below dir adds its files to target.
+# Each folder lists its own files, so a half-written file elsewhere never enters a build.
+# Inside a sources.cmake, PAIRORA_TARGET names the target and PAIRORA_LIST_DIR the list's folder:
+#   target_sources(${PAIRORA_TARGET} PRIVATE ${PAIRORA_LIST_DIR}/Sprite.cpp)
+function(pairora_collect_sources target dir)
+  set(PAIRORA_TARGET ${target})
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS "${dir}/*/sources.cmake")
+  list(SORT lists)
+  foreach(list_file IN LISTS lists)
+    get_filename_component(PAIRORA_LIST_DIR "${list_file}" DIRECTORY)
+    include("${list_file}")
+  endforeach()
+endfunction()

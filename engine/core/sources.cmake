@@ -1,0 +1,4 @@
+target_sources(${PAIRORA_TARGET} PRIVATE
+  ${PAIRORA_LIST_DIR}/Log.cpp
+  ${PAIRORA_LIST_DIR}/Trace.cpp
+  ${PAIRORA_LIST_DIR}/Random.cpp)

@@ -1,0 +1,5 @@
+#include "game/conf/BuildInfo.h"
+
+namespace pairora {
+const char* buildVersion() { return "0.1"; }
+}

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs whatever this project needs that the machine lacks (Debian 12, run as root).
+# Safe to run again: it only installs what is missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  build-essential cmake pkg-config git
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libcairo2-dev libpango1.0-dev libstb-dev libvorbis-dev libogg-dev
+  fonts-nanum fonts-nanum-extra
+  postgresql postgresql-contrib
+  xvfb xauth sox
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "setup: these Debian packages are missing and installing them needs root: ${missing[*]}" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+else
+  echo "setup: all Debian packages present"
+fi
+
+# Parse Server 9 asks for Node.js 20.19 or newer.
+if ! command -v node >/dev/null || ! node -e 'const [a,b]=process.versions.node.split(".").map(Number); process.exit(a>20||(a==20&&b>=19)?0:1)'; then
+  echo "setup: Node.js 20.19 or newer is needed for the backend (found: $(node --version 2>/dev/null || echo none))" >&2
+  exit 1
+fi
+
+if [[ -f backend/package-lock.json ]]; then
+  if [[ ! -d backend/node_modules ]] || [[ backend/package-lock.json -nt backend/node_modules/.package-lock.json ]]; then
+    echo "setup: installing the backend's npm packages (npm ci)"
+    (cd backend && npm ci --no-audit --no-fund --loglevel=error)
+  else
+    echo "setup: backend npm packages present"
+  fi
+fi

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Sets everything up, builds the test configuration (AddressSanitizer and UndefinedBehaviorSanitizer),
+# starts PostgreSQL and Parse Server on loopback, runs every test, and stops the servers again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+./scripts/setup.sh
+
+build=${PAIRORA_TEST_BUILD:-build/test}
+jobs=${PAIRORA_JOBS:-$(nproc)}
+echo "test: configuring $build"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DPAIRORA_SANITIZE=ON -DPAIRORA_TESTS=ON -DPAIRORA_BENCH=OFF >/dev/null
+echo "test: building with $jobs jobs"
+cmake --build "$build" -j "$jobs"
+
+stack_started=0
+stop_stack() {
+  if ((stack_started)); then
+    echo "test: stopping the backend stack"
+    "$root/backend/scripts/stop.sh" || true
+  fi
+}
+trap stop_stack EXIT
+
+if [[ -x backend/scripts/start.sh ]]; then
+  echo "test: starting the backend stack"
+  export PAIRORA_STACK_DIR=${PAIRORA_STACK_DIR:-$root/build/stack-test}
+  stack_started=1
+  # start.sh prints the variables the backend tests read (endpoint and keys of this test stack).
+  eval "$(backend/scripts/start.sh --test)"
+fi
+
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+echo "test: running the tests"
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
