@@ -1,0 +1,256 @@
+#pragma once
+// The tween engine: property tweens, delayed calls and timelines on a clock of their own.
+//
+// Time moves only through TweenEngine::advance(dt); every callback runs inside advance() (or
+// inside setTime of the tween concerned, which renders but never completes). Times within
+// 1e-9 s of a due time count as reached, so 120 steps of 1/60 s reach 2 s.
+//
+// Targets are identity keys (const void*) used by killTweensOf and isTweening; the engine never
+// dereferences them. Properties are reached through get/set functions, so the owner of the
+// tweened object decides how (and whether, once the object is gone) a value is written.
+//
+// Callbacks may create, pause or kill tweens freely, the running one included, and may call
+// killAll. A killed tween runs no further callback.
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/Ease.h"
+
+namespace eng {
+
+class Tween;
+class Timeline;
+class TweenEngine;
+using TweenPtr = std::shared_ptr<Tween>;
+using TimelinePtr = std::shared_ptr<Timeline>;
+
+struct BezierPoint {
+  double x = 0;
+  double y = 0;
+};
+
+enum class BezierPath {
+  Through,    // the curve passes through every point, ending on the last
+  Quadratic,  // control point, anchor, control point, anchor...; the curve passes the anchors
+  Cubic,      // two control points then an anchor, repeated
+};
+
+class Tween : public std::enable_shared_from_this<Tween> {
+ public:
+  using Getter = std::function<double()>;
+  using Setter = std::function<void(double)>;
+  using Callback = std::function<void()>;
+
+  // Drives one property from its value at the start (read after the delay) to `end`.
+  Tween& prop(Getter get, Setter set, double end);
+  // Drives a pair of properties (x, y) from their start values along a path of points. The
+  // eased progress is spread over the path's length, so the speed along it is even.
+  Tween& bezier(Getter getX, Setter setX, Getter getY, Setter setY, std::vector<BezierPoint> points,
+                BezierPath path = BezierPath::Through);
+
+  Tween& ease(Ease curve);
+  Tween& delay(double seconds);
+  Tween& onStart(Callback fn);
+  Tween& onUpdate(Callback fn);
+  Tween& onComplete(Callback fn);
+  // Extra runs after the first; -1 repeats forever. With yoyo every second run goes backwards.
+  Tween& repeat(int count);
+  Tween& yoyo(bool on = true);
+  // Extra time between two runs of a repeating tween.
+  Tween& repeatDelay(double seconds);
+
+  void kill();
+  void pause();
+  void resume();
+  bool paused() const { return paused_; }
+  // Not yet completed and not killed (a tween still in its delay is active).
+  bool active() const { return state_ != State::Done; }
+  // The delay is over and the start values have been read.
+  bool started() const { return state_ == State::Running; }
+
+  // The length of one run. Changing it keeps the time already run, so the tween carries on
+  // from where it is towards the new end.
+  double duration() const { return duration_; }
+  void setDuration(double seconds);
+  // Time run in the current run, in [0, duration], not counting the delay. Setting it moves
+  // the tween there (values are written at once when the tween has started); completion, if
+  // the new time reaches the end, happens on the next advance.
+  double time() const { return runTime_; }
+  void setTime(double seconds);
+  // time / duration (1 for a zero-length tween that has run).
+  double progress() const;
+  double delayTime() const { return delay_; }
+  const void* target() const { return target_; }
+
+  // Whole length including the delay and every repeat; infinity when repeating forever.
+  double totalLength() const;
+
+  Tween(const void* target, double duration);  // made by TweenEngine::to or Timeline::to
+  Tween(const Tween&) = delete;
+  Tween& operator=(const Tween&) = delete;
+  ~Tween();
+
+ private:
+  friend class TweenEngine;
+  friend class Timeline;
+  struct Track;
+  struct Curve;
+
+  enum class State { Waiting, Running, Done };
+  enum class Owner { None, Engine, Timeline };
+
+  // Adds dt of this tween's own time; returns true once it is done (completed or killed).
+  bool step(double dt);
+  void begin();
+  void render();
+  void finish();
+  void release();
+  void call(Callback& fn);
+
+  const void* target_;
+  double duration_;
+  double delay_ = 0;
+  double repeatDelay_ = 0;
+  int repeat_ = 0;
+  bool yoyo_ = false;
+  bool paused_ = false;
+  bool held_ = false;  // paused by TweenEngine::pauseAll
+  bool killed_ = false;
+  State state_ = State::Waiting;
+  Owner owner_ = Owner::None;
+  double waited_ = 0;   // delay time consumed
+  double runTime_ = 0;  // time within the current run
+  int run_ = 0;         // index of the current run
+  Ease ease_;
+  Callback onStart_, onUpdate_, onComplete_;
+  std::vector<Track> tracks_;
+  std::vector<Curve> curves_;
+  int busy_ = 0;
+  bool releasePending_ = false;
+};
+
+// A sequence of tweens and calls placed on one time line.
+//
+// Positions: a number is an absolute time; "+=1.5" / "-=0.5" is relative to the current end of
+// the sequence; "name", "name+=1" or "name-=1" is relative to a label (an unknown label is
+// placed at the current end). Children start on the advance that reaches their position and
+// are driven only by the timeline, never by the engine on their own.
+class Timeline : public std::enable_shared_from_this<Timeline> {
+ public:
+  class Position {
+   public:
+    Position(double seconds) : absolute_(seconds) {}  // NOLINT(google-explicit-constructor)
+    Position(int seconds) : absolute_(seconds) {}     // NOLINT (keeps a literal 0 a time)
+    Position(const char* text) : text_(text), relative_(true) {}  // NOLINT
+    Position(std::string text) : text_(std::move(text)), relative_(true) {}  // NOLINT
+
+   private:
+    friend class Timeline;
+    double absolute_ = 0;
+    std::string text_;
+    bool relative_ = false;
+  };
+
+  // Places an existing tween (taking it away from the engine if it was running there).
+  Timeline& add(const TweenPtr& tween, Position position = "+=0");
+  // Makes a tween placed at `position`; configure it through the returned pointer.
+  TweenPtr to(const void* target, double duration, Position position = "+=0");
+  Timeline& call(std::function<void()> fn, Position position = "+=0");
+  Timeline& addLabel(const std::string& name, Position position = "+=0");
+  // The time of a label, or -1 when there is none.
+  double labelTime(const std::string& name) const;
+  Timeline& onComplete(std::function<void()> fn);
+
+  void play();  // resumes after pause()
+  void pause();
+  void kill();
+  bool paused() const { return paused_; }
+  bool active() const { return !done_; }
+  double duration() const;  // end of the last child
+  double time() const { return time_; }
+
+  explicit Timeline(TweenEngine& engine);  // made by TweenEngine::timeline
+  Timeline(const Timeline&) = delete;
+  Timeline& operator=(const Timeline&) = delete;
+
+ private:
+  friend class TweenEngine;
+  struct Child {
+    TweenPtr tween;
+    double start = 0;
+    std::uint64_t order = 0;
+  };
+  struct Label {
+    std::string name;
+    double time = 0;
+  };
+
+  double resolve(const Position& position) const;
+  void insert(const TweenPtr& tween, double start);
+  bool step(double dt);  // returns true once done
+  void killTweensOf(const void* target);
+  bool hasTweensOf(const void* target) const;
+  void release();
+
+  TweenEngine& engine_;
+  std::vector<Child> children_;
+  std::vector<Label> labels_;
+  std::function<void()> onComplete_;
+  double time_ = 0;
+  std::uint64_t nextOrder_ = 0;
+  bool paused_ = false;
+  bool held_ = false;
+  bool done_ = false;
+  bool stepping_ = false;
+};
+
+class TweenEngine {
+ public:
+  TweenEngine() = default;
+  TweenEngine(const TweenEngine&) = delete;
+  TweenEngine& operator=(const TweenEngine&) = delete;
+
+  // A tween of `duration` seconds on `target`; it starts counting on the next advance.
+  TweenPtr to(const void* target, double duration);
+  // Calls fn once `delay` seconds from now (a tween of length 0 with that delay).
+  TweenPtr delayedCall(double delay, std::function<void()> fn, const void* target = nullptr);
+  TimelinePtr timeline();
+
+  // Kills every tween and delayed call of the target, inside timelines too.
+  void killTweensOf(const void* target);
+  bool isTweening(const void* target) const;
+
+  // Holds every tween, delayed call and timeline that exists now; resumeAll lets them go on
+  // from where they stood. A tween paused on its own stays paused through resumeAll. Tweens
+  // made while held run normally (so the lobby animates after a paused game was left).
+  void pauseAll();
+  void resumeAll();
+  // Kills every tween, delayed call and timeline at once; no callback of theirs runs.
+  void killAll();
+  bool pausedAll() const { return pausedAll_; }
+
+  void advance(double dt);
+  double time() const { return time_; }
+  // Live tweens and timelines driven directly by the engine (children of timelines not counted).
+  std::size_t count() const;
+
+ private:
+  friend class Timeline;
+  void adopt(const TweenPtr& tween);
+  void disown(Tween* tween);
+
+  std::vector<TweenPtr> tweens_;
+  std::vector<TimelinePtr> timelines_;
+  double time_ = 0;
+  bool pausedAll_ = false;
+  int depth_ = 0;  // nesting of advance() (a callback may advance another engine, never this one)
+};
+
+// The application's tween engine, advanced once per frame by the frame loop.
+TweenEngine& tweens();
+
+}  // namespace eng

@@ -1,0 +1,80 @@
+#pragma once
+// HTTP and HTTPS requests on libcurl's multi interface, driven by poll() from the application
+// thread. No other thread is involved: transfers progress only inside poll(), and completions
+// run there, never inside send().
+//
+// Every request carries "Cache-Control: no-cache"; nothing is cached. Connections are reused.
+// HTTPS verifies the server's certificate and host name. Only http and https addresses are
+// accepted, and redirects are not followed.
+//
+// The driver trace gets "http" (method, url, body, headers) at send and "http-answer" (status,
+// body) at completion; values of headers marked secret appear as "(hidden)" and are never logged.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace eng {
+
+struct HttpHeader {
+  std::string name;
+  std::string value;
+  bool secret = false;
+};
+
+struct HttpRequest {
+  std::string method = "GET";
+  std::string url;
+  std::vector<HttpHeader> headers;
+  // Form-encoded and appended to the url ("?" or "&").
+  std::vector<std::pair<std::string, std::string>> query;
+  // Sent for every method except GET and HEAD.
+  std::string body;
+  // Whole-transfer limit in seconds; 0 leaves the transfer unlimited (connecting is still
+  // limited to 30 s).
+  double timeoutSeconds = 0;
+};
+
+struct HttpResponse {
+  int status = 0;       // 0 when no HTTP answer arrived
+  std::string body;
+  std::string error;    // transport error; empty when an answer arrived
+};
+
+class HttpClient {
+ public:
+  using RequestId = std::uint64_t;
+  using Completion = std::function<void(const HttpResponse&)>;
+
+  HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+  // Drops every transfer; no completion runs.
+  ~HttpClient();
+
+  RequestId send(HttpRequest request, Completion done);
+  // The completion of a cancelled request never runs. Unknown or finished ids are ignored.
+  void cancel(RequestId id);
+  // Drives transfers without blocking and runs the completions of finished ones.
+  void poll();
+  std::size_t inFlight() const;
+  // For tests and tools: polls with short waits until done() is true (returns true) or the
+  // time runs out (returns false).
+  bool pollUntil(std::function<bool()> done, double timeoutSeconds);
+
+  // The form encoding of query variables: unreserved characters kept, space as "+", every
+  // other byte as %XX.
+  static std::string formEncode(const std::vector<std::pair<std::string, std::string>>& vars);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The application's client, polled once per frame by the frame loop.
+HttpClient& http();
+
+}  // namespace eng
