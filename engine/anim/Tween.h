@@ -60,8 +60,6 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // Extra runs after the first; -1 repeats forever. With yoyo every second run goes backwards.
   Tween& repeat(int count);
   Tween& yoyo(bool on = true);
-  // Extra time between two runs of a repeating tween.
-  Tween& repeatDelay(double seconds);
 
   void kill();
   void pause();
@@ -109,12 +107,11 @@ class Tween : public std::enable_shared_from_this<Tween> {
   void render();
   void finish();
   void release();
-  void call(Callback& fn);
+  static void call(const Callback& fn);
 
   const void* target_;
   double duration_;
   double delay_ = 0;
-  double repeatDelay_ = 0;
   int repeat_ = 0;
   bool yoyo_ = false;
   bool paused_ = false;
@@ -122,6 +119,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool killed_ = false;
   State state_ = State::Waiting;
   Owner owner_ = Owner::None;
+  const Timeline* timeline_ = nullptr;  // the timeline driving it, when owner_ is Timeline
   double waited_ = 0;   // delay time consumed
   double runTime_ = 0;  // time within the current run
   int run_ = 0;         // index of the current run
@@ -205,7 +203,6 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
   bool paused_ = false;
   bool held_ = false;
   bool done_ = false;
-  bool stepping_ = false;
 };
 
 class TweenEngine {
@@ -241,7 +238,6 @@ class TweenEngine {
  private:
   friend class Timeline;
   void adopt(const TweenPtr& tween);
-  void disown(Tween* tween);
 
   std::vector<TweenPtr> tweens_;
   std::vector<TimelinePtr> timelines_;

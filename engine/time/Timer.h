@@ -56,6 +56,7 @@ class Timer {
   bool running_ = false;
   double due_ = 0;  // scheduler milliseconds
   std::uint64_t order_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // expires with the timer
 };
 
 // Handle of a one-shot delay; dropping the handle does not cancel the call.
