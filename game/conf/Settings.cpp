@@ -1,0 +1,194 @@
+#include "game/conf/Settings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace pairora {
+
+namespace {
+
+Settings& installed() {
+  static Settings settings;
+  return settings;
+}
+
+std::string_view trim(std::string_view s) {
+  const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool isAlnum(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+bool isDigits(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool hasSpaceOrControl(std::string_view s) {
+  return std::any_of(s.begin(), s.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u <= 0x20 || u == 0x7F;
+  });
+}
+
+bool isHttpUrl(std::string_view s) {
+  std::string lower(s.substr(0, 8));
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::size_t rest = 0;
+  if (lower.rfind("https://", 0) == 0) {
+    rest = 8;
+  } else if (lower.rfind("http://", 0) == 0) {
+    rest = 7;
+  } else {
+    return false;
+  }
+  return s.size() > rest && s[rest] != '/' && !hasSpaceOrControl(s);
+}
+
+// A key name is echoed in a message only when it looks like one (so a stray secret is not).
+std::string quotedKey(std::string_view key) {
+  const bool plain = !key.empty() && key.size() <= 32 && std::all_of(key.begin(), key.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  });
+  return plain ? "\"" + std::string(key) + "\"" : std::string("(not shown)");
+}
+
+std::string envName(std::string_view key) {
+  std::string name = "PAIRORA_";
+  for (char c : key) name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
+}  // namespace
+
+const std::array<const char*, 6>& Settings::keys() {
+  static const std::array<const char*, 6> names = {"parse_url",       "parse_app_id", "parse_rest_key",
+                                                   "facebook_app_id", "graph_url",    "support_email"};
+  return names;
+}
+
+std::string* Settings::field(std::string_view key) {
+  if (key == "parse_url") return &parse_url;
+  if (key == "parse_app_id") return &parse_app_id;
+  if (key == "parse_rest_key") return &parse_rest_key;
+  if (key == "facebook_app_id") return &facebook_app_id;
+  if (key == "graph_url") return &graph_url;
+  if (key == "support_email") return &support_email;
+  return nullptr;
+}
+
+const std::string* Settings::field(std::string_view key) const {
+  return const_cast<Settings*>(this)->field(key);
+}
+
+std::vector<std::string> Settings::missingKeys() const {
+  std::vector<std::string> missing;
+  for (const char* key : keys()) {
+    if (field(key)->empty()) missing.emplace_back(key);
+  }
+  return missing;
+}
+
+const Settings& Settings::current() { return installed(); }
+void Settings::install(Settings settings) { installed() = std::move(settings); }
+
+EnvLookup processEnvironment() {
+  return [](const char* name) -> std::optional<std::string> {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+  };
+}
+
+std::string validateSetting(std::string_view key, std::string_view value) {
+  if (key == "parse_app_id" || key == "parse_rest_key") {
+    if (value.size() != 40 || !isAlnum(value)) return "must be 40 letters or digits";
+  } else if (key == "facebook_app_id") {
+    if (value.size() != 15 || !isDigits(value)) return "must be 15 digits";
+  } else if (key == "parse_url" || key == "graph_url") {
+    if (!isHttpUrl(value)) return "must be an http:// or https:// address";
+  } else if (key == "support_email") {
+    const auto at = value.find('@');
+    if (at == std::string_view::npos || at == 0 || at + 1 == value.size() || hasSpaceOrControl(value)) {
+      return "must be an e-mail address";
+    }
+  } else {
+    return "is not a known setting";
+  }
+  return {};
+}
+
+std::filesystem::path settingsFilePath(const EnvLookup& env) {
+  if (auto named = env("PAIRORA_SETTINGS"); named && !named->empty()) return *named;
+  if (auto xdg = env("XDG_CONFIG_HOME"); xdg && !xdg->empty()) {
+    return std::filesystem::path(*xdg) / "pairora" / "settings.conf";
+  }
+  const auto home = env("HOME");
+  return std::filesystem::path(home ? *home : std::string(".")) / ".config" / "pairora" / "settings.conf";
+}
+
+SettingsResult parseSettingsText(std::string_view text, const std::string& fileName) {
+  Settings settings;
+  int lineNumber = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string_view line = trim(text.substr(start, end - start));
+    start = end + 1;
+    ++lineNumber;
+    if (line.empty() || line.front() == '#') continue;
+
+    const std::string where = fileName + ":" + std::to_string(lineNumber) + ": ";
+    const auto eq = line.find('=');
+    if (eq == std::string_view::npos) return {std::nullopt, where + "expected \"key = value\""};
+    const std::string_view key = trim(line.substr(0, eq));
+    const std::string_view value = trim(line.substr(eq + 1));
+    std::string* slot = settings.field(key);
+    if (slot == nullptr) return {std::nullopt, where + "unknown key " + quotedKey(key)};
+    if (!value.empty()) {
+      if (auto why = validateSetting(key, value); !why.empty()) {
+        return {std::nullopt, where + std::string(key) + " " + why};
+      }
+    }
+    *slot = std::string(value);
+  }
+  return {settings, {}};
+}
+
+SettingsResult loadSettings(const EnvLookup& env) {
+  const std::filesystem::path path = settingsFilePath(env);
+  const bool named = env("PAIRORA_SETTINGS").value_or("").size() > 0;
+  SettingsResult result{Settings{}, {}};
+
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {std::nullopt, path.string() + ": cannot be read"};
+    std::ostringstream text;
+    text << in.rdbuf();
+    result = parseSettingsText(text.str(), path.string());
+    if (!result.settings) return result;
+  } else if (named) {
+    return {std::nullopt, path.string() + ": no such settings file (named by PAIRORA_SETTINGS)"};
+  }
+
+  for (const char* key : Settings::keys()) {
+    const std::string variable = envName(key);
+    const auto value = env(variable.c_str());
+    if (!value || value->empty()) continue;
+    if (auto why = validateSetting(key, *value); !why.empty()) {
+      return {std::nullopt, "environment variable " + variable + " " + why};
+    }
+    *result.settings->field(key) = *value;
+  }
+  return result;
+}
+
+}  // namespace pairora

@@ -1,0 +1,27 @@
+#pragma once
+// Merging plain objects and naming a record's type.
+#include <string>
+#include <typeinfo>
+
+#include <nlohmann/json.hpp>
+
+namespace pairora {
+
+struct ObjectHelper {
+  // Copies every member of merged into origin and returns origin. With ignoreOrigin, a member
+  // origin already has keeps its value. A non-object merged adds nothing; a non-object origin
+  // (null included) becomes an object first.
+  static nlohmann::json& mergeObjects(nlohmann::json& origin, const nlohmann::json& merged,
+                                      bool ignoreOrigin = true);
+
+  // The name of a type without its name-space part: "ItemLog" for pairora::ItemLog.
+  static std::string shortName(const std::type_info& type);
+
+  // The short name of the record's dynamic type.
+  template <class T>
+  static std::string getShortClassName(const T& record) {
+    return shortName(typeid(record));
+  }
+};
+
+}  // namespace pairora

@@ -1,0 +1,1 @@
+target_sources(${PAIRORA_TARGET} PRIVATE ${PAIRORA_LIST_DIR}/Ticker.cpp)

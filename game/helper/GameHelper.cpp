@@ -1,0 +1,83 @@
+#include "game/helper/GameHelper.h"
+
+#include <stdexcept>
+
+#include "engine/store/LocalStore.h"
+#include "game/conf/GameConfig.h"
+#include "game/conf/StoreKeys.h"
+
+namespace pairora {
+
+eng::LocalStore& GameHelper::getLocalStore() { return eng::LocalStore::named(GameConfig::GAME_KEY); }
+
+std::size_t GameHelper::drawIndex(std::size_t n) {
+  if (n == 0) return 0;
+  const auto j = static_cast<std::size_t>(std::floor(static_cast<double>(n) * eng::random()));
+  return j < n ? j : n - 1;  // a draw a hair below 1 can round up to n
+}
+
+std::vector<int> GameHelper::pickRandomIntegers(int minValue, int maxValue, int num) {
+  const std::int64_t range = static_cast<std::int64_t>(maxValue) + 1 - minValue;
+  if (num < 0 || range < num) {
+    throw std::invalid_argument("pickRandomIntegers: fewer values in the range than asked for");
+  }
+  std::vector<int> picked;
+  picked.reserve(static_cast<std::size_t>(num));
+  while (static_cast<int>(picked.size()) < num) {
+    const auto k = static_cast<std::int64_t>(std::floor(eng::random() * 2147483647.0));
+    const int value = static_cast<int>(k % range + minValue);
+    bool seen = false;
+    for (int v : picked) seen = seen || v == value;
+    if (!seen) picked.push_back(value);
+  }
+  return picked;
+}
+
+double GameHelper::storedNumber(const std::string& key, double fallback) {
+  const nlohmann::json value = getLocalStore().get(key);
+  return value.is_number() ? value.get<double>() : fallback;
+}
+
+double GameHelper::bgmVolume() { return storedNumber(StoreKeys::BGM_VOLUME, StoreKeys::DEFAULT_BGM_VOLUME); }
+double GameHelper::soundEffectVolume() {
+  return storedNumber(StoreKeys::SOUND_EFFECT_VOLUME, StoreKeys::DEFAULT_SOUND_EFFECT_VOLUME);
+}
+double GameHelper::vibration() { return storedNumber(StoreKeys::VIBRATION, StoreKeys::DEFAULT_VIBRATION); }
+
+void GameHelper::writeSetting(const std::string& key, double value) {
+  auto& store = getLocalStore();
+  store.set(key, value);
+  store.flush();
+}
+
+std::optional<std::string> GameHelper::storedId() {
+  const auto& store = getLocalStore();
+  if (!store.has(StoreKeys::ID)) return std::nullopt;
+  const nlohmann::json value = store.get(StoreKeys::ID);
+  // A broken value still says that a record was made; it names none, like a guest's.
+  return value.is_string() ? value.get<std::string>() : std::string();
+}
+
+void GameHelper::writeId(const std::string& id) {
+  auto& store = getLocalStore();
+  store.set(StoreKeys::ID, id);
+  store.set(StoreKeys::LAST_MESSAGE_SENT_AT, nlohmann::json::object());
+}
+
+std::int64_t GameHelper::lastMessageSentAt(const std::string& userId) {
+  const nlohmann::json sent = getLocalStore().get(StoreKeys::LAST_MESSAGE_SENT_AT);
+  if (!sent.is_object()) return StoreKeys::DEFAULT_LAST_MESSAGE_SENT_AT;
+  const auto it = sent.find(userId);
+  if (it == sent.end() || !it->is_number()) return StoreKeys::DEFAULT_LAST_MESSAGE_SENT_AT;
+  return it->get<std::int64_t>();
+}
+
+void GameHelper::setLastMessageSentAt(const std::string& userId, std::int64_t time) {
+  auto& store = getLocalStore();
+  nlohmann::json sent = store.get(StoreKeys::LAST_MESSAGE_SENT_AT);
+  if (!sent.is_object()) sent = nlohmann::json::object();
+  sent[userId] = time;
+  store.set(StoreKeys::LAST_MESSAGE_SENT_AT, std::move(sent));
+}
+
+}  // namespace pairora

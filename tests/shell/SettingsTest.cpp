@@ -1,0 +1,101 @@
+#include "game/conf/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace pairora {
+namespace {
+
+const std::string kAppId = "AbCdEfGhIjKlMnOpQrStUvWxYz0123456789abcd";  // 40 letters and digits
+const std::string kRestKey = "restKEY0123456789restKEY0123456789abcdef";
+const std::string kFacebook = "123456789012345";
+
+EnvLookup envOf(std::map<std::string, std::string> vars) {
+  return [vars = std::move(vars)](const char* name) -> std::optional<std::string> {
+    const auto it = vars.find(name);
+    if (it == vars.end()) return std::nullopt;
+    return it->second;
+  };
+}
+
+TEST(SettingsTest, ReadsKeysCommentsAndBlankLines) {
+  const std::string text = "# local backend\n\nparse_url = http://127.0.0.1:1337\r\n  parse_app_id=" + kAppId +
+                           "\nparse_rest_key = " + kRestKey + "\nfacebook_app_id = " + kFacebook +
+                           "\ngraph_url = https://graph.facebook.com\nsupport_email = help@example.org";
+  const auto result = parseSettingsText(text, "s.conf");
+  ASSERT_TRUE(result.settings) << result.error;
+  EXPECT_EQ(result.settings->parse_url, "http://127.0.0.1:1337");
+  EXPECT_EQ(result.settings->parse_app_id, kAppId);
+  EXPECT_EQ(result.settings->parse_rest_key, kRestKey);
+  EXPECT_EQ(result.settings->facebook_app_id, kFacebook);
+  EXPECT_EQ(result.settings->graph_url, "https://graph.facebook.com");
+  EXPECT_EQ(result.settings->support_email, "help@example.org");
+  EXPECT_TRUE(result.settings->missingKeys().empty());
+}
+
+TEST(SettingsTest, RefusesMalformedLinesNamingFileAndLineButNoValue) {
+  struct Case {
+    std::string text;
+    std::string expected;  // the start of the message
+  };
+  const Case cases[] = {
+      {"# c\n" + kAppId + "\n", "s.conf:2: expected \"key = value\""},
+      {"parse_url = http://x\nparse_key = " + kAppId, "s.conf:2: unknown key \"parse_key\""},
+      {"parse_app_id = " + kAppId.substr(1), "s.conf:1: parse_app_id must be 40"},
+      {"parse_app_id = " + kAppId.substr(1) + "-", "s.conf:1: parse_app_id must be 40"},
+      {"parse_rest_key = " + kRestKey + "0", "s.conf:1: parse_rest_key must be 40"},
+      {"facebook_app_id = 12345678901234x", "s.conf:1: facebook_app_id must be 15 digits"},
+      {"facebook_app_id = 1234567890123456", "s.conf:1: facebook_app_id must be 15 digits"},
+      {"parse_url = ftp://127.0.0.1", "s.conf:1: parse_url must be an http"},
+      {"\n\ngraph_url = https://", "s.conf:3: graph_url must be an http"},
+      {"graph_url = http://a b", "s.conf:1: graph_url must be an http"},
+      {"support_email = nobody", "s.conf:1: support_email must be an e-mail"},
+      {kAppId + " = x", "s.conf:1: unknown key (not shown)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto result = parseSettingsText(c.text, "s.conf");
+    EXPECT_FALSE(result.settings);
+    EXPECT_EQ(result.error.rfind(c.expected, 0), 0u) << result.error;
+    EXPECT_EQ(result.error.find(kAppId.substr(1, 20)), std::string::npos) << "a value leaked";
+  }
+}
+
+TEST(SettingsTest, EnvironmentOverridesTheFileAndIsValidatedToo) {
+  const auto dir = std::filesystem::path(testing::TempDir()) / "pairora_settings_test";
+  std::filesystem::create_directories(dir / "pairora");
+  {
+    std::ofstream(dir / "pairora" / "settings.conf") << "parse_url = http://file:1\nparse_app_id = " << kAppId << "\n";
+  }
+  auto result = loadSettings(envOf({{"XDG_CONFIG_HOME", dir.string()}, {"PAIRORA_PARSE_URL", "https://env:2"}}));
+  ASSERT_TRUE(result.settings) << result.error;
+  EXPECT_EQ(result.settings->parse_url, "https://env:2");
+  EXPECT_EQ(result.settings->parse_app_id, kAppId);
+  EXPECT_EQ(result.settings->missingKeys(),
+            (std::vector<std::string>{"parse_rest_key", "facebook_app_id", "graph_url", "support_email"}));
+
+  result = loadSettings(envOf({{"XDG_CONFIG_HOME", dir.string()}, {"PAIRORA_FACEBOOK_APP_ID", "12"}}));
+  EXPECT_FALSE(result.settings);
+  EXPECT_EQ(result.error, "environment variable PAIRORA_FACEBOOK_APP_ID must be 15 digits");
+
+  // No file at all is fine (guest play); a file named explicitly must exist.
+  result = loadSettings(envOf({{"HOME", (dir / "nowhere").string()}}));
+  ASSERT_TRUE(result.settings);
+  EXPECT_EQ(result.settings->missingKeys().size(), 6u);
+  result = loadSettings(envOf({{"PAIRORA_SETTINGS", (dir / "missing.conf").string()}}));
+  EXPECT_FALSE(result.settings);
+  EXPECT_NE(result.error.find("missing.conf"), std::string::npos);
+}
+
+TEST(SettingsTest, FileLocation) {
+  EXPECT_EQ(settingsFilePath(envOf({{"PAIRORA_SETTINGS", "/a/b.conf"}, {"XDG_CONFIG_HOME", "/x"}})), "/a/b.conf");
+  EXPECT_EQ(settingsFilePath(envOf({{"XDG_CONFIG_HOME", "/x"}, {"HOME", "/h"}})), "/x/pairora/settings.conf");
+  EXPECT_EQ(settingsFilePath(envOf({{"HOME", "/h"}})), "/h/.config/pairora/settings.conf");
+}
+
+}  // namespace
+}  // namespace pairora
