@@ -1,0 +1,107 @@
+#pragma once
+// Draws display objects on the device's SDL renderer (RenderDevice.h).
+//
+// The painter keeps a stack of states (matrix: local -> target pixels, alpha, clip rectangle);
+// renderObject pushes an object's transform and alpha, skips what cannot be seen (invisible,
+// alpha 0, outside the clip or the target) and draws. Nothing that is skipped costs a draw
+// call. Objects draw their own content in DisplayObject::render with drawTexture / fillRect, in
+// their local coordinates.
+//
+// Axis-aligned pictures go through SDL_RenderCopyF, rotated or skewed ones through
+// SDL_RenderGeometry. SDL state (colour and alpha mod, scale mode, clip, draw colour) is only
+// set when it changes.
+#include <cstdint>
+#include <vector>
+
+#include "engine/geom/Matrix.h"
+#include "engine/geom/Rect.h"
+#include "engine/render/Pixels.h"
+
+struct SDL_Renderer;
+
+namespace eng {
+
+class DisplayObject;
+class Stage;
+class Texture;
+class RenderTexture;
+
+class Painter {
+ public:
+  // Uses the device's renderer (render::renderer()).
+  Painter();
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+  ~Painter();
+
+  // A whole frame: clears to the stage colour and draws the stage on the current target (the
+  // window). Draw calls are counted from zero for each frame.
+  void renderStage(Stage& stage);
+  void present();
+  // The pixels of the current target (the window's frame, or a render texture being drawn).
+  Pixels readPixels();
+
+  // Draws `object` with its own transform and alpha on top of the current state.
+  void renderObject(DisplayObject& object);
+  // Draws `object` as if its parent space were `parentToTarget` (render textures, filters).
+  void renderObject(DisplayObject& object, const Matrix& parentToTarget, float alpha);
+
+  // --- for DisplayObject::render, in the object's local coordinates ---------------------------
+  // The texture at (0, 0), at its size (its frame: trimmed parts stay empty).
+  void drawTexture(const Texture& texture, std::uint32_t tint = 0xFFFFFF, bool smoothing = true);
+  // The texture stretched over `dest` (its frame maps onto dest).
+  void drawTexture(const Texture& texture, const Rect& dest, std::uint32_t tint, bool smoothing);
+  // A solid rectangle of colour 0xRRGGBB at the current alpha.
+  void fillRect(const Rect& rect, std::uint32_t rgb);
+
+  const Matrix& matrix() const { return states_[depth_].matrix; }
+  float alpha() const { return states_[depth_].alpha; }
+  // Pushes a transform (local -> current space) and an alpha factor; pop with popState.
+  void pushState(const Matrix& local, float alphaFactor = 1.0f);
+  void popState();
+  // Narrows the clip to a local rectangle (its bounding box in target pixels when rotated).
+  // Returns false when nothing stays visible; pop with popClip either way.
+  bool pushClip(const Rect& localRect);
+  void popClip();
+  // False when a local rectangle lies entirely outside the clip (or the target).
+  bool isVisible(const Rect& localRect) const;
+
+  // Redirects drawing into a render texture until endTarget (nestable). clear: wipe it first.
+  void beginTarget(RenderTexture& target, bool clear);
+  void endTarget();
+
+  // Draw calls issued since the frame began (renderStage) or since resetDrawCalls().
+  int drawCalls() const { return drawCalls_; }
+  void resetDrawCalls() { drawCalls_ = 0; }
+
+  SDL_Renderer* sdl() const { return renderer_; }
+
+ private:
+  struct State {
+    Matrix matrix;
+    float alpha = 1;
+    Rect clip;  // target pixels
+  };
+  struct TargetFrame {
+    void* previous;  // SDL_Texture*
+    int depth;
+    Rect bounds;
+  };
+
+  void applyClip();
+  void setDrawColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
+  void drawRegion(const Texture& texture, const Rect& dest, std::uint32_t tint, bool smoothing);
+
+  SDL_Renderer* renderer_;
+  std::vector<State> states_;  // grows to the deepest nesting once, never shrinks
+  int depth_ = 0;
+  std::vector<TargetFrame> targets_;
+  Rect targetBounds_;
+  Rect appliedClip_{-1, -1, -1, -1};
+  bool clipApplied_ = false;
+  std::uint32_t drawColor_ = 0;
+  bool drawColorKnown_ = false;
+  int drawCalls_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,93 @@
+#pragma once
+// A texture: a picture (or a region of one) that images draw.
+//
+// A root texture owns its pixels (kept on the CPU, readable for tests and filters) and its GPU
+// copy, which is uploaded lazily on first draw through the render device (RenderDevice.h), so a
+// texture may be made before any renderer exists. Sub-textures share their root's pixels: a
+// region of it, optionally inside a larger untrimmed frame (the atlas trim of
+// docs/asset-formats.md). Disposing a root frees its pixels and GPU copy for every sub-texture;
+// drawing a disposed texture draws nothing.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/geom/Point.h"
+#include "engine/geom/Rect.h"
+#include "engine/render/Pixels.h"
+
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Renderer;
+
+namespace eng {
+
+class Texture;
+class TextureData;
+using TexturePtr = std::shared_ptr<Texture>;
+
+class Texture : public std::enable_shared_from_this<Texture> {
+ public:
+  // From straight-alpha RGBA pixels. Empty pixels give a 0 x 0 texture that draws nothing.
+  static TexturePtr fromPixels(Pixels pixels, std::string name = "");
+  // From a PNG or JPEG file, or the bytes of one (SDL_image). Null with a warning when unreadable.
+  static TexturePtr fromFile(const std::filesystem::path& file, std::string name = "");
+  static TexturePtr fromBytes(const void* bytes, std::size_t size, std::string name = "");
+  // A copy of the surface's pixels (any format SDL converts to RGBA).
+  static TexturePtr fromSurface(SDL_Surface* surface, std::string name = "");
+  // A part of `parent` (a root or another sub-texture): `region` in the parent's pixels.
+  // `frame`, when given, is the untrimmed frame relative to the region (x, y zero or negative,
+  // as in the atlas descriptor); width()/height() are then the frame's size.
+  static TexturePtr fromTexture(const TexturePtr& parent, const Rect& region,
+                                std::optional<Rect> frame = std::nullopt, std::string name = "");
+
+  // The name it was looked up by (atlas entry, file); shown by the driver's tree.
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+
+  // Size an image of this texture has (the frame's size when trimmed).
+  float width() const;
+  float height() const;
+  // The region in the root's pixels, and the optional frame (relative to the region).
+  const Rect& region() const { return region_; }
+  const std::optional<Rect>& frame() const { return frame_; }
+  // A pivot carried by the atlas entry (frame coordinates), when it had one.
+  const std::optional<Point>& pivot() const { return pivot_; }
+  void setPivot(std::optional<Point> pivot) { pivot_ = pivot; }
+
+  // Pixels of the whole frame (transparent where trimmed away). Empty when disposed.
+  Pixels pixels() const;
+  // Replaces the pixels of a root texture (same or new size); sub-textures keep their regions.
+  // Text fields and filters redraw their cached texture this way without a new GPU texture when
+  // the size stays. Ignored on sub-textures.
+  void setPixels(Pixels pixels);
+
+  // Releases the pixels and the GPU copy (of the root, for every sub-texture sharing them when
+  // called on the root; a sub-texture only marks itself).
+  void dispose();
+  bool disposed() const;
+  bool isRoot() const { return parent_ == nullptr; }
+  const TexturePtr& parent() const { return parent_; }
+
+  // Filtering when scaled: smooth (linear) or nearest. Images set it per draw.
+  // For the renderer: the shared data behind this texture.
+  TextureData* data() const { return data_.get(); }
+
+  Texture(std::shared_ptr<TextureData> data, TexturePtr parent, Rect region,
+          std::optional<Rect> frame, std::string name);  // use the factories
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+  virtual ~Texture();
+
+ protected:
+  std::shared_ptr<TextureData> data_;
+  TexturePtr parent_;
+  Rect region_;                // in the root's pixels
+  std::optional<Rect> frame_;  // relative to the region
+  std::optional<Point> pivot_;
+  std::string name_;
+  bool disposed_ = false;
+};
+
+}  // namespace eng
