@@ -1,0 +1,361 @@
+#include "engine/net/HttpClient.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <mutex>
+#include <unordered_map>
+
+#include <curl/curl.h>
+
+#include "engine/core/Trace.h"
+
+namespace eng {
+namespace {
+
+constexpr long kConnectTimeoutMs = 30000;
+
+void globalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool validUtf8(const std::string& s) {
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  while (i < n) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t extra;
+    unsigned min;
+    unsigned cp;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      extra = 1, min = 0x80, cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      extra = 2, min = 0x800, cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      extra = 3, min = 0x10000, cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + extra >= n) return false;
+    for (std::size_t k = 1; k <= extra; ++k) {
+      const auto cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+// Text for the trace: bodies that are not text (a downloaded picture) are summarised, since
+// the trace is JSON.
+std::string traceText(const std::string& s) {
+  if (validUtf8(s)) return s;
+  return "(" + std::to_string(s.size()) + " bytes of binary data)";
+}
+
+bool hasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+
+bool validToken(const std::string& s) {
+  if (s.empty()) return false;
+  return std::all_of(s.begin(), s.end(), [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return std::isalnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(ch) != std::string_view::npos;
+  });
+}
+
+bool httpAddress(const std::string& url) {
+  auto starts = [&](std::string_view prefix) {
+    if (url.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+    return true;
+  };
+  return starts("http://") || starts("https://");
+}
+
+size_t collect(char* data, size_t size, size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+}  // namespace
+
+struct HttpClient::Impl {
+  struct Transfer {
+    RequestId id = 0;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::string requestBody;
+    std::string responseBody;
+    Completion done;
+    char error[CURL_ERROR_SIZE] = {};
+  };
+  // A finished request whose completion has not run yet.
+  struct Ready {
+    RequestId id = 0;
+    Completion done;
+    HttpResponse response;
+    bool cancelled = false;
+  };
+
+  CURLM* multi = nullptr;
+  std::unordered_map<RequestId, std::unique_ptr<Transfer>> live;
+  std::vector<Ready> ready;  // refused at send, or finished in this poll
+  RequestId next = 1;
+  bool polling = false;
+
+  Impl() {
+    globalInit();
+    multi = curl_multi_init();
+  }
+  ~Impl() {
+    for (auto& [id, t] : live) drop(*t);
+    if (multi) curl_multi_cleanup(multi);
+  }
+
+  void drop(Transfer& t) {
+    if (t.easy) {
+      curl_multi_remove_handle(multi, t.easy);
+      curl_easy_cleanup(t.easy);
+      t.easy = nullptr;
+    }
+    if (t.headers) {
+      curl_slist_free_all(t.headers);
+      t.headers = nullptr;
+    }
+  }
+
+  void refuse(RequestId id, Completion done, std::string error) {
+    HttpResponse r;
+    r.error = std::move(error);
+    ready.push_back({id, std::move(done), std::move(r), false});
+  }
+};
+
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
+HttpClient::~HttpClient() = default;
+
+std::string HttpClient::formEncode(const std::vector<std::pair<std::string, std::string>>& vars) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  auto encode = [&](const std::string& s) {
+    for (char ch : s) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (std::isalnum(c) || c == '*' || c == '-' || c == '.' || c == '_') {
+        out += ch;
+      } else if (c == ' ') {
+        out += '+';
+      } else {
+        out += '%';
+        out += hex[c >> 4];
+        out += hex[c & 15];
+      }
+    }
+  };
+  for (std::size_t i = 0; i < vars.size(); ++i) {
+    if (i) out += '&';
+    encode(vars[i].first);
+    out += '=';
+    encode(vars[i].second);
+  }
+  return out;
+}
+
+HttpClient::RequestId HttpClient::send(HttpRequest request, Completion done) {
+  Impl& im = *impl_;
+  const RequestId id = im.next++;
+
+  std::string method = request.method.empty() ? "GET" : request.method;
+  std::transform(method.begin(), method.end(), method.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::string url = request.url;
+  if (!request.query.empty()) {
+    const char joint = url.find('?') == std::string::npos ? '?' : '&';
+    if (!url.empty() && url.back() != '?' && url.back() != '&') url += joint;
+    url += formEncode(request.query);
+  }
+
+  nlohmann::json shown = nlohmann::json::object();
+  for (const HttpHeader& h : request.headers) shown[traceText(h.name)] = h.secret ? "(hidden)" : traceText(h.value);
+  trace::emit("http", {{"method", traceText(method)},
+                       {"url", traceText(url)},
+                       {"body", traceText(request.body)},
+                       {"headers", shown}});
+
+  if (!im.multi) {
+    im.refuse(id, std::move(done), "the HTTP library could not be started");
+    return id;
+  }
+  if (!httpAddress(url) || hasLineBreak(url)) {
+    im.refuse(id, std::move(done), "not an http or https address");
+    return id;
+  }
+  if (!validToken(method)) {
+    im.refuse(id, std::move(done), "invalid request method");
+    return id;
+  }
+
+  auto t = std::make_unique<Impl::Transfer>();
+  t->id = id;
+  t->done = std::move(done);
+  t->requestBody = std::move(request.body);
+
+  for (const HttpHeader& h : request.headers) {
+    // A line break would start a header (or a request) of the caller's data's choosing.
+    if (!validToken(h.name) || hasLineBreak(h.value)) {
+      im.refuse(id, std::move(t->done), "invalid header");
+      im.drop(*t);
+      return id;
+    }
+    // "Name;" is curl's way of sending a header with an empty value.
+    const std::string line = h.value.empty() ? h.name + ";" : h.name + ": " + h.value;
+    t->headers = curl_slist_append(t->headers, line.c_str());
+  }
+  auto caller = [&](std::string_view name) {
+    return std::any_of(request.headers.begin(), request.headers.end(), [&](const HttpHeader& h) {
+      return std::equal(h.name.begin(), h.name.end(), name.begin(), name.end(),
+                        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+    });
+  };
+  if (!caller("Cache-Control")) t->headers = curl_slist_append(t->headers, "Cache-Control: no-cache");
+  if (!caller("Pragma")) t->headers = curl_slist_append(t->headers, "Pragma: no-cache");
+  // No "Expect: 100-continue" round trip before larger bodies.
+  t->headers = curl_slist_append(t->headers, "Expect:");
+
+  CURL* easy = curl_easy_init();
+  if (!easy) {
+    im.refuse(id, std::move(t->done), "could not start a transfer");
+    im.drop(*t);
+    return id;
+  }
+  t->easy = easy;
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+  if (request.timeoutSeconds > 0)
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutSeconds * 1000));
+  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t->responseBody);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->error);
+  curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
+
+  if (method == "GET") {
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  } else if (method == "HEAD") {
+    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+  } else {
+    if (method != "POST" && t->requestBody.empty()) {
+      curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    } else {
+      curl_easy_setopt(easy, CURLOPT_POST, 1L);
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->requestBody.size()));
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->requestBody.data());
+      if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+  }
+
+  // Adding only queues the transfer; nothing runs (and no completion can) before poll().
+  if (curl_multi_add_handle(im.multi, easy) != CURLM_OK) {
+    im.refuse(id, std::move(t->done), "could not queue the transfer");
+    curl_easy_cleanup(easy);
+    t->easy = nullptr;
+    im.drop(*t);
+    return id;
+  }
+  im.live.emplace(id, std::move(t));
+  return id;
+}
+
+void HttpClient::cancel(RequestId id) {
+  Impl& im = *impl_;
+  if (auto it = im.live.find(id); it != im.live.end()) {
+    im.drop(*it->second);
+    im.live.erase(it);
+    return;
+  }
+  for (Impl::Ready& r : im.ready)
+    if (r.id == id) r.cancelled = true;
+}
+
+void HttpClient::poll() {
+  Impl& im = *impl_;
+  if (im.polling) return;  // a completion that polls again gets nothing new
+  im.polling = true;
+
+  if (im.multi && !im.live.empty()) {
+    int running = 0;
+    curl_multi_perform(im.multi, &running);
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(im.multi, &queued)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      Impl::Transfer* t = nullptr;
+      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+      if (!t) continue;
+      HttpResponse r;
+      if (msg->data.result == CURLE_OK) {
+        long status = 0;
+        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        r.status = static_cast<int>(status);
+        r.body = std::move(t->responseBody);
+      } else {
+        r.error = t->error[0] ? t->error : curl_easy_strerror(msg->data.result);
+      }
+      const RequestId id = t->id;
+      Completion done = std::move(t->done);
+      im.drop(*t);
+      im.live.erase(id);
+      im.ready.push_back({id, std::move(done), std::move(r), false});
+    }
+  }
+
+  // Completions run after the transfer bookkeeping, so they may send or cancel freely. Only
+  // what had finished before this point is delivered now: a completion that sends again at
+  // once (a retry) is answered by a later poll, never in a loop here.
+  std::size_t count = im.ready.size();
+  while (count-- > 0 && !im.ready.empty()) {
+    Impl::Ready item = std::move(im.ready.front());
+    im.ready.erase(im.ready.begin());
+    if (item.cancelled) continue;
+    trace::emit("http-answer", {{"status", item.response.status}, {"body", traceText(item.response.body)}});
+    if (item.done) item.done(item.response);
+  }
+  im.polling = false;
+}
+
+std::size_t HttpClient::inFlight() const {
+  std::size_t n = impl_->live.size();
+  for (const Impl::Ready& r : impl_->ready)
+    if (!r.cancelled) ++n;
+  return n;
+}
+
+bool HttpClient::pollUntil(std::function<bool()> done, double timeoutSeconds) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(std::max(0.0, timeoutSeconds)));
+  for (;;) {
+    poll();
+    if (done && done()) return true;
+    if (Clock::now() >= deadline) return false;
+    if (impl_->multi) curl_multi_poll(impl_->multi, nullptr, 0, 10, nullptr);
+  }
+}
+
+HttpClient& http() {
+  static HttpClient client;
+  return client;
+}
+
+}  // namespace eng
