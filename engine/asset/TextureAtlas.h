@@ -1,0 +1,49 @@
+#pragma once
+// A texture atlas: one picture and the named sub-textures its descriptor cuts from it.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/asset/AtlasDescriptor.h"
+#include "engine/render/Texture.h"
+
+namespace eng::asset {
+
+class TextureAtlas {
+ public:
+  // Cuts every SubTexture of the descriptor; an entry whose rectangle leaves the picture is
+  // skipped with a warning naming it. The first of two entries with one name wins.
+  TextureAtlas(TexturePtr texture, AtlasDescriptor descriptor, std::string name = "");
+  TextureAtlas(const TextureAtlas&) = delete;
+  TextureAtlas& operator=(const TextureAtlas&) = delete;
+
+  const std::string& name() const { return name_; }
+  const TexturePtr& texture() const { return texture_; }
+  const AtlasDescriptor& descriptor() const { return descriptor_; }
+
+  // The sub-texture of that name, or null.
+  TexturePtr getTexture(const std::string& name) const;
+  // Names beginning with prefix (every name for ""), in name order.
+  std::vector<std::string> getNames(const std::string& prefix = "") const;
+  // The textures of those names, appended in name order.
+  void getTextures(const std::string& prefix, std::vector<TexturePtr>& out) const;
+  std::size_t size() const { return textures_.size(); }
+
+  // Frees the picture (every sub-texture then draws nothing) and forgets the entries.
+  void dispose();
+
+ private:
+  std::string name_;
+  TexturePtr texture_;
+  AtlasDescriptor descriptor_;
+  std::map<std::string, TexturePtr> textures_;
+};
+
+using TextureAtlasPtr = std::shared_ptr<TextureAtlas>;
+
+// Makes the root texture of an atlas picture from file bytes: an .atf container or an image
+// file (PNG, JPEG). Null with a warning naming `label` when the bytes cannot be read.
+TexturePtr textureFromFileBytes(const std::vector<std::uint8_t>& bytes, const std::string& label);
+
+}  // namespace eng::asset
