@@ -1,0 +1,405 @@
+#include "engine/app/Application.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/anim/Tween.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Trace.h"
+#include "engine/display/KeyboardEvent.h"
+#include "engine/app/KeyMapping.h"
+#include "engine/net/HttpClient.h"
+#include "engine/render/Painter.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/store/LocalStore.h"
+#include "engine/text/TextField.h"
+#include "engine/time/Clock.h"
+#include "engine/time/Timer.h"
+
+namespace eng {
+namespace {
+
+Application* g_current = nullptr;
+
+constexpr double kVirtualFrame = 1.0 / 60.0;
+// Real time the headless run waits, per advance, for answers of requests in flight, so a
+// backend answer arrives within the frames that were asked for (virtual time stands still).
+constexpr double kNetworkSettleSeconds = 10.0;
+
+bool hasScheme(const std::string& url, const char* scheme) {
+  const std::size_t n = std::char_traits<char>::length(scheme);
+  if (url.size() <= n) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+  }
+  return true;
+}
+
+// The address without its query and fragment, for log lines.
+std::string withoutQuery(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
+
+}  // namespace
+
+Application::Application(int argc, const char* const* argv) : Application(parseOptions(argc, argv)) {}
+
+Application::Application(AppOptions options)
+    : options_(std::move(options)),
+      mouse_([this](TouchPhase phase, float x, float y) {
+        if (stage_) stage_->processTouch(0, phase, x, y);
+      }) {
+  if (g_current) {
+    error_ = "only one application can run at a time";
+    return;
+  }
+  g_current = this;
+  if (!start() && error_.empty()) error_ = "start-up failed";
+}
+
+Application::~Application() {
+  shutdown();
+  if (g_current == this) g_current = nullptr;
+}
+
+Application* Application::current() { return g_current; }
+
+bool Application::start() {
+  if (!options_.ok()) {
+    error_ = options_.error;
+    return false;
+  }
+  if (options_.seed) Random::app().seed(*options_.seed);
+
+  if (options_.headless) {
+    // The environment still wins (SDL_VIDEODRIVER=offscreen gives an OpenGL renderer).
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  }
+  // Ctrl-C ends a driver run at once instead of waiting for its next input line.
+  if (options_.driver) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    error_ = std::string("SDL cannot start its video: ") + SDL_GetError();
+    return false;
+  }
+  sdlStarted_ = true;
+
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options_.headless) flags |= SDL_WINDOW_HIDDEN;
+  else if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("Pairora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                             options_.height, flags);
+  if (!window_) {
+    error_ = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  // Accelerated where the machine offers it, SDL's software renderer otherwise.
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (!renderer_) {
+    error_ = std::string("no renderer: ") + SDL_GetError();
+    return false;
+  }
+  render::attach(renderer_);
+
+  int w = options_.width, h = options_.height;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
+    w = options_.width, h = options_.height;
+  }
+  stage_ = std::make_shared<Stage>(w, h);
+  painter_ = std::make_unique<Painter>();
+  TextField::installButtonLabels();
+
+  if (options_.driver) {
+    trace::setEnabled(true);
+    trace::setClock([this] { return time_; });
+  }
+  log::info("started: " + osName() + ", renderer " + rendererDescription() + ", " + std::to_string(w) + "x" +
+            std::to_string(h) + (options_.headless ? ", headless" : ""));
+  return true;
+}
+
+void Application::shutdown() {
+  for (auto it = shutdownHooks_.rbegin(); it != shutdownHooks_.rend(); ++it) {
+    if (*it) (*it)();
+  }
+  shutdownHooks_.clear();
+  LocalStore::flushAll();
+  if (stage_) {
+    stage_->dispose();
+    stage_.reset();
+  }
+  painter_.reset();
+  if (renderer_) {
+    render::detach();
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
+  if (window_) {
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+  if (options_.driver) {
+    trace::setClock(nullptr);
+    trace::setEnabled(false);
+  }
+  if (sdlStarted_) {
+    SDL_Quit();
+    sdlStarted_ = false;
+  }
+}
+
+void Application::addShutdownHook(std::function<void()> hook) { shutdownHooks_.push_back(std::move(hook)); }
+
+Painter& Application::painter() { return *painter_; }
+
+// --- frames ---------------------------------------------------------------------------------
+
+int Application::run() {
+  if (!ok()) {
+    log::error(error_);
+    return 2;
+  }
+  if (options_.driver) return runDriver();
+
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  double dt = 1.0 / frameRate_;
+  while (!quitting_) {
+    const Uint64 begin = SDL_GetPerformanceCounter();
+    if (frames_ > 0) dt = static_cast<double>(begin - last) / freq;
+    last = begin;
+    runFrame(options_.headless ? kVirtualFrame : dt);
+    // Pacing to the frame rate; the rest of the frame's time is given back to the system.
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - begin) / freq;
+    const double target = options_.headless ? kVirtualFrame : 1.0 / frameRate_;
+    if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
+  }
+  return exitCode_;
+}
+
+void Application::advanceFrames(long long n) {
+  if (!options_.headless || !ok()) return;
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  double settleLeft = kNetworkSettleSeconds;
+  for (long long i = 0; i < n && !quitting_; ++i) {
+    if (settleLeft > 0 && http().inFlight() > 0) {
+      const Uint64 t0 = SDL_GetPerformanceCounter();
+      http().pollUntil([] { return http().inFlight() == 0; }, settleLeft);
+      settleLeft -= static_cast<double>(SDL_GetPerformanceCounter() - t0) / freq;
+    }
+    runFrame(kVirtualFrame);
+  }
+}
+
+void Application::runFrame(double dt) {
+  inFrame_ = true;
+  pumpEvents();
+  mouse_.endOfFrameInput();
+  ++frames_;
+  // The virtual clock counts whole frames, so it never drifts from frames / 60.
+  time_ = options_.headless ? static_cast<double>(frames_) * kVirtualFrame : time_ + dt;
+  advanceClock(dt);
+  timers().advance(dt);
+  tweens().advance(dt);
+  stage_->advanceTime(dt);
+  http().poll();
+  if (!options_.headless) draw();
+  inFrame_ = false;
+}
+
+void Application::draw() {
+  painter_->renderStage(*stage_);
+  painter_->present();
+}
+
+void Application::quit(int exitCode) {
+  if (!quitting_) exitCode_ = exitCode;
+  quitting_ = true;
+}
+
+// --- input ----------------------------------------------------------------------------------
+
+void Application::pumpEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handleEvent(e);
+}
+
+bool Application::pressKey(std::uint32_t keyCode, std::uint32_t charCode) {
+  const bool consumed = stage_->processKey(keyCode, charCode, true);
+  stage_->processKey(keyCode, charCode, false);
+  if (!consumed && keyCode == key::BACK) quit(0);
+  return consumed;
+}
+
+void Application::handleEvent(const SDL_Event& e) {
+  // Window pixels to drawable pixels (they differ on high-density displays).
+  auto toStage = [this](int x, int y) {
+    int ww = 1, wh = 1, dw = 1, dh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+    return Point(static_cast<float>(x) * static_cast<float>(dw) / static_cast<float>(std::max(1, ww)),
+                 static_cast<float>(y) * static_cast<float>(dh) / static_cast<float>(std::max(1, wh)));
+  };
+  switch (e.type) {
+    case SDL_QUIT:
+      quit(0);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT) {
+        const Point p = toStage(e.button.x, e.button.y);
+        mouse_.buttonDown(p.x, p.y);
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (mouse_.down()) {
+        const Point p = toStage(e.motion.x, e.motion.y);
+        mouse_.motion(p.x, p.y);
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT) {
+        const Point p = toStage(e.button.x, e.button.y);
+        mouse_.buttonUp(p.x, p.y);
+      }
+      break;
+    case SDL_KEYDOWN: {
+      if (e.key.repeat) break;  // a held key is one press
+      const std::uint32_t code = keyCodeFromSdl(e.key.keysym.sym);
+      const bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+      const bool consumed = stage_->processKey(code, charCodeFromSdl(e.key.keysym.sym, shift), true);
+      if (!consumed && code == key::BACK) quit(0);
+      break;
+    }
+    case SDL_KEYUP: {
+      const bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+      stage_->processKey(keyCodeFromSdl(e.key.keysym.sym), charCodeFromSdl(e.key.keysym.sym, shift), false);
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      if (options_.headless) break;  // a hidden window's focus means nothing
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+          int w = 0, h = 0;
+          if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) stage_->setSize(w, h);
+          break;
+        }
+        default: break;
+      }
+      setActive(focused_ && !minimized_);
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      minimized_ = true;
+      setActive(false);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      minimized_ = false;
+      setActive(focused_);
+      break;
+    default:
+      break;
+  }
+}
+
+void Application::setActive(bool active) {
+  if (active == active_) return;
+  active_ = active;
+  if (!active) {
+    // A press held while the window went away must not trigger anything later.
+    mouse_.cancel();
+    stage_->cancelTouches();
+  }
+  Event event(active ? ACTIVATE : DEACTIVATE);
+  dispatchEvent(event);
+}
+
+// --- services -------------------------------------------------------------------------------
+
+std::string Application::osName() { return SDL_GetPlatform(); }
+
+std::string Application::rendererDescription() const {
+  SDL_RendererInfo info;
+  if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "";
+  return info.name;
+}
+
+Size Application::fullScreenSize() const {
+  if (!stage_) return {options_.width, options_.height};
+  return {stage_->stageWidth(), stage_->stageHeight()};
+}
+
+void Application::setFrameRate(double fps) {
+  if (!(fps > 0)) return;
+  frameRate_ = std::clamp(fps, 1.0, 240.0);
+}
+
+bool Application::openURL(const std::string& url) {
+  const bool allowed = hasScheme(url, "http://") || hasScheme(url, "https://") || hasScheme(url, "mailto:");
+  const bool clean = std::none_of(url.begin(), url.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+  if (!allowed || !clean) {
+    log::warn("openURL: refused an address that is not http, https or mailto");
+    return false;
+  }
+  if (options_.headless) {
+    trace::emit("url", {{"url", url}});
+    return true;
+  }
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    log::warn(std::string("openURL: the desktop could not open it: ") + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+HttpClient::RequestId Application::loadPicture(PictureCompletion completion, const std::string& url) {
+  HttpRequest request;
+  request.url = url;
+  request.timeoutSeconds = 60;
+  return http().send(std::move(request), [completion = std::move(completion), url](const HttpResponse& r) {
+    TexturePtr picture;
+    if (r.status >= 200 && r.status < 300 && !r.body.empty()) {
+      picture = Texture::fromBytes(r.body.data(), r.body.size(), url);
+    }
+    if (!picture) {
+      log::warn("loadPicture " + withoutQuery(url) + ": " +
+                (r.status == 0 ? r.error : "status " + std::to_string(r.status)));
+    }
+    if (completion) completion(picture);
+  });
+}
+
+// --- pictures of the frame ------------------------------------------------------------------
+
+Pixels Application::capture() {
+  if (!ok()) return {};
+  painter_->renderStage(*stage_);
+  return painter_->readPixels();
+}
+
+bool Application::saveScreenshot(const std::string& path, std::string* error) {
+  Pixels pixels = capture();
+  if (pixels.empty()) {
+    if (error) *error = "nothing to capture";
+    return false;
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data.data(), pixels.width, pixels.height, 32,
+                                                      pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) {
+    if (error) *error = SDL_GetError();
+    return false;
+  }
+  const bool saved = IMG_SavePNG(s, path.c_str()) == 0;
+  if (!saved && error) *error = std::string("cannot write ") + path + ": " + IMG_GetError();
+  SDL_FreeSurface(s);
+  return saved;
+}
+
+}  // namespace eng

@@ -1,0 +1,116 @@
+#include "engine/text/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+Canvas::Canvas(int width, int height)
+    : width_(std::max(0, width)), height_(std::max(0, height)),
+      px_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0) {}
+
+void Canvas::blend(int x, int y, float r, float g, float b, float a) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_ || a <= 0.0f) return;
+  std::uint8_t* p = &px_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                          static_cast<std::size_t>(x)) * 4];
+  const float keep = 1.0f - a;
+  const float src[4] = {r, g, b, a};
+  for (int i = 0; i < 4; ++i) {
+    const float v = src[i] * 255.0f + static_cast<float>(p[i]) * keep;
+    p[i] = static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
+  }
+}
+
+Pixels Canvas::toPixels() const {
+  Pixels pixels(width_, height_);
+  std::vector<std::uint8_t>& out = pixels.data;
+  for (std::size_t i = 0; i < px_.size(); i += 4) {
+    const unsigned a = px_[i + 3];
+    out[i + 3] = static_cast<std::uint8_t>(a);
+    if (a == 0) {
+      out[i] = out[i + 1] = out[i + 2] = 0;
+      continue;
+    }
+    for (int c = 0; c < 3; ++c) {
+      out[i + c] = static_cast<std::uint8_t>(std::min(255u, (px_[i + c] * 255u + a / 2) / a));
+    }
+  }
+  return pixels;
+}
+
+void Bitmap::sample(double x, double y, float out[4]) const {
+  const double fx = x - 0.5, fy = y - 0.5;
+  const int x0 = static_cast<int>(std::floor(fx));
+  const int y0 = static_cast<int>(std::floor(fy));
+  const float tx = static_cast<float>(fx - x0), ty = static_cast<float>(fy - y0);
+  out[0] = out[1] = out[2] = out[3] = 0.0f;
+  const float w[4] = {(1 - tx) * (1 - ty), tx * (1 - ty), (1 - tx) * ty, tx * ty};
+  const int xs[4] = {x0, x0 + 1, x0, x0 + 1};
+  const int ys[4] = {y0, y0, y0 + 1, y0 + 1};
+  for (int k = 0; k < 4; ++k) {
+    if (w[k] <= 0.0f || xs[k] < 0 || ys[k] < 0 || xs[k] >= width || ys[k] >= height) continue;
+    const std::uint8_t* p = &rgba[(static_cast<std::size_t>(ys[k]) * static_cast<std::size_t>(width) +
+                                   static_cast<std::size_t>(xs[k])) * 4];
+    for (int c = 0; c < 4; ++c) out[c] += w[k] * static_cast<float>(p[c]) * (1.0f / 255.0f);
+  }
+}
+
+void drawBitmap(Canvas& dst, const Bitmap& src, int sx, int sy, int sw, int sh, double dx, double dy,
+                double dw, double dh, Rgb tint, float alpha) {
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || dst.empty()) return;
+  const float tr = static_cast<float>((tint >> 16) & 0xFF) / 255.0f;
+  const float tg = static_cast<float>((tint >> 8) & 0xFF) / 255.0f;
+  const float tb = static_cast<float>(tint & 0xFF) / 255.0f;
+  const int x0 = std::max(0, static_cast<int>(std::floor(dx)));
+  const int y0 = std::max(0, static_cast<int>(std::floor(dy)));
+  const int x1 = std::min(dst.width(), static_cast<int>(std::ceil(dx + dw)));
+  const int y1 = std::min(dst.height(), static_cast<int>(std::ceil(dy + dh)));
+  const double kx = sw / dw, ky = sh / dh;
+  const bool unscaled = std::abs(kx - 1.0) < 1e-9 && std::abs(ky - 1.0) < 1e-9 &&
+                        dx == std::floor(dx) && dy == std::floor(dy);
+  // Samples are clamped to the glyph's own rectangle so neighbours on the page never bleed in.
+  Bitmap clip;
+  const Bitmap* from = &src;
+  if (!unscaled) {
+    clip.width = sw;
+    clip.height = sh;
+    clip.rgba.assign(static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh) * 4, 0);
+    for (int row = 0; row < sh; ++row) {
+      const int yy = sy + row;
+      if (yy < 0 || yy >= src.height) continue;
+      for (int col = 0; col < sw; ++col) {
+        const int xx = sx + col;
+        if (xx < 0 || xx >= src.width) continue;
+        for (int c = 0; c < 4; ++c) {
+          clip.rgba[(static_cast<std::size_t>(row) * static_cast<std::size_t>(sw) +
+                     static_cast<std::size_t>(col)) * 4 + static_cast<std::size_t>(c)] =
+              src.rgba[(static_cast<std::size_t>(yy) * static_cast<std::size_t>(src.width) +
+                        static_cast<std::size_t>(xx)) * 4 + static_cast<std::size_t>(c)];
+        }
+      }
+    }
+    from = &clip;
+  }
+  float s[4];
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      if (unscaled) {
+        const int px = sx + (x - static_cast<int>(dx));
+        const int py = sy + (y - static_cast<int>(dy));
+        if (px < sx || py < sy || px >= sx + sw || py >= sy + sh || px < 0 || py < 0 ||
+            px >= src.width || py >= src.height) {
+          continue;
+        }
+        const std::uint8_t* p = &src.rgba[(static_cast<std::size_t>(py) * static_cast<std::size_t>(src.width) +
+                                           static_cast<std::size_t>(px)) * 4];
+        for (int c = 0; c < 4; ++c) s[c] = static_cast<float>(p[c]) * (1.0f / 255.0f);
+      } else {
+        from->sample((x + 0.5 - dx) * kx, (y + 0.5 - dy) * ky, s);
+      }
+      if (s[3] <= 0.0f) continue;
+      dst.blend(x, y, s[0] * tr * alpha, s[1] * tg * alpha, s[2] * tb * alpha, s[3] * alpha);
+    }
+  }
+}
+
+}  // namespace eng
