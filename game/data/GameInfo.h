@@ -1,0 +1,33 @@
+#pragma once
+// Game-wide settings of the heart economy and the weekly ranking, fixed when made.
+#include <memory>
+
+namespace pairora {
+
+class GameInfo {
+ public:
+  static constexpr int SECONDS_PER_WEEK = 604800;
+
+  // Creates the shared instance once; later calls do nothing.
+  static void make();
+  // Null before make().
+  static const GameInfo* current();
+
+  // Hearts up to which the count refills by itself.
+  int rechargeable_heart() const { return 5; }
+  // Seconds for one heart to refill.
+  int heart_regen_interval() const { return 300; }
+  // Seconds after a heart gift before the same friend can be sent another.
+  int game_message_interval() const { return 21600; }
+  // End of the current weekly ranking season at the game clock's present time.
+  long long next_score_reset_timestamp() const;
+  // The same at the given time (seconds since 1970): the next whole multiple of one week,
+  // strictly after now.
+  static long long nextScoreResetAt(long long now);
+
+ private:
+  GameInfo() = default;
+  static std::unique_ptr<GameInfo>& instance();
+};
+
+}  // namespace pairora

@@ -1,0 +1,57 @@
+#include "game/data/Item.h"
+
+#include <map>
+
+#include "game/core/object/ObjRead.h"
+#include "game/data/ItemQty.h"
+
+namespace pairora {
+
+Item::Item(int id_, std::string name_, std::string tKey, int price, std::string detail)
+    : Data{id_, std::move(name_), 1}, tKey_(std::move(tKey)), price_(price), detail_(std::move(detail)) {}
+
+const std::vector<Item>& Item::all() {
+  static const std::vector<Item> table{
+      {COIN_ID, "게임머니", "coinItem", 0, ""},
+      {RUBY_ID, "루비", "rubyItem", 0, ""},
+      {HEART_ID, "하트", "heartItem", 0, ""},
+      {XP_ID, "XP", "xpItem", 0, ""},
+      {101, "라파의 콤보", "easyComboItem", 600, "Easy combo for 20 seconds."},
+      {102, "토보의 안경", "scopeItem", 300, "Shows all cards for 3 seconds."},
+      {103, "케미의 시계", "timerItem", 600, "Playtime increases 10 seconds."},
+      {104, "웰라의 피버", "feverPlusItem", 1000, "Fever duration increases 1 second."},
+      {105, "포포의 마술", "magicWandItem", 800, "Shows the hidden card for 5 seconds."},
+      {106, "브레인 피버", "feverItem", 1000, "Gives fever time for 3 seconds."},
+      {107, "판도라 상자", "pandorahItem", 600, "A random item will be given."},
+  };
+  return table;
+}
+
+const Item* Item::find(int id) {
+  static const std::map<int, const Item*> byId = [] {
+    std::map<int, const Item*> m;
+    for (const Item& item : all()) m.emplace(item.id, &item);
+    return m;
+  }();
+  auto it = byId.find(id);
+  return it == byId.end() ? nullptr : it->second;
+}
+
+const std::vector<const Item*>& Item::sellings() {
+  static const std::vector<const Item*> list = [] {
+    std::vector<const Item*> v;
+    for (const Item& item : all())
+      if (item.id > 100) v.push_back(&item);
+    return v;
+  }();
+  return list;
+}
+
+Item Item::create(const nlohmann::json& record) {
+  return Item(obj::readInt(record, "id"), obj::readString(record, "name"), obj::readString(record, "tKey"),
+              obj::readInt(record, "price"), obj::readString(record, "detail"));
+}
+
+const Item* ItemQty::item() const { return Item::find(itemID); }
+
+}  // namespace pairora

@@ -1,0 +1,51 @@
+#include "game/kakao/FacebookGameFriend.h"
+
+#include "game/core/object/ObjRead.h"
+#include "game/data/GameInfo.h"
+#include "game/helper/GameHelper.h"
+
+namespace pairora {
+
+namespace {
+// The gift interval when the game settings were not made yet.
+constexpr int DEFAULT_MESSAGE_INTERVAL = 21600;
+}  // namespace
+
+FacebookGameFriend::FacebookGameFriend(std::string user_id, int rank, long long best_score, std::string nickname,
+                                       bool message_blocked, long long /*last_message_time*/, long long season_score,
+                                       long long last_season_score, long long exp, nlohmann::json public_data,
+                                       bool supported_device)
+    : FacebookFriend(std::move(user_id), std::move(nickname), message_blocked, supported_device),
+      exp_(exp),
+      rank_(rank),
+      best_score_(best_score),
+      season_score_(season_score),
+      last_season_score_(last_season_score),
+      public_data_(std::move(public_data)) {}
+
+std::shared_ptr<FacebookGameFriend> FacebookGameFriend::create(const nlohmann::json& record) {
+  auto f = std::make_shared<FacebookGameFriend>(
+      obj::readString(record, "user_id"), obj::readInt(record, "rank"), obj::readLong(record, "best_score"),
+      obj::readString(record, "nickname"), obj::readBool(record, "message_blocked"), 0,
+      obj::readLong(record, "season_score"), obj::readLong(record, "last_season_score"), obj::readLong(record, "exp"),
+      obj::readObject(record, "public_data"), obj::readBool(record, "supported_device", true));
+  f->setId(obj::readString(record, "objectId", obj::readString(record, "id")));
+  return f;
+}
+
+int FacebookGameFriend::characterID() const {
+  if (!public_data_.is_object()) return 1;
+  return obj::readInt(public_data_, "characterID", 1);
+}
+
+long long FacebookGameFriend::last_message_sent_at() const { return GameHelper::lastMessageSentAt(user_id_); }
+
+void FacebookGameFriend::recordMessageSent(long long now) const { GameHelper::setLastMessageSentAt(user_id_, now); }
+
+bool FacebookGameFriend::canSendHeartAt(long long now) const {
+  const GameInfo* info = GameInfo::current();
+  long long interval = info ? info->game_message_interval() : DEFAULT_MESSAGE_INTERVAL;
+  return last_message_sent_at() + interval < now;
+}
+
+}  // namespace pairora

@@ -1,0 +1,42 @@
+#pragma once
+// A user's identity on the social network.
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace pairora {
+
+class FacebookUser {
+ public:
+  static constexpr std::size_t MAX_SHOWN_NAME_LENGTH = 20;
+
+  FacebookUser() = default;
+  FacebookUser(std::string user_id, std::string nickname, bool message_blocked = false);
+  virtual ~FacebookUser() = default;
+
+  // From an object with "user_id", "nickname" and "message_blocked".
+  static std::shared_ptr<FacebookUser> create(const nlohmann::json& record);
+
+  const std::string& user_id() const { return user_id_; }
+  void set_user_id(const std::string& v) { user_id_ = v; }
+  const std::string& nickname() const { return nickname_; }
+  void set_nickname(const std::string& v) { nickname_ = v; }
+  bool message_blocked() const { return message_blocked_; }
+  void set_message_blocked(bool v) { message_blocked_ = v; }
+
+  std::string key() const { return user_id_; }
+  // The Graph endpoint (a setting), "/", the user id, "/picture?type=square".
+  std::string profile_image_url() const;
+  // The nickname when at most 20 characters long, otherwise the text before its first space.
+  std::string showingName() const;
+  // The same rule for any text (characters, not bytes, are counted).
+  static std::string showingNameOf(const std::string& nickname);
+
+ protected:
+  std::string user_id_;
+  std::string nickname_;
+  bool message_blocked_ = false;
+};
+
+}  // namespace pairora

@@ -1,0 +1,23 @@
+#include "game/log/CharacterLog.h"
+
+#include "game/core/object/ObjRead.h"
+#include "game/data/Character.h"
+
+namespace pairora {
+
+CharacterLog::CharacterLog(int characterID, int lv) : characterID_(characterID), lv_(lv) {}
+
+std::shared_ptr<CharacterLog> CharacterLog::create(const nlohmann::json& record) {
+  return std::make_shared<CharacterLog>(obj::readInt(record, "characterID"), obj::readInt(record, "lv", 1));
+}
+
+const Character* CharacterLog::character() const { return Character::find(characterID_); }
+
+long long CharacterLog::calcLevelUpCoin() const {
+  const Character* c = character();
+  return c ? static_cast<long long>(c->levelUpCoin()) * lv_ : 0;
+}
+
+nlohmann::json CharacterLog::toObj() const { return {{"characterID", characterID_}, {"lv", lv_}}; }
+
+}  // namespace pairora

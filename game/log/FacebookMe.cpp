@@ -1,0 +1,267 @@
+#include "game/log/FacebookMe.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "game/conf/GameConfig.h"
+#include "game/core/manager/Ticker.h"
+#include "game/core/object/ObjRead.h"
+#include "game/data/GameInfo.h"
+#include "game/data/Item.h"
+#include "game/data/Level.h"
+#include "game/log/PlayerHooks.h"
+#include "game/parse/ParseManager.h"
+
+namespace pairora {
+
+namespace {
+
+// The heart settings when the game settings were not made yet.
+constexpr int DEFAULT_RECHARGEABLE_HEART = 5;
+constexpr int DEFAULT_HEART_REGEN_INTERVAL = 300;
+constexpr int FIRST_RUN_RUBIES = 5;
+
+std::vector<nlohmann::json> listOf(const nlohmann::json& o, const char* key) {
+  std::vector<nlohmann::json> list;
+  if (o.is_object() && o.contains(key) && o[key].is_array())
+    for (const auto& e : o[key]) list.push_back(e);
+  return list;
+}
+
+}  // namespace
+
+std::shared_ptr<FacebookMe> FacebookMe::make(const std::string& id) {
+  auto me = std::make_shared<FacebookMe>();
+  me->setId(id);
+  return me;
+}
+
+std::shared_ptr<FacebookMe> FacebookMe::makeFirstRun(const std::string& id) {
+  auto me = make(id);
+  me->setFirstRunState();
+  return me;
+}
+
+void FacebookMe::setFirstRunState() {
+  heart_ = GameConfig::MAX_HEART_NUM;
+  heart_regen_starts_at_ = 0;
+  itemLogIndex_.add(std::make_shared<ItemLog>(Item::RUBY_ID, FIRST_RUN_RUBIES));
+  itemLogIndex_.add(std::make_shared<ItemLog>(Item::XP_ID, 0));
+  itemLogIndex_.add(std::make_shared<ItemLog>(Item::COIN_ID, 0));
+  characterID_ = GameConfig::DEFAULT_CHARACTER_ID;
+  characterLogIndex_.add(std::make_shared<CharacterLog>(GameConfig::DEFAULT_CHARACTER_ID, 1));
+  timeLv_ = 1;
+  feverLv_ = 1;
+  comboLv_ = 1;
+  hintLv_ = 1;
+}
+
+void FacebookMe::init(const nlohmann::json& record) {
+  if (!record.is_object()) {
+    eng::log::warn("player record: the stored object is not an object; the record keeps its state");
+    return;
+  }
+  message_blocked_ = obj::readBool(record, "message_blocked", message_blocked_);
+  exp_ = obj::readLong(record, "exp", exp_);
+  heart_ = obj::readInt(record, "heart", heart_);
+  heart_regen_starts_at_ = obj::readLong(record, "heart_regen_starts_at", heart_regen_starts_at_);
+  best_score_ = obj::readLong(record, "best_score", best_score_);
+  season_score_ = obj::readLong(record, "season_score", season_score_);
+  if (record.contains("private_data")) private_data_ = record["private_data"];
+  if (record.contains("public_data")) public_data_ = record["public_data"];
+  if (record.contains("messages") && record["messages"].is_array()) {
+    messages.clear();
+    for (const auto& m : record["messages"])
+      if (m.is_string()) messages.push_back(m.get<std::string>());
+  }
+
+  characterID_ = obj::readInt(public_data_, "characterID", characterID_);
+  if (obj::has(private_data_, "itemLogs")) {
+    auto logs = listOf(private_data_, "itemLogs");
+    itemLogIndex_.reset(logs);
+  }
+  if (obj::has(private_data_, "characterLogs")) {
+    auto logs = listOf(private_data_, "characterLogs");
+    characterLogIndex_.reset(logs);
+  }
+  timeLv_ = obj::readInt(private_data_, "timeLv", timeLv_);
+  feverLv_ = obj::readInt(private_data_, "feverLv", feverLv_);
+  comboLv_ = obj::readInt(private_data_, "comboLv", comboLv_);
+  hintLv_ = obj::readInt(private_data_, "hintLv", hintLv_);
+}
+
+nlohmann::json FacebookMe::toPrivateObj() const {
+  nlohmann::json itemLogs = nlohmann::json::array();
+  for (const auto& l : itemLogIndex_.all()) itemLogs.push_back(l->toObj());
+  nlohmann::json characterLogs = nlohmann::json::array();
+  for (const auto& l : characterLogIndex_.all()) characterLogs.push_back(l->toObj());
+  return {{"itemLogs", std::move(itemLogs)}, {"characterLogs", std::move(characterLogs)},
+          {"timeLv", timeLv_},           {"hintLv", hintLv_},
+          {"comboLv", comboLv_},         {"feverLv", feverLv_}};
+}
+
+nlohmann::json FacebookMe::toPublicObj() const { return {{"characterID", characterID_}}; }
+
+nlohmann::json FacebookMe::toObj() const {
+  return {{"user_id", user_id_},
+          {"nickname", nickname_},
+          {"message_blocked", message_blocked_},
+          {"exp", exp_},
+          {"heart", heart_},
+          {"heart_regen_starts_at", heart_regen_starts_at_},
+          {"best_score", best_score_},
+          {"season_score", season_score_},
+          {"private_data", toPrivateObj()},
+          {"public_data", toPublicObj()},
+          {"messages", messages},
+          {"id", id_}};
+}
+
+int* FacebookMe::propertyLevel(const std::string& levelName) {
+  if (levelName == std::string(TIME) + "Lv") return &timeLv_;
+  if (levelName == std::string(HINT) + "Lv") return &hintLv_;
+  if (levelName == std::string(FEVER) + "Lv") return &feverLv_;
+  if (levelName == std::string(COMBO) + "Lv") return &comboLv_;
+  return nullptr;
+}
+
+FacebookGameFriendPtr FacebookMe::facebookGameFriend() {
+  if (!facebookGameFriend_) {
+    for (const auto& row : appFriendIndex.all()) {
+      if (row->user_id() == user_id_) {
+        facebookGameFriend_ = row;
+        break;
+      }
+    }
+  }
+  return facebookGameFriend_;
+}
+
+int FacebookMe::lv() const { return Level::calcLevel(exp_); }
+
+ItemLogPtr FacebookMe::coinLog() const { return itemLogIndex_.findByKey(Item::COIN_ID); }
+ItemLogPtr FacebookMe::rubyLog() const { return itemLogIndex_.findByKey(Item::RUBY_ID); }
+
+int FacebookMe::coin() const {
+  auto l = coinLog();
+  return l ? l->qty() : 0;
+}
+
+void FacebookMe::setCoin(int value) {
+  // A record without a coin log gets one, so the change is not lost.
+  if (auto l = coinLog()) l->setQty(value);
+  else itemLogIndex_.add(std::make_shared<ItemLog>(Item::COIN_ID, value));
+}
+
+int FacebookMe::ruby() const {
+  auto l = rubyLog();
+  return l ? l->qty() : 0;
+}
+
+void FacebookMe::setRuby(int value) {
+  if (auto l = rubyLog()) l->setQty(value);
+  else itemLogIndex_.add(std::make_shared<ItemLog>(Item::RUBY_ID, value));
+}
+
+CharacterLogPtr FacebookMe::characterLog() const { return characterLogIndex_.findByKey(characterID_); }
+
+int FacebookMe::totalHeart() const { return totalHeartAt(Ticker::current().currentTime()); }
+
+int FacebookMe::totalHeartAt(long long now) const {
+  const GameInfo* info = GameInfo::current();
+  const int limit = info ? info->rechargeable_heart() : DEFAULT_RECHARGEABLE_HEART;
+  const int interval = info ? info->heart_regen_interval() : DEFAULT_HEART_REGEN_INTERVAL;
+  if (heart_regen_starts_at_ == 0 || heart_ >= limit) return heart_;
+  // A clock behind the refill start refills nothing (it never takes hearts away).
+  long long refilled = std::max(0LL, (now - heart_regen_starts_at_) / interval);
+  return static_cast<int>(std::min<long long>(heart_ + refilled, limit));
+}
+
+int FacebookMe::timeVal() const { return GameConfig::DEFAULT_TIME + GameConfig::ADDED_TIME * (timeLv_ - 1); }
+int FacebookMe::hintVal() const { return GameConfig::DEFAULT_HINT + GameConfig::ADDED_HINT * (hintLv_ - 1); }
+double FacebookMe::feverVal() const {
+  return (GameConfig::DEFAULT_FEVER + GameConfig::ADDED_FEVER * (feverLv_ - 1)) * 0.1;
+}
+double FacebookMe::comboVal() const { return GameConfig::DEFAULT_COMBO + GameConfig::ADDED_COMBO * (comboLv_ - 1); }
+
+std::vector<ItemLogPtr> FacebookMe::applyItemLogs(const std::vector<ItemQty>& pairs) {
+  std::vector<ItemLogPtr> touched;
+  for (const ItemQty& p : pairs) {
+    ItemLogPtr log = itemLogIndex_.findByKey(p.key());
+    if (log) {
+      log->setQty(log->qty() + p.qty);
+    } else {
+      log = std::make_shared<ItemLog>(p.itemID, p.qty);
+      itemLogIndex_.add(log);
+    }
+    touched.push_back(log);
+  }
+  return touched;
+}
+
+void FacebookMe::applyEquippedItems() {
+  int sum = 0;
+  for (const auto& log : equippedItemLogs) {
+    if (!log) continue;
+    if (log->qty() > 0) {
+      log->setQty(log->qty() - 1);
+    } else if (const Item* item = log->item()) {
+      sum += item->price();
+    }
+  }
+  setCoin(coin() - sum);
+}
+
+bool FacebookMe::upgrade(std::function<void()> completion, const std::string& propertyLevelName, int price) {
+  int* level = propertyLevel(propertyLevelName);
+  if (!level || coin() < price) return false;
+  ++*level;
+  setCoin(coin() - price);
+  save([completion = std::move(completion)] {
+    if (auto& refresh = PlayerHooks::refreshGages()) refresh();
+    if (completion) completion();
+  });
+  return true;
+}
+
+void FacebookMe::updateGameResult(std::function<void()> completion, ParseFailFunc onError) {
+  const int before = lv();
+  exp_ += earnedXp;
+  levelUpFlag_ = lv() > before;
+  setCoin(static_cast<int>(coin() + earnedCoin));
+  const long long score = earnedScore;
+  if (score > best_score_) best_score_ = score;
+  if (score > season_score_) season_score_ = score;
+  if (auto row = facebookGameFriend()) {
+    row->set_best_score(best_score_);
+    row->set_season_score(season_score_);
+  }
+  // The gains are in the record now; clearing them here keeps a second call (after a failed
+  // save) from applying them twice.
+  earnedXp = 0;
+  earnedCoin = 0;
+  earnedScore = 0;
+  save(std::move(completion), std::move(onError));
+}
+
+void FacebookMe::checkLevelUp(std::function<void()> next) {
+  if (levelUpFlag_) {
+    if (auto& open = PlayerHooks::openLevelUpWindow()) {
+      open(std::move(next));
+      return;
+    }
+  }
+  if (next) next();
+}
+
+void FacebookMe::save(std::function<void()> completion, ParseFailFunc onFailure) {
+  ParseManager* parse = ParseManager::current();
+  auto self = weak_from_this().lock();
+  if (!parse || !self) {
+    eng::log::warn("player record: no backend client; the change stays in memory");
+    return;
+  }
+  parse->applyLoggables(std::move(completion), LoggableList{self}, std::move(onFailure));
+}
+
+}  // namespace pairora

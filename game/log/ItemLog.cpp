@@ -1,0 +1,18 @@
+#include "game/log/ItemLog.h"
+
+#include "game/core/object/ObjRead.h"
+#include "game/data/Item.h"
+
+namespace pairora {
+
+ItemLog::ItemLog(int itemID, int qty) : itemID_(itemID), qty_(qty) { id_ = std::to_string(itemID); }
+
+std::shared_ptr<ItemLog> ItemLog::create(const nlohmann::json& record) {
+  return std::make_shared<ItemLog>(obj::readInt(record, "itemID"), obj::readInt(record, "qty"));
+}
+
+const Item* ItemLog::item() const { return Item::find(itemID_); }
+
+nlohmann::json ItemLog::toObj() const { return {{"itemID", itemID_}, {"qty", qty_}}; }
+
+}  // namespace pairora

@@ -1,0 +1,16 @@
+#pragma once
+// What the batch save needs of a record: its backend id (empty until first stored), the id of
+// the player it belongs to, the backend class and the members to store.
+#include <string>
+
+#include "game/core/object/IModel.h"
+
+namespace pairora {
+
+class IParseLoggable : public virtual IModel {
+ public:
+  virtual std::string pID() const = 0;
+  virtual std::string className() const = 0;
+};
+
+}  // namespace pairora

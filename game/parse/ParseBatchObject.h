@@ -1,0 +1,24 @@
+#pragma once
+// One operation of a Parse batch request.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace pairora {
+
+struct ParseBatchObject {
+  static constexpr const char* POST = "POST";
+  static constexpr const char* PUT = "PUT";
+
+  std::string method;
+  std::string path;
+  nlohmann::json body;
+
+  static ParseBatchObject make(std::string method, std::string path, nlohmann::json body) {
+    return ParseBatchObject{std::move(method), std::move(path), std::move(body)};
+  }
+  // {"method", "path", "body"}
+  nlohmann::json toObj() const { return {{"method", method}, {"path", path}, {"body", body}}; }
+};
+
+}  // namespace pairora

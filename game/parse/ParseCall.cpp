@@ -1,0 +1,167 @@
+#include "game/parse/ParseCall.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "game/core/object/ObjRead.h"
+#include "game/parse/JsonText.h"
+#include "game/parse/ParseManager.h"
+
+namespace pairora {
+
+namespace {
+
+constexpr int CODE_INTERNAL_ERROR = 1;
+constexpr int CODE_OBJECT_NOT_FOUND = 101;
+constexpr int CODE_REQUEST_LIMIT_EXCEEDED = 155;
+// A last resort in real time, far beyond the 15-tick time-out, so a transfer never hangs on.
+constexpr double TRANSFER_LIMIT_SECONDS = 120;
+
+// A query variable's text: strings as they are, everything else as JSON text.
+std::string queryValue(const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : jsonText(v); }
+
+}  // namespace
+
+ParseCall::ParseCall(ParseManager& manager, bool pooled)
+    : manager_(manager), pooled_(pooled), timeout_(TICK_MS, TIMEOUT_TICKS), backoff_(RETRY_FIRST_DELAY_MS, 1) {
+  timeout_.onComplete = [this] { onTimeout(); };
+  backoff_.onTimer = [this] { send(); };
+}
+
+ParseCall::~ParseCall() {
+  *alive_ = false;
+  if (inFlight_) eng::http().cancel(inFlight_);
+}
+
+double ParseCall::retryDelayMs(int n) {
+  double d = RETRY_FIRST_DELAY_MS;
+  for (int i = 1; i < n && d < RETRY_MAX_DELAY_MS; ++i) d *= 2;
+  return std::min(d, RETRY_MAX_DELAY_MS);
+}
+
+void ParseCall::call(Completion completion, const std::string& address, const std::string& method,
+                     const nlohmann::json& params, const nlohmann::json& where, ParseFailFunc onFailure,
+                     Finished finished) {
+  completion_ = std::move(completion);
+  onFailure_ = std::move(onFailure);
+  finished_ = std::move(finished);
+  path_ = address;
+  method_ = method;
+  params_ = params;
+  where_ = where;
+
+  request_ = eng::HttpRequest{};
+  request_.method = method;
+  request_.url = manager_.url(address);
+  request_.headers = manager_.headers();
+  request_.headers.push_back({"Content-Type", "application/json", false});
+  request_.timeoutSeconds = TRANSFER_LIMIT_SECONDS;
+
+  nlohmann::json vars = params.is_object() ? params : nlohmann::json::object();
+  if (!where.is_null()) vars["where"] = jsonText(where);
+  if (method == "GET") {
+    for (const auto& [name, value] : vars.items()) request_.query.emplace_back(name, queryValue(value));
+  } else {
+    request_.body = jsonText(vars);
+  }
+
+  busy_ = true;
+  tries_ = 0;
+  send();
+}
+
+void ParseCall::send() {
+  backoff_.reset();
+  ++tries_;
+  timeout_.reset();
+  timeout_.start();
+  std::weak_ptr<bool> alive = alive_;
+  inFlight_ = eng::http().send(request_, [this, alive](const eng::HttpResponse& response) {
+    auto guard = alive.lock();
+    if (!guard || !*guard) return;
+    inFlight_ = 0;
+    onAnswer(response);
+  });
+}
+
+void ParseCall::onAnswer(const eng::HttpResponse& response) {
+  timeout_.reset();
+  if (response.status == 0) {
+    retryLater(ParseFailure::Reason::Unreachable, 0, 0, response.error);
+    return;
+  }
+  if (response.status == 404 && manager_.onHTTPStatus404Func) manager_.onHTTPStatus404Func();
+
+  nlohmann::json answer = nlohmann::json::parse(response.body, nullptr, false);
+  if (answer.is_discarded()) {
+    fail({ParseFailure::Reason::NotJson, 0, response.status, "the answer is not JSON", {}, 0, {}});
+    return;
+  }
+  if (answer.is_object() && answer.contains("error")) {
+    long long code = 0;
+    if (answer.contains("code")) obj::toLong(answer["code"], code);
+    std::string text = answer["error"].is_string() ? answer["error"].get<std::string>() : jsonText(answer["error"]);
+    if (code == CODE_REQUEST_LIMIT_EXCEEDED || code == CODE_INTERNAL_ERROR) {
+      retryLater(ParseFailure::Reason::Overloaded, static_cast<int>(code), response.status, text);
+    } else if (code == CODE_OBJECT_NOT_FOUND) {
+      finishWith(answer);
+    } else {
+      fail({ParseFailure::Reason::ErrorCode, static_cast<int>(code), response.status, text, {}, 0, {}});
+    }
+    return;
+  }
+  finishWith(answer);
+}
+
+void ParseCall::onTimeout() {
+  if (inFlight_) {
+    eng::http().cancel(inFlight_);
+    inFlight_ = 0;
+  }
+  fail({ParseFailure::Reason::TimedOut, 0, 0, "no answer in time", {}, 0, {}});
+}
+
+void ParseCall::retryLater(ParseFailure::Reason reason, int code, int status, std::string message) {
+  if (tries_ > MAX_RETRIES) {
+    fail({reason, code, status, std::move(message), {}, 0, {}});
+    return;
+  }
+  backoff_.setDelay(retryDelayMs(tries_));
+  backoff_.start();
+}
+
+void ParseCall::fail(ParseFailure failure) {
+  failure.path = path_;
+  failure.tries = tries_;
+  ParseManager* manager = &manager_;
+  std::weak_ptr<bool> managerAlive = manager_.alive_;
+  failure.retry = [manager, managerAlive, pooled = pooled_, completion = completion_, path = path_, method = method_,
+                   params = params_, where = where_, onFailure = onFailure_, finished = finished_] {
+    auto alive = managerAlive.lock();
+    if (!alive || !*alive) return;
+    ParseCall& c = pooled ? manager->pooledCall() : manager->freshCall();
+    c.call(completion, path, method, params, where, onFailure, finished);
+  };
+  ParseFailFunc own = std::move(onFailure_);
+  end();  // may destroy this call
+  manager->reportFailure(failure, own);
+}
+
+void ParseCall::finishWith(const nlohmann::json& answer) {
+  Completion completion = std::move(completion_);
+  end();  // may destroy this call
+  if (completion) completion(answer);
+}
+
+void ParseCall::end() {
+  timeout_.reset();
+  backoff_.reset();
+  busy_ = false;
+  completion_ = nullptr;
+  onFailure_ = nullptr;
+  Finished finished = std::move(finished_);
+  finished_ = nullptr;
+  if (finished) finished(*this);
+}
+
+}  // namespace pairora

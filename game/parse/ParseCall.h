@@ -1,0 +1,83 @@
+#pragma once
+// One backend request in flight: its prepared HTTP request, its completion, its time-out and its
+// retries. Codes 155 (request limit) and 1 (internal error) and transport failures are retried
+// with exponential back-off (0.5 s doubling, at most 8 s apart, at most MAX_RETRIES times); every
+// try has its own time-out of 15 ticks of 1 s. Whatever ends a request without a usable answer
+// is handed to the failure handler; the completion then does not run.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/net/HttpClient.h"
+#include "engine/time/Timer.h"
+#include "game/parse/ParseFailure.h"
+
+namespace pairora {
+
+class ParseManager;
+
+class ParseCall {
+ public:
+  using Completion = std::function<void(const nlohmann::json&)>;
+  // Called once the request has ended, answered or failed (the pool takes its calls back here).
+  using Finished = std::function<void(ParseCall&)>;
+
+  static constexpr int TIMEOUT_TICKS = 15;
+  static constexpr double TICK_MS = 1000;
+  static constexpr double RETRY_FIRST_DELAY_MS = 500;
+  static constexpr double RETRY_MAX_DELAY_MS = 8000;
+  static constexpr int MAX_RETRIES = 6;
+
+  // A pooled call serves batches and goes back to the pool when its request ends.
+  ParseCall(ParseManager& manager, bool pooled);
+  ParseCall(const ParseCall&) = delete;
+  ParseCall& operator=(const ParseCall&) = delete;
+  // Cancels a request in flight; neither its completion nor its failure handler runs.
+  ~ParseCall();
+
+  // Prepares and sends a request. address is a path on the endpoint ("/1/classes/FacebookMe");
+  // params go into the query for GET and into the JSON body otherwise; a where object (any
+  // object, the empty one included) adds the parameter "where" as JSON text.
+  void call(Completion completion, const std::string& address, const std::string& method,
+            const nlohmann::json& params, const nlohmann::json& where, ParseFailFunc onFailure = {},
+            Finished finished = {});
+
+  bool pooled() const { return pooled_; }
+  bool busy() const { return busy_; }
+  int tries() const { return tries_; }
+  const std::string& path() const { return path_; }
+
+  // The delay before retry number n (1 for the first retry).
+  static double retryDelayMs(int n);
+
+ private:
+  void send();
+  void onAnswer(const eng::HttpResponse& response);
+  void onTimeout();
+  void retryLater(ParseFailure::Reason reason, int code, int status, std::string message);
+  void fail(ParseFailure failure);
+  void finishWith(const nlohmann::json& answer);
+  void end();
+
+  ParseManager& manager_;
+  bool pooled_;
+  eng::HttpRequest request_;
+  std::string path_;
+  std::string method_;
+  nlohmann::json params_;
+  nlohmann::json where_;
+  Completion completion_;
+  ParseFailFunc onFailure_;
+  Finished finished_;
+  eng::Timer timeout_;
+  eng::Timer backoff_;
+  eng::HttpClient::RequestId inFlight_ = 0;
+  bool busy_ = false;
+  int tries_ = 0;
+  // Guards callbacks that outlive the call (the HTTP completion).
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace pairora

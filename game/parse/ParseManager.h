@@ -1,0 +1,149 @@
+#pragma once
+// The client of the Parse backend's REST interface: object look-ups, paged queries, cloud
+// functions and batches, plus the save queue through which every saveable record reaches the
+// backend (applyLoggables).
+//
+// The endpoint, application id and REST key are deployment settings passed to make(); the two
+// key headers are marked secret, so the driver trace shows their names without values, and no
+// key ever reaches the log. Requests that end without a usable answer (time-out, repeated
+// overload or transport failure, non-JSON answer, an unhandled error code) call the request's
+// own failure handler when it has one, otherwise the manager's onFailFunc.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/time/Timer.h"
+#include "game/parse/IParseLoggable.h"
+#include "game/parse/ParseCall.h"
+#include "game/parse/ParseFailure.h"
+
+namespace pairora {
+
+using LoggablePtr = std::shared_ptr<IParseLoggable>;
+using LoggableList = std::vector<LoggablePtr>;
+
+class ParseManager {
+ public:
+  using Completion = ParseCall::Completion;
+  using ListCompletion = std::function<void(const nlohmann::json& objects)>;
+  using SaveCompletion = std::function<void()>;
+
+  static constexpr const char* PARSE_API = "/1/classes/";
+  static constexpr const char* PARSE_BATCH_API = "/1/batch/";
+  static constexpr const char* PARSE_CLOUD_CODE = "/1/functions/";
+  static constexpr int PARSE_GET_LIMIT = 1000;
+  static constexpr double DEBOUNCE_MS = 1000;
+
+  // Creates the shared client once (later calls return it unchanged). endpoint is the server's
+  // address without a path ("https://host" or "http://127.0.0.1:1337").
+  static ParseManager& make(std::string endpoint, std::string applicationId, std::string restApiKey,
+                            std::string sessionToken = "", ParseFailFunc onFailFunc = {});
+  // Null before make().
+  static ParseManager* current();
+  // Drops the shared client and everything in flight (tests, shutdown).
+  static void destroy();
+
+  ParseManager(std::string endpoint, std::string applicationId, std::string restApiKey,
+               std::string sessionToken = "", ParseFailFunc onFailFunc = {});
+  ParseManager(const ParseManager&) = delete;
+  ParseManager& operator=(const ParseManager&) = delete;
+  // Cancels every request in flight; no completion runs afterwards.
+  ~ParseManager();
+
+  // GET /1/classes/<className>/<id>. The completion gets the object, or the error object of
+  // code 101 when there is none.
+  void findByID(Completion completion, const std::string& className, const std::string& id,
+                ParseFailFunc onFailure = {});
+  // GET /1/classes/<className> with params as query variables and where as JSON text.
+  void find(Completion completion, const std::string& className, const nlohmann::json& params = nullptr,
+            const nlohmann::json& where = nullptr, ParseFailFunc onFailure = {});
+  // Every matching object, fetched 1000 at a time; the completion gets one list.
+  void findAll(ListCompletion completion, const std::string& className, const nlohmann::json& addedParams = nullptr,
+               const nlohmann::json& where = nullptr, ParseFailFunc onFailure = {});
+  // POST /1/functions/<functionName>; the answer's "result" carries what the function returned.
+  void callCloudFunc(Completion completion, const std::string& functionName, const nlohmann::json& params = nullptr,
+                     ParseFailFunc onFailure = {});
+  // POST /1/batch/ with {"requests": requests}; sent with a call of the pool.
+  void batch(Completion completion, const nlohmann::json& requests, ParseFailFunc onFailure = {});
+  // The general request behind the others, with a fresh call. address is a path on the endpoint.
+  void executeCall(Completion completion, const std::string& address, const std::string& method,
+                   const nlohmann::json& params = nullptr, const nlohmann::json& where = nullptr,
+                   ParseFailFunc onFailure = {});
+
+  // Saves the records (the list is consumed). With a completion the records are queued at once
+  // and the completion runs once they and any record deferred meanwhile are saved; without one
+  // they are gathered for one second and sent together. When the save fails, onFailure (or
+  // onFailFunc) is told; the records keep their state and their next save sends them whole.
+  void applyLoggables(SaveCompletion completion, LoggableList& records, ParseFailFunc onFailure = {});
+  void applyLoggables(SaveCompletion completion, LoggableList&& records, ParseFailFunc onFailure = {});
+
+  const std::string& sessionToken() const { return sessionToken_; }
+  // Discards the call pool, so later calls carry the new token.
+  void setSessionToken(const std::string& token);
+
+  const std::string& endpoint() const { return endpoint_; }
+
+  // Called when a request ends without a usable answer and has no failure handler of its own.
+  ParseFailFunc onFailFunc;
+  // Called when an answer arrives with HTTP status 404.
+  std::function<void()> onHTTPStatus404Func;
+
+  // For tests and tools.
+  std::size_t poolSize() const { return pool_.size(); }
+  std::size_t callsInFlight() const;
+  const LoggableList& willExecuteLoggables() const { return willExecute_; }
+  const LoggableList& executingLoggables() const { return executing_; }
+  const LoggableList& pendingLoggables() const { return pending_; }
+  const LoggableList& loggables() const { return loggables_; }
+  std::size_t waitingCompletionCount() const { return waitingCompletions_.size(); }
+
+ private:
+  friend class ParseCall;
+
+  // One hand-in of records to the save queue: what to run when saved, whom to tell on failure.
+  struct Handin {
+    SaveCompletion completion;
+    ParseFailFunc onFailure;
+  };
+  using HandinList = std::vector<Handin>;
+
+  std::vector<eng::HttpHeader> headers() const;
+  std::string url(const std::string& path) const;
+  void reportFailure(const ParseFailure& failure, const ParseFailFunc& own);
+
+  ParseCall& freshCall();
+  ParseCall& pooledCall();
+  void release(ParseCall& call, bool toPool);
+
+  void findPage(std::shared_ptr<nlohmann::json> gathered, int skip, ListCompletion completion,
+                std::string className, nlohmann::json addedParams, nlohmann::json where, ParseFailFunc onFailure);
+
+  void queueLoggables(LoggableList records, HandinList handins);
+  void executeLoggable(HandinList handins);
+  void onDebounce();
+  void failSave(const LoggableList& records, HandinList handins, ParseFailure failure);
+
+  std::string endpoint_;
+  std::string applicationId_;
+  std::string restApiKey_;
+  std::string sessionToken_;
+
+  std::deque<std::unique_ptr<ParseCall>> pool_;
+  std::vector<std::unique_ptr<ParseCall>> active_;
+
+  LoggableList willExecute_;
+  LoggableList executing_;
+  LoggableList pending_;
+  LoggableList loggables_;
+  HandinList waitingCompletions_;
+  HandinList debounced_;
+  eng::Timer debounce_;
+  // Lets retry actions that outlive the manager do nothing.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace pairora

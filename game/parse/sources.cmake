@@ -1,0 +1,6 @@
+target_sources(${PAIRORA_TARGET} PRIVATE
+  ${PAIRORA_LIST_DIR}/ParseBatchHelper.cpp
+  ${PAIRORA_LIST_DIR}/ParseCall.cpp
+  ${PAIRORA_LIST_DIR}/ParseFailure.cpp
+  ${PAIRORA_LIST_DIR}/ParseManager.cpp
+  ${PAIRORA_LIST_DIR}/ParseTimeHelper.cpp)
