@@ -342,8 +342,6 @@ bool Tween::step(double dt) {
 
 // ---------------------------------------------------------------------------------------------
 
-Timeline::Timeline(TweenEngine& engine) : engine_(engine) {}
-
 double Timeline::duration() const {
   double end = 0;
   for (const Child& c : children_) end = std::max(end, c.start + c.tween->totalLength());
@@ -510,7 +508,7 @@ TweenPtr TweenEngine::delayedCall(double delay, std::function<void()> fn, const 
 }
 
 TimelinePtr TweenEngine::timeline() {
-  auto line = std::make_shared<Timeline>(*this);
+  auto line = std::make_shared<Timeline>();
   timelines_.push_back(line);
   return line;
 }

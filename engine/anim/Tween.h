@@ -171,7 +171,7 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
   double duration() const;  // end of the last child
   double time() const { return time_; }
 
-  explicit Timeline(TweenEngine& engine);  // made by TweenEngine::timeline
+  Timeline() = default;  // made by TweenEngine::timeline
   Timeline(const Timeline&) = delete;
   Timeline& operator=(const Timeline&) = delete;
 
@@ -194,7 +194,6 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
   bool hasTweensOf(const void* target) const;
   void release();
 
-  TweenEngine& engine_;
   std::vector<Child> children_;
   std::vector<Label> labels_;
   std::function<void()> onComplete_;
