@@ -61,6 +61,9 @@ class Button : public DisplayObjectContainer {
   void render(Painter& painter) override;
   void dispose() override;
 
+ protected:
+  void eventReached(Event& event) override;
+
  private:
   void onTouch(class TouchEvent& event);
   void setDown(bool down);

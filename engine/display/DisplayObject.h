@@ -125,6 +125,12 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
   Rect boundsOfLocalRect(const Rect& local, const DisplayObject* targetSpace) const;
   void parentRequiresRedraw();
 
+ public:
+  // Stage notification bookkeeping (used by containers): whether "addedToStage" was delivered
+  // and "removedFromStage" not yet.
+  bool stageNotified() const { return stageNotified_; }
+  void markStageNotified(bool on) { stageNotified_ = on; }
+
  private:
   friend class DisplayObjectContainer;
   friend class Stage;

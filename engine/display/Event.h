@@ -49,6 +49,9 @@ class Event {
  private:
   friend class EventDispatcher;
   friend class DisplayObject;
+  friend class DisplayObjectContainer;
+  friend class Stage;
+  void resetPropagation() { stopsPropagation_ = stopsImmediately_ = false; }
   std::string type_;
   std::any data_;
   bool bubbles_;

@@ -35,6 +35,8 @@ class FragmentFilter {
 
   // Times the cache has been redrawn (tests check that an unchanged object is not redrawn).
   int redrawCount() const { return redraws_; }
+  // Filters alive now (display objects skip redraw bookkeeping while there are none).
+  static int liveCount();
 
  protected:
   // Room the effect needs around the object's bounds, in the object's local units.

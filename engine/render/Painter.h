@@ -43,8 +43,11 @@ class Painter {
 
   // Draws `object` with its own transform and alpha on top of the current state.
   void renderObject(DisplayObject& object);
-  // Draws `object` as if its parent space were `parentToTarget` (render textures, filters).
+  // Draws `object` as if its parent space were `parentToTarget` (render textures).
   void renderObject(DisplayObject& object, const Matrix& parentToTarget, float alpha);
+  // Draws `object` with `localToTarget` in place of its own transform (render textures with a
+  // matrix); its alpha times `alpha` applies.
+  void renderContent(DisplayObject& object, const Matrix& localToTarget, float alpha);
 
   // --- for DisplayObject::render, in the object's local coordinates ---------------------------
   // The texture at (0, 0), at its size (its frame: trimmed parts stay empty).
@@ -86,6 +89,7 @@ class Painter {
     void* previous;  // SDL_Texture*
     int depth;
     Rect bounds;
+    bool switched;  // false when the target could not be used (nothing is drawn)
   };
 
   void applyClip();
@@ -99,6 +103,7 @@ class Painter {
   Rect targetBounds_;
   Rect appliedClip_{-1, -1, -1, -1};
   bool clipApplied_ = false;
+  bool framed_ = false;  // has drawn a frame on the window (not only into textures)
   std::uint32_t drawColor_ = 0;
   bool drawColorKnown_ = false;
   int drawCalls_ = 0;

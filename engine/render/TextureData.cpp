@@ -1,0 +1,195 @@
+#include "engine/render/TextureData.h"
+
+#include <SDL.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/DeviceRegistry.h"
+#include "engine/render/RenderDevice.h"
+
+namespace eng {
+namespace {
+
+void premultiply(Pixels& p) {
+  std::uint8_t* d = p.data.data();
+  for (std::size_t i = 0, n = p.data.size(); i < n; i += 4) {
+    const unsigned a = d[i + 3];
+    if (a == 255) continue;
+    d[i] = std::uint8_t((d[i] * a + 127) / 255);
+    d[i + 1] = std::uint8_t((d[i + 1] * a + 127) / 255);
+    d[i + 2] = std::uint8_t((d[i + 2] * a + 127) / 255);
+  }
+}
+
+void unpremultiply(Pixels& p) {
+  std::uint8_t* d = p.data.data();
+  for (std::size_t i = 0, n = p.data.size(); i < n; i += 4) {
+    const unsigned a = d[i + 3];
+    if (a == 255) continue;
+    if (a == 0) {
+      d[i] = d[i + 1] = d[i + 2] = 0;
+      continue;
+    }
+    for (int c = 0; c < 3; ++c) {
+      const unsigned v = (d[i + c] * 255u + a / 2) / a;
+      d[i + c] = std::uint8_t(v > 255 ? 255 : v);
+    }
+  }
+}
+
+}  // namespace
+
+TextureData::TextureData(int width, int height, bool target)
+    : pixels_(width, height), width_(pixels_.width), height_(pixels_.height), target_(target) {}
+
+TextureData::TextureData(Pixels pixels)
+    : pixels_(std::move(pixels)), width_(pixels_.width), height_(pixels_.height), target_(false) {
+  if (pixels_.data.size() != std::size_t(width_) * std::size_t(height_) * 4) {
+    log::warn("texture: pixel buffer does not match its size; texture left empty");
+    pixels_ = Pixels();
+    width_ = height_ = 0;
+  }
+}
+
+TextureData::~TextureData() { releaseGpu(false); }
+
+void TextureData::dispose() {
+  releaseGpu(false);
+  pixels_ = Pixels();
+  disposed_ = true;
+  cpuValid_ = false;
+}
+
+void TextureData::releaseGpu(bool keepContent) {
+  if (!gpu_) return;
+  const bool current = generation_ == render::detail::generation();
+  if (keepContent && current && target_ && !cpuValid_) readBack();
+  if (current) SDL_DestroyTexture(gpu_);
+  gpu_ = nullptr;
+  gpuStale_ = true;
+  render::detail::untrack(this);
+}
+
+bool TextureData::ensureGpu() {
+  if (disposed_ || width_ <= 0 || height_ <= 0) return false;
+  SDL_Renderer* r = render::renderer();
+  if (!r) return false;
+  const unsigned gen = render::detail::generation();
+  if (gpu_ && generation_ != gen) {
+    // Made on a renderer that is gone (it released its textures): start over.
+    gpu_ = nullptr;
+    render::detail::untrack(this);
+  }
+  if (!gpu_) {
+    gpu_ = SDL_CreateTexture(r, render::detail::textureFormat(),
+                             target_ ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC, width_, height_);
+    if (!gpu_) {
+      log::warn(std::string("texture: cannot make a GPU texture: ") + SDL_GetError());
+      return false;
+    }
+    generation_ = gen;
+    render::detail::track(this);
+    SDL_SetTextureBlendMode(gpu_, SDL_BLENDMODE_BLEND);
+    r_ = g_ = b_ = a_ = 255;
+    scaleMode_ = -1;
+    gpuStale_ = true;
+  }
+  if (gpuStale_ && cpuValid_) upload();
+  return true;
+}
+
+void TextureData::upload() {
+  const Uint32 format = render::detail::textureFormat();
+  if (format == SDL_PIXELFORMAT_RGBA32) {
+    SDL_UpdateTexture(gpu_, nullptr, pixels_.data.data(), width_ * 4);
+  } else {
+    std::vector<std::uint8_t> converted(pixels_.data.size());
+    SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, pixels_.data.data(), width_ * 4, format,
+                      converted.data(), width_ * 4);
+    SDL_UpdateTexture(gpu_, nullptr, converted.data(), width_ * 4);
+  }
+  gpuStale_ = false;
+}
+
+bool TextureData::readBack() {
+  SDL_Renderer* r = render::renderer();
+  if (!r || !gpu_) return false;
+  if (pixels_.width != width_ || pixels_.height != height_) pixels_ = Pixels(width_, height_);
+  SDL_Texture* previous = SDL_GetRenderTarget(r);
+  SDL_SetRenderTarget(r, gpu_);
+  const int rc = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, pixels_.data.data(), width_ * 4);
+  SDL_SetRenderTarget(r, previous);
+  if (rc != 0) {
+    log::warn(std::string("render texture: cannot read pixels: ") + SDL_GetError());
+    return false;
+  }
+  cpuValid_ = true;
+  gpuStale_ = false;
+  return true;
+}
+
+SDL_Texture* TextureData::gpuTexture() {
+  if (!ensureGpu()) return nullptr;
+  if (target_ && premultiplied_) {
+    // Blending into a transparent target leaves premultiplied colours; images draw straight.
+    if (!cpuValid_) readBack();
+    unpremultiply(pixels_);
+    premultiplied_ = false;
+    upload();
+  }
+  return gpu_;
+}
+
+SDL_Texture* TextureData::targetTexture() {
+  if (!target_ || !ensureGpu()) return nullptr;
+  if (!premultiplied_) {
+    if (!cpuValid_) readBack();
+    premultiply(pixels_);
+    premultiplied_ = true;
+    upload();
+  }
+  return gpu_;
+}
+
+const Pixels& TextureData::pixels() {
+  if (target_ && gpu_ && !cpuValid_) readBack();
+  if (premultiplied_ && cpuValid_) {
+    unpremultiply(pixels_);
+    premultiplied_ = false;
+    gpuStale_ = true;
+  }
+  return pixels_;
+}
+
+void TextureData::setPixels(Pixels pixels) {
+  if (target_ || disposed_) return;
+  const bool resized = pixels.width != width_ || pixels.height != height_;
+  pixels_ = std::move(pixels);
+  width_ = pixels_.width;
+  height_ = pixels_.height;
+  cpuValid_ = true;
+  gpuStale_ = true;
+  if (resized) releaseGpu(false);
+}
+
+void TextureData::applyMods(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, bool smoothing) {
+  if (!gpu_) return;
+  if (r != r_ || g != g_ || b != b_) {
+    SDL_SetTextureColorMod(gpu_, r, g, b);
+    r_ = r; g_ = g; b_ = b;
+  }
+  if (a != a_) {
+    SDL_SetTextureAlphaMod(gpu_, a);
+    a_ = a;
+  }
+  const int mode = smoothing ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+  if (mode != scaleMode_) {
+    SDL_SetTextureScaleMode(gpu_, SDL_ScaleMode(mode));
+    scaleMode_ = mode;
+  }
+}
+
+}  // namespace eng

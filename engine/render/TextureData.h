@@ -1,0 +1,66 @@
+#pragma once
+// The shared state behind a root texture and its sub-textures: the CPU pixels and the GPU copy
+// on the device's renderer. For the render code (Texture, RenderTexture, Painter), not for users.
+#include <cstdint>
+
+#include "engine/render/Pixels.h"
+
+struct SDL_Texture;
+struct SDL_Renderer;
+
+namespace eng {
+
+class TextureData {
+ public:
+  TextureData(int width, int height, bool target);
+  explicit TextureData(Pixels pixels);
+  TextureData(const TextureData&) = delete;
+  TextureData& operator=(const TextureData&) = delete;
+  ~TextureData();
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool isTarget() const { return target_; }
+  bool disposed() const { return disposed_; }
+  void dispose();
+
+  // The GPU texture on the device's renderer, made or uploaded now if needed. A render
+  // texture's content is turned to straight alpha first (see prepareForDrawing). Null when
+  // disposed, empty or when no renderer can be had.
+  SDL_Texture* gpuTexture();
+  // For drawing into a render texture: its GPU texture with premultiplied content.
+  SDL_Texture* targetTexture();
+  // The content as straight-alpha pixels (render textures are read back from the GPU).
+  const Pixels& pixels();
+  // New content for a plain texture (uploaded on next draw).
+  void setPixels(Pixels pixels);
+  // Marks a render texture's GPU content as drawn into (premultiplied by the blending).
+  void markDrawnInto() { premultiplied_ = true; cpuValid_ = false; }
+
+  // Cached SDL texture state (only set when it changes).
+  void applyMods(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, bool smoothing);
+
+  // Called by the render device when its renderer goes away: keeps the content on the CPU and
+  // forgets the GPU texture.
+  void releaseGpu(bool keepContent);
+
+ private:
+  bool ensureGpu();
+  bool readBack();  // GPU -> pixels_ (as stored: premultiplied or not)
+  void upload();    // pixels_ -> GPU
+
+  Pixels pixels_;
+  int width_;
+  int height_;
+  bool target_;
+  bool disposed_ = false;
+  bool cpuValid_ = true;        // pixels_ hold the current content
+  bool gpuStale_ = true;        // the GPU copy is older than pixels_
+  bool premultiplied_ = false;  // the content (wherever it is) is premultiplied
+  SDL_Texture* gpu_ = nullptr;
+  unsigned generation_ = 0;     // device generation gpu_ belongs to
+  std::uint8_t r_ = 255, g_ = 255, b_ = 255, a_ = 255;
+  int scaleMode_ = -1;
+};
+
+}  // namespace eng
