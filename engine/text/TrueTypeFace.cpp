@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 #include "engine/core/Log.h"
 
@@ -26,7 +25,14 @@ std::unique_ptr<TrueTypeFace> TrueTypeFace::load(const std::string& path) {
     log::warn("font " + path + ": cannot be read");
     return nullptr;
   }
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  std::vector<unsigned char> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
+  if (size <= 0 || !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+    log::warn("font " + path + ": cannot be read");
+    return nullptr;
+  }
   return fromBytes(std::move(bytes), path);
 }
 

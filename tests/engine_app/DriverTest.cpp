@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/Tween.h"
+#include "engine/app/Application.h"
+#include "engine/core/Random.h"
+#include "engine/core/Trace.h"
+#include "engine/display/KeyboardEvent.h"
+#include "engine/time/Clock.h"
+#include "engine/time/Timer.h"
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct SceneRun {
+  int exitCode = -1;
+  std::vector<json> answers;
+};
+
+// Runs the scene under the driver with `lines` on its standard input.
+SceneRun runScene(const std::vector<std::string>& lines, const std::string& extraArgs = "") {
+  const fs::path dir = fs::temp_directory_path() / ("driver_test_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  {
+    std::ofstream in(dir / "in.txt");
+    for (const auto& l : lines) in << l << "\n";
+  }
+  const std::string command = std::string(DRIVER_SCENE) + " --driver --seed 7 " + extraArgs + " < " +
+                              (dir / "in.txt").string() + " > " + (dir / "out.txt").string() + " 2> " +
+                              (dir / "err.txt").string();
+  const int status = std::system(command.c_str());
+  SceneRun run;
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream out(dir / "out.txt");
+  for (std::string line; std::getline(out, line);) {
+    json j = json::parse(line, nullptr, false);
+    EXPECT_FALSE(j.is_discarded()) << "not JSON: " << line;
+    run.answers.push_back(j);
+  }
+  return run;
+}
+
+const json* node(const json& tree, const std::string& name) {
+  for (const auto& n : tree["nodes"]) {
+    if (n["name"] == name) return &n;
+  }
+  return nullptr;
+}
+
+TEST(DriverTest, DrivesTheSceneThroughStandardInputAndOutput) {
+  const std::string shot = (fs::temp_directory_path() / ("driver_shot_" + std::to_string(::getpid()) + ".png")).string();
+  const SceneRun run = runScene({
+      R"({"cmd":"tree"})",
+      R"({"cmd":"advance","seconds":1})",
+      R"({"cmd":"tap","x":640,"y":540})",
+      "hello",
+      R"({"cmd":"dance"})",
+      "",
+      R"({"cmd":"tree"})",
+      R"({"cmd":"shot","path":")" + shot + R"("})",
+      R"({"cmd":"trace"})",
+      R"({"cmd":"key","code":8})",
+      R"({"cmd":"trace"})",
+  });
+  EXPECT_EQ(run.exitCode, 0);  // the end of input ends the run cleanly
+  ASSERT_EQ(run.answers.size(), 10u);  // one answer per command; the blank line is none
+  for (std::size_t i : {0u, 1u, 2u, 5u, 6u, 7u, 8u, 9u}) EXPECT_EQ(run.answers[i]["ok"], true) << i;
+  EXPECT_EQ(run.answers[3]["ok"], false);
+  EXPECT_EQ(run.answers[4]["ok"], false);
+  EXPECT_NE(run.answers[4]["error"].get<std::string>().find("dance"), std::string::npos);
+
+  // The tree: stage first, then every object in drawing order with its design-canvas bounds.
+  const json& before = run.answers[0];
+  EXPECT_EQ(before["nodes"][0]["type"], "Stage");
+  EXPECT_TRUE(before["nodes"][0]["parent"].is_null());
+  const json* box = node(before, "box");
+  const json* greeting = node(before, "greeting");
+  const json* ok = node(before, "ok");
+  ASSERT_TRUE(box && greeting && ok);
+  EXPECT_EQ((*box)["type"], "Image");
+  EXPECT_EQ((*box)["texture"], "red_box");
+  EXPECT_EQ((*box)["x"], 100);
+  EXPECT_EQ((*box)["w"], 100);
+  EXPECT_EQ((*box)["h"], 50);
+  EXPECT_EQ((*greeting)["type"], "Greeting");  // the most derived class
+  EXPECT_EQ((*greeting)["text"], "안녕 Pairora");
+  EXPECT_EQ((*ok)["type"], "Button");
+  EXPECT_EQ((*ok)["enabled"], true);
+  EXPECT_EQ((*ok)["texture"], "ok_btn");
+  EXPECT_EQ((*ok)["visible"], true);
+  EXPECT_EQ((*ok)["alpha"], 1);
+  EXPECT_EQ((*ok)["parent"], (*box)["parent"]);
+
+  // Virtual time: one second, then the tap's frame.
+  EXPECT_DOUBLE_EQ(run.answers[1]["time"].get<double>(), 1.0);
+  EXPECT_DOUBLE_EQ(run.answers[2]["time"].get<double>(), 61.0 / 60.0);
+
+  // After the tap and a second of tweening.
+  const json& after = run.answers[5];
+  EXPECT_EQ((*node(after, "greeting"))["text"], "pressed");
+  EXPECT_EQ((*node(after, "box"))["x"], 200);
+  EXPECT_EQ((*node(after, "box"))["id"], (*box)["id"]);  // ids stay with their objects
+
+  // The screenshot: the stage's size, the red box where the tree says it is.
+  EXPECT_EQ(run.answers[6]["width"], 1280);
+  EXPECT_EQ(run.answers[6]["height"], 720);
+  SDL_Surface* png = IMG_Load(shot.c_str());
+  ASSERT_NE(png, nullptr) << IMG_GetError();
+  EXPECT_EQ(png->w, 1280);
+  EXPECT_EQ(png->h, 720);
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
+  auto at = [rgba](int x, int y) {
+    const auto* p = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  EXPECT_EQ(at(250, 125), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_EQ(at(640, 540), (std::array<int, 3>{0x20, 0x40, 0xFF}));
+  EXPECT_EQ(at(50, 50), (std::array<int, 3>{0, 0, 0}));
+  SDL_FreeSurface(rgba);
+  SDL_FreeSurface(png);
+  fs::remove(shot);
+
+  // The trace: the button's event at the tap's end, then cleared.
+  const json& events = run.answers[7]["events"];
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]["kind"], "page");
+  EXPECT_EQ(events[0]["name"], "Pressed");
+  EXPECT_DOUBLE_EQ(events[0]["t"].get<double>(), 61.0 / 60.0);
+  EXPECT_EQ(run.answers[8]["prevented"], true);
+  ASSERT_EQ(run.answers[9]["events"].size(), 1u);
+  EXPECT_EQ(run.answers[9]["events"][0]["kind"], "key");
+}
+
+TEST(DriverTest, DesignUnitsHoldOnASmallerStageAndTheBackKeyQuits) {
+  const SceneRun run = runScene({R"({"cmd":"tree"})", R"({"cmd":"tap","x":640,"y":540})", R"({"cmd":"trace"})",
+                            R"({"cmd":"key","code":16777238})", R"({"cmd":"tree"})"},
+                           "--size 640x360");
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_EQ(run.answers.size(), 4u);  // nothing is read after the application quit
+  const json* box = node(run.answers[0], "box");
+  ASSERT_TRUE(box);
+  EXPECT_EQ((*box)["x"], 100);
+  EXPECT_EQ((*box)["w"], 100);
+  EXPECT_EQ(run.answers[2]["events"].size(), 1u);  // the tap at design units hit the button
+  EXPECT_EQ(run.answers[3]["prevented"], false);
+  EXPECT_EQ(run.answers[3]["quit"], true);
+}
+
+// In process: the frame loop's order and clocks, the seed, the back key's default and links.
+TEST(ApplicationTest, FramesRunTheClocksInOrderOnVirtualTime) {
+  AppOptions options;
+  options.headless = true;
+  options.driver = true;
+  options.seed = 99;
+  Application app(options);
+  ASSERT_TRUE(app.ok()) << app.error();
+  EXPECT_EQ(Application::current(), &app);
+  EXPECT_EQ(random(), Random(99).next());
+  EXPECT_EQ(Application::osName(), "Linux");
+  EXPECT_EQ(app.rendererDescription(), "software");
+  EXPECT_EQ(app.fullScreenSize().width, 1280);
+  EXPECT_EQ(app.fullScreenSize().height, 720);
+
+  std::vector<std::string> order;
+  const double timer0 = getTimer(), tween0 = tweens().time();
+  Timer timer(1000.0 / 60.0, 0);
+  timer.onTimer = [&] { order.push_back("timer"); };
+  timer.start();
+  tweens().delayedCall(1.0 / 60.0, [&] { order.push_back("tween"); });
+  std::vector<double> dts;
+  app.stage()->on<EnterFrameEvent>(Event::ENTER_FRAME, [&](EnterFrameEvent& e) {
+    order.push_back("enterFrame");
+    dts.push_back(e.passedTime());
+  });
+  app.advanceFrames(3);
+  EXPECT_EQ(app.time(), 0.05);
+  EXPECT_EQ(dts, (std::vector<double>(3, 1.0 / 60.0)));
+  ASSERT_GE(order.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 3),
+            (std::vector<std::string>{"timer", "tween", "enterFrame"}));
+  EXPECT_NEAR(getTimer() - timer0, 50.0, 1e-9);
+  EXPECT_NEAR(tweens().time() - tween0, 0.05, 1e-12);
+
+  // The back key: consumed by a listener it stays; unconsumed it quits. Backspace never quits.
+  auto id = app.stage()->on<KeyboardEvent>(Event::KEY_DOWN, [](KeyboardEvent& e) { e.preventDefault(); });
+  EXPECT_TRUE(app.pressKey(key::BACK));
+  EXPECT_FALSE(app.quitting());
+  app.stage()->removeEventListener(Event::KEY_DOWN, id);
+  EXPECT_FALSE(app.pressKey(key::BACKSPACE));
+  EXPECT_FALSE(app.quitting());
+  EXPECT_FALSE(app.pressKey(key::BACK));
+  EXPECT_TRUE(app.quitting());
+
+  // Links: only web and mail addresses; headless, they are recorded instead of opened.
+  trace::drain();
+  const std::pair<const char*, bool> links[] = {
+      {"mailto:help@example.com?subject=Hi", true}, {"https://example.com/a", true},
+      {"HTTP://example.com", true},                 {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},               {"https://example.com/\nrm", false},
+      {"mailto:", false},
+  };
+  for (const auto& [url, allowed] : links) EXPECT_EQ(app.openURL(url), allowed) << url;
+  EXPECT_EQ(trace::drain().size(), 3u);
+  app.setFrameRate(30);
+  EXPECT_EQ(app.frameRate(), 30);
+  app.setFrameRate(0);
+  EXPECT_EQ(app.frameRate(), 30);
+}
+
+TEST(ApplicationTest, BadOptionsStopTheStartWithAReason) {
+  Application app(parseOptions({"--size", "big"}));
+  EXPECT_FALSE(app.ok());
+  EXPECT_NE(app.error().find("--size"), std::string::npos);
+  EXPECT_EQ(app.run(), 2);
+}
+
+}  // namespace
+}  // namespace eng

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "engine/text/TextLayout.h"
+#include "engine/text/TextRaster.h"
+#include "engine/text/Utf8.h"
+#include "tests/engine_app/TestFonts.h"
+
+namespace eng {
+namespace {
+
+class TextLayoutTest : public ::testing::Test {
+ protected:
+  TextLayout lay(const std::string& text, double w, double h, HAlign ha = HAlign::Left,
+                 VAlign va = VAlign::Top, AutoSize as = AutoSize::None, double size = 20) {
+    TextStyle s;
+    s.font = font_.get();
+    s.fallback = hangul_.get();
+    s.size = size;
+    return layoutText(utf8::decode(text), s, w, h, ha, va, as);
+  }
+  std::unique_ptr<BitmapFont> font_ = testfonts::blockFont();
+  std::unique_ptr<TrueTypeFace> hangul_ = TrueTypeFace::load(testfonts::kNanumGothic);
+};
+
+TEST_F(TextLayoutTest, AlignsTheLinesInTheBox) {
+  struct Case {
+    HAlign h;
+    VAlign v;
+    double x, y;
+  } cases[] = {
+      {HAlign::Left, VAlign::Top, 0, 0},         {HAlign::Center, VAlign::Center, 25, 40},
+      {HAlign::Right, VAlign::Bottom, 50, 80},   {HAlign::Center, VAlign::Top, 25, 0},
+      {HAlign::Left, VAlign::Bottom, 0, 80},
+  };
+  for (const Case& c : cases) {
+    const TextLayout l = lay("AB CD", 100, 100, c.h, c.v);
+    EXPECT_EQ(l.lines, 1);
+    EXPECT_DOUBLE_EQ(l.bounds.x, c.x);
+    EXPECT_DOUBLE_EQ(l.bounds.y, c.y);
+    EXPECT_DOUBLE_EQ(l.bounds.width, 50);
+    EXPECT_DOUBLE_EQ(l.bounds.height, 20);
+    ASSERT_EQ(l.glyphs.size(), 4u);  // the space is not a glyph
+    EXPECT_DOUBLE_EQ(l.glyphs[0].x, c.x);
+    EXPECT_DOUBLE_EQ(l.glyphs[2].x, c.x + 30);
+    EXPECT_DOUBLE_EQ(l.glyphs[0].baseline, c.y + 16);
+  }
+}
+
+TEST_F(TextLayoutTest, WrapsAtSpacesAndBreaksOverlongWords) {
+  struct Case {
+    const char* text;
+    double width;
+    int lines;
+    double widest;
+  } cases[] = {
+      {"AAAA BBBB", 60, 2, 40},    // the second word moves down
+      {"AAA BB", 60, 1, 60},       // exactly full still fits
+      {"AAAAAAAA", 30, 3, 30},     // a word wider than the line is cut
+      {"AB  CD", 25, 2, 20},       // spaces at the break vanish
+      {"A\n\nB", 100, 3, 10},      // explicit breaks, an empty line kept
+      {"A\r\nB", 100, 2, 10},
+      {"AB   ", 100, 1, 20},       // trailing spaces take no width
+      {"", 100, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const TextLayout l = lay(c.text, c.width, 200);
+    EXPECT_EQ(l.lines, c.lines) << c.text;
+    EXPECT_DOUBLE_EQ(l.bounds.width, c.widest) << c.text;
+    EXPECT_DOUBLE_EQ(l.bounds.height, c.lines * 20.0) << c.text;
+  }
+  // The right edge of a centred wrapped line ignores the space it broke at.
+  const TextLayout centred = lay("AB  CD", 25, 200, HAlign::Right);
+  ASSERT_EQ(centred.glyphs.size(), 4u);
+  EXPECT_DOUBLE_EQ(centred.glyphs[1].x, 15);  // "AB" ends at 25
+  EXPECT_DOUBLE_EQ(centred.glyphs[2].baseline, 36);
+}
+
+TEST_F(TextLayoutTest, AutoSizeFollowsTheTextOnTheChosenSides) {
+  struct Case {
+    AutoSize mode;
+    double w, h;
+    int lines;
+  } cases[] = {
+      {AutoSize::None, 30, 30, 2},        // box kept, text wraps
+      {AutoSize::Horizontal, 50, 30, 1},  // no wrap, width follows
+      {AutoSize::Vertical, 30, 40, 2},    // wraps, height follows
+      {AutoSize::Both, 50, 20, 1},
+  };
+  for (const Case& c : cases) {
+    const TextLayout l = lay("AB CD", 30, 30, HAlign::Center, VAlign::Center, c.mode);
+    EXPECT_DOUBLE_EQ(l.width, c.w);
+    EXPECT_DOUBLE_EQ(l.height, c.h);
+    EXPECT_EQ(l.lines, c.lines);
+  }
+  // Half the nominal size halves every measure.
+  const TextLayout small = lay("AB", 100, 100, HAlign::Left, VAlign::Top, AutoSize::Both, 10);
+  EXPECT_DOUBLE_EQ(small.width, 10);
+  EXPECT_DOUBLE_EQ(small.height, 10);
+}
+
+TEST_F(TextLayoutTest, GlyphsTheBitmapFontLacksComeFromTheFallbackFace) {
+  ASSERT_TRUE(hangul_);
+  const TextLayout l = lay("A한B", 500, 100);
+  ASSERT_EQ(l.glyphs.size(), 3u);
+  EXPECT_EQ(l.glyphs[0].font, font_.get());
+  EXPECT_EQ(l.glyphs[1].font, hangul_.get());
+  EXPECT_EQ(l.glyphs[2].font, font_.get());
+  EXPECT_GT(l.glyphs[2].x, 10 + 10);  // the Hangul glyph took its own advance
+  // Drawn, the Hangul syllable leaves ink between the two blocks.
+  TextStyle s{font_.get(), hangul_.get(), 20, false};
+  const TextImage img = rasterizeText(l, s);
+  ASSERT_FALSE(img.canvas.empty());
+  int ink = 0;
+  const int from = static_cast<int>(l.glyphs[1].x) - img.x + 2, to = static_cast<int>(l.glyphs[2].x) - img.x - 2;
+  for (int y = 0; y < img.canvas.height(); ++y) {
+    for (int x = from; x < to; ++x) ink += img.canvas.pixels()[(y * img.canvas.width() + x) * 4 + 3] > 128;
+  }
+  EXPECT_GT(ink, 20);
+}
+
+TEST(Utf8Test, DecodesTextAndReplacesBrokenBytes) {
+  EXPECT_EQ(utf8::decode("A한"), std::u32string(U"A한"));
+  EXPECT_EQ(utf8::decode("\xED\x95"), std::u32string(U"\uFFFD\uFFFD"));    // cut short
+  EXPECT_EQ(utf8::decode("\xC0\xAF"), std::u32string(U"\uFFFD\uFFFD"));    // overlong "/"
+  EXPECT_EQ(utf8::decode("\xED\xA0\x80"), std::u32string(U"\uFFFD\uFFFD\uFFFD"));  // surrogate
+  EXPECT_EQ(utf8::encode(U'한'), "한");
+}
+
+TEST(BitmapFontTest, ParsesTheDescriptorAndRefusesBrokenOnes) {
+  const auto d = BitmapFontDescriptor::parse(testfonts::blockFontXml());
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->size, 20);
+  EXPECT_EQ(d->lineHeight, 20);
+  EXPECT_EQ(d->base, 16);
+  EXPECT_EQ(d->pageFile, "block.png");
+  EXPECT_EQ(d->glyphs.at(U'A').xadvance, 10);
+  EXPECT_EQ(d->glyphs.size(), 37u);
+
+  const char* broken[] = {
+      "not xml <",
+      "<font/>",  // no common, no page, no glyphs
+      "<font><common lineHeight=\"20\" pages=\"2\"/><pages><page file=\"a.png\"/></pages>"
+      "<chars><char id=\"65\"/></chars></font>",
+      "<font><common lineHeight=\"20\"/><pages><page file=\"a.png\"/></pages><chars/></font>",
+  };
+  for (const char* xml : broken) {
+    std::string error;
+    EXPECT_FALSE(BitmapFontDescriptor::parse(xml, &error)) << xml;
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+}  // namespace
+}  // namespace eng
