@@ -97,10 +97,19 @@ void ParseCall::onAnswer(const eng::HttpResponse& response) {
     fail({ParseFailure::Reason::NotJson, 0, response.status, "the answer is not JSON", {}, 0, {}});
     return;
   }
-  if (answer.is_object() && answer.contains("error")) {
+  // Parse errors carry "error" (and "code"); some internal errors carry "code" and "message"
+  // with a failing status.
+  const bool isError = answer.is_object() &&
+                       (answer.contains("error") || (response.status >= 400 && answer.contains("code")));
+  if (isError) {
     long long code = 0;
     if (answer.contains("code")) obj::toLong(answer["code"], code);
-    std::string text = answer["error"].is_string() ? answer["error"].get<std::string>() : jsonText(answer["error"]);
+    const char* textKey = answer.contains("error") ? "error" : "message";
+    std::string text;
+    if (answer.contains(textKey)) {
+      const auto& t = answer[textKey];
+      text = t.is_string() ? t.get<std::string>() : jsonText(t);
+    }
     if (code == CODE_REQUEST_LIMIT_EXCEEDED || code == CODE_INTERNAL_ERROR) {
       retryLater(ParseFailure::Reason::Overloaded, static_cast<int>(code), response.status, text);
     } else if (code == CODE_OBJECT_NOT_FOUND) {

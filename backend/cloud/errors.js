@@ -1,0 +1,10 @@
+'use strict';
+// Error codes of refused heart gifts, so the client can tell them apart from failures.
+module.exports = {
+  HEART_BAD_REQUEST: 4200,
+  HEART_RECEIVER_UNKNOWN: 4201,
+  HEART_RECEIVER_BLOCKED: 4202,
+  HEART_SENDER_UNKNOWN: 4203,
+  HEART_SELF: 4204,
+  HEART_TOO_EARLY: 4205,
+};
