@@ -94,7 +94,7 @@ int MovieClip::frameAt(double time) const {
   double end = 0;
   for (int i = 0; i < numFrames(); ++i) {
     end += durations_[std::size_t(i)];
-    if (time < end) return i;
+    if (time < end - 1e-9) return i;  // a frame's own start time shows that frame
   }
   return numFrames() - 1;
 }

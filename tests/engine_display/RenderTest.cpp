@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <numbers>
+
+#include "TestScene.h"
+#include "engine/display/Button.h"
+#include "engine/display/ColorMatrixFilter.h"
+#include "engine/display/DropShadowFilter.h"
+#include "engine/display/Image.h"
+#include "engine/render/Painter.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderTexture.h"
+
+using namespace eng;
+using eng::test::quad;
+using eng::test::solidTexture;
+
+namespace {
+
+// A software renderer on a 200 x 200 surface, attached as the device's renderer.
+class RenderFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface_, nullptr);
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    ASSERT_NE(renderer_, nullptr);
+    render::attach(renderer_);
+    painter_ = std::make_unique<Painter>();
+    stage_ = std::make_shared<Stage>(200, 200, 0x000000);
+  }
+  void TearDown() override {
+    stage_.reset();
+    painter_.reset();
+    render::detach();
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+  }
+  Pixels frame() {
+    painter_->renderStage(*stage_);
+    return painter_->readPixels();
+  }
+  int drawCalls() {
+    painter_->renderStage(*stage_);
+    return painter_->drawCalls();
+  }
+  // Channels of 0xRRGGBBAA.
+  static int red(std::uint32_t c) { return int(c >> 24); }
+  static int green(std::uint32_t c) { return int((c >> 16) & 0xFF); }
+  static int blue(std::uint32_t c) { return int((c >> 8) & 0xFF); }
+  static int alpha(std::uint32_t c) { return int(c & 0xFF); }
+
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<Painter> painter_;
+  std::shared_ptr<Stage> stage_;
+};
+
+std::shared_ptr<Quad> coloured(float x, float y, float w, float h, std::uint32_t rgb) {
+  auto q = quad(x, y, w, h);
+  q->setColor(rgb);
+  return q;
+}
+
+}  // namespace
+
+TEST_F(RenderFixture, OnlyWhatCanBeSeenCostsDrawCalls) {
+  struct Case {
+    const char* what;
+    std::function<void(Stage&)> build;
+    int calls;
+  };
+  const Case cases[] = {
+      {"one quad", [](Stage& s) { s.addChild(quad(10, 10, 10, 10)); }, 1},
+      {"invisible", [](Stage& s) { s.addChild(quad(10, 10, 10, 10))->setVisible(false); }, 0},
+      {"alpha 0", [](Stage& s) { s.addChild(quad(10, 10, 10, 10))->setAlpha(0); }, 0},
+      {"alpha 0 parent",
+       [](Stage& s) {
+         auto p = s.addChild(std::make_shared<Sprite>());
+         p->setAlpha(0);
+         p->addChild(quad(10, 10, 10, 10));
+         p->addChild(std::make_shared<Image>(solidTexture(4, 4, 0xFFFFFFFF)));
+       },
+       0},
+      {"off the screen", [](Stage& s) { s.addChild(quad(300, 10, 10, 10)); }, 0},
+      {"scaled to nothing", [](Stage& s) { s.addChild(quad(10, 10, 10, 10))->setScaleX(0); }, 0},
+      {"outside its clip",
+       [](Stage& s) {
+         auto list = s.addChild(std::make_shared<Sprite>());
+         list->setClipRect(Rect(0, 0, 50, 50));
+         list->addChild(quad(60, 0, 10, 10));
+         list->addChild(std::make_shared<Image>(solidTexture(4, 4, 0xFFFFFFFF)))->setPosition(0, 80);
+         list->addChild(quad(40, 40, 20, 20));  // partly inside
+       },
+       1},
+      {"clip scrolled away entirely",
+       [](Stage& s) {
+         auto list = s.addChild(std::make_shared<Sprite>());
+         list->setClipRect(Rect(0, 0, 50, 50));
+         list->setPosition(-100, 0);
+         list->addChild(quad(0, 0, 50, 50));
+       },
+       0},
+      {"image of a disposed texture",
+       [](Stage& s) {
+         auto t = solidTexture(4, 4, 0xFFFFFFFF);
+         s.addChild(std::make_shared<Image>(t));
+         t->dispose();
+       },
+       0},
+      {"rotated image partly on screen",
+       [](Stage& s) {
+         auto img = s.addChild(std::make_shared<Image>(solidTexture(40, 10, 0xFFFFFFFF)));
+         img->setRotation(0.5f);
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    stage_->removeChildren(0, -1, true);
+    c.build(*stage_);
+    EXPECT_EQ(drawCalls(), c.calls) << c.what;
+  }
+}
+
+TEST_F(RenderFixture, DrawsColoursAlphaTintAndNestedClips) {
+  stage_->addChild(coloured(10, 10, 20, 20, 0xFF0000));
+  stage_->addChild(coloured(40, 10, 20, 20, 0xFFFFFF))->setAlpha(0.5f);
+  auto tinted = stage_->addChild(std::make_shared<Image>(solidTexture(20, 20, 0xFFFFFFFF)));
+  tinted->setPosition(70, 10);
+  tinted->setColor(0x00FF00);
+  // Two nested clips: only their common part shows.
+  auto outer = stage_->addChild(std::make_shared<Sprite>());
+  outer->setPosition(100, 100);
+  outer->setClipRect(Rect(0, 0, 50, 50));
+  auto inner = outer->addChild(std::make_shared<Sprite>());
+  inner->setPosition(20, 20);
+  inner->setClipRect(Rect(0, 0, 50, 50));
+  inner->addChild(coloured(-20, -20, 100, 100, 0x0000FF));
+  // A quarter turn of a 20 x 10 image about its corner at (60, 150).
+  auto turned = stage_->addChild(std::make_shared<Image>(solidTexture(20, 10, 0xFFFF00FF)));
+  turned->setPosition(60, 150);
+  turned->setRotation(std::numbers::pi_v<float> / 2);
+
+  const Pixels p = frame();
+  EXPECT_EQ(p.at(15, 15), 0xFF0000FFu);
+  EXPECT_EQ(p.at(35, 15), 0x000000FFu);
+  EXPECT_NEAR(red(p.at(45, 15)), 128, 2);
+  EXPECT_EQ(p.at(75, 15), 0x00FF00FFu);
+  EXPECT_EQ(p.at(125, 125), 0x0000FFFFu);  // inside both clips
+  EXPECT_EQ(p.at(115, 125), 0x000000FFu);  // outside the inner one
+  EXPECT_EQ(p.at(125, 155), 0x000000FFu);  // outside the outer one
+  EXPECT_EQ(p.at(55, 160), 0xFFFF00FFu);   // x 50..60, y 150..170 after the turn
+  EXPECT_EQ(p.at(65, 160), 0x000000FFu);
+  EXPECT_EQ(p.at(55, 175), 0x000000FFu);
+}
+
+TEST_F(RenderFixture, ButtonFaceGrowsWhilePressed) {
+  auto button = stage_->addChild(std::make_shared<Button>(solidTexture(100, 50, 0xFFFFFFFF, "btn")));
+  button->setPosition(50, 50);
+  button->setScaleWhenDown(1.2f);
+  EXPECT_EQ(frame().at(45, 75), 0x000000FFu);
+  stage_->processTouch(0, TouchPhase::Began, 100, 75);
+  const Pixels down = frame();
+  EXPECT_EQ(down.at(45, 75), 0xFFFFFFFFu);  // grew 10 px on each side
+  EXPECT_EQ(down.at(38, 75), 0x000000FFu);
+  button->setEnabled(false);
+  EXPECT_NEAR(red(frame().at(100, 75)), 128, 2);  // disabled: half alpha, not pressed
+}
+
+TEST_F(RenderFixture, RenderTexturesHoldWhatWasDrawnAndDrawLikeTextures) {
+  auto canvas = RenderTexture::make(40, 40, "canvas");
+  auto half = coloured(0, 0, 20, 40, 0xFFFFFF);
+  half->setAlpha(0.5f);
+  canvas->draw(*half);
+  auto solid = coloured(0, 0, 10, 10, 0xFF0000);
+  const Matrix moved = Matrix::translation(30, 30);
+  canvas->draw(*solid, &moved);
+  auto image = stage_->addChild(std::make_shared<Image>(canvas));
+  image->setPosition(100, 100);
+  const Pixels shown = frame();
+  EXPECT_NEAR(red(shown.at(105, 105)), 128, 2);  // not darkened twice
+  EXPECT_EQ(shown.at(135, 135), 0xFF0000FFu);
+  // Straight alpha: a half-transparent white stays white, at half alpha.
+  const Pixels p = canvas->pixels();
+  EXPECT_EQ(p.at(5, 5), 0xFFFFFF80u);
+  EXPECT_EQ(p.at(35, 35), 0xFF0000FFu);
+  EXPECT_EQ(p.at(25, 5), 0u);
+
+  // Drawing again on top, then clearing to a colour.
+  canvas->draw(*solid);
+  EXPECT_EQ(canvas->pixels().at(5, 5), 0xFF0000FFu);
+  canvas->clear(0x00FF00, 1);
+  EXPECT_EQ(canvas->pixels().at(25, 25), 0x00FF00FFu);
+}
+
+TEST_F(RenderFixture, RenderTextureContentSurvivesARendererChange) {
+  render::detach();  // draw on the offscreen renderer first
+  auto canvas = RenderTexture::make(20, 20);
+  auto q = coloured(0, 0, 20, 20, 0x00FFFF);
+  canvas->draw(*q);
+  auto plain = solidTexture(10, 10, 0xFF00FFFF);
+  {
+    Painter offscreen;
+    auto holder = std::make_shared<Sprite>();
+    holder->addChild(std::make_shared<Image>(plain));
+    auto scratch = RenderTexture::make(10, 10);
+    scratch->draw(*holder);  // uploads `plain` on the offscreen renderer
+  }
+  render::attach(renderer_);
+  painter_ = std::make_unique<Painter>();
+  stage_->addChild(std::make_shared<Image>(canvas));
+  stage_->addChild(std::make_shared<Image>(plain))->setPosition(50, 0);
+  const Pixels p = frame();
+  EXPECT_EQ(p.at(10, 10), 0x00FFFFFFu);
+  EXPECT_EQ(p.at(55, 5), 0xFF00FFFFu);
+}
+
+TEST_F(RenderFixture, FiltersDrawFromTheirCacheUntilTheContentChanges) {
+  auto group = stage_->addChild(std::make_shared<Sprite>());
+  group->setPosition(20, 20);
+  auto body = group->addChild(coloured(0, 0, 40, 40, 0xFF0000));
+  auto filter = std::make_shared<ColorMatrixFilter>();
+  filter->desaturate();
+  group->setFilter(filter);
+
+  Pixels p = frame();
+  const std::uint32_t grey = p.at(30, 30);
+  EXPECT_NEAR(red(grey), 76, 2);  // luma of pure red
+  EXPECT_EQ(red(grey), green(grey));
+  EXPECT_EQ(green(grey), blue(grey));
+  EXPECT_EQ(drawCalls(), 1);
+  EXPECT_EQ(drawCalls(), 1);
+  EXPECT_EQ(filter->redrawCount(), 1);
+
+  group->setPosition(100, 100);  // moving the filtered object reuses the picture
+  EXPECT_NEAR(red(frame().at(110, 110)), 76, 2);
+  EXPECT_EQ(filter->redrawCount(), 1);
+
+  body->setColor(0xFFFFFF);  // a change inside redraws it
+  EXPECT_EQ(frame().at(110, 110), 0xFFFFFFFFu);
+  EXPECT_EQ(filter->redrawCount(), 2);
+  filter->reset();
+  body->setColor(0x0000FF);
+  EXPECT_EQ(frame().at(110, 110), 0x0000FFFFu);
+  EXPECT_EQ(filter->redrawCount(), 3);
+
+  auto brighter = std::make_shared<ColorMatrixFilter>();
+  brighter->adjustBrightness(0.5f);
+  body->setFilter(brighter);
+  const std::uint32_t bright = frame().at(110, 110);
+  EXPECT_NEAR(red(bright), 128, 2);
+  EXPECT_EQ(blue(bright), 255);
+}
+
+TEST_F(RenderFixture, DropShadowFallsBehindTheObject) {
+  stage_->setColor(0x808080);
+  auto card = stage_->addChild(coloured(50, 50, 20, 20, 0xFFFFFF));
+  card->setFilter(std::make_shared<DropShadowFilter>(6, 0, 0x000000, 1.0f, 0));
+  const Pixels hard = frame();
+  EXPECT_EQ(hard.at(60, 60), 0xFFFFFFFFu);  // the object on top
+  EXPECT_EQ(hard.at(73, 60), 0x000000FFu);  // its shadow 6 px to the right
+  EXPECT_EQ(hard.at(78, 60), 0x808080FFu);
+  EXPECT_EQ(hard.at(45, 60), 0x808080FFu);
+
+  card->setFilter(std::make_shared<DropShadowFilter>(6, 0, 0x000000, 1.0f, 4));
+  const Pixels soft = frame();
+  const int nearEdge = red(soft.at(72, 60)), farEdge = red(soft.at(78, 60));
+  EXPECT_LT(nearEdge, farEdge);  // darker close to the object, fading outwards
+  EXPECT_LT(farEdge, 0x80);
+  EXPECT_EQ(soft.at(60, 60), 0xFFFFFFFFu);
+}
+
+TEST_F(RenderFixture, TexturesLoadFromPictureFilesAndBytes) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(s, nullptr);
+  auto* px = static_cast<std::uint8_t*>(s->pixels);
+  const std::uint8_t colours[6][4] = {{255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 0},
+                                      {10, 20, 30, 40}, {255, 255, 255, 255}, {0, 0, 0, 255}};
+  for (int i = 0; i < 6; ++i) {
+    const int x = i % 3, y = i / 3;
+    std::memcpy(px + y * s->pitch + x * 4, colours[i], 4);
+  }
+  const auto file = std::filesystem::temp_directory_path() / "pairora_display_test.png";
+  ASSERT_EQ(IMG_SavePNG(s, file.string().c_str()), 0);
+  SDL_FreeSurface(s);
+
+  auto fromFile = Texture::fromFile(file, "picture");
+  ASSERT_NE(fromFile, nullptr);
+  EXPECT_EQ(fromFile->name(), "picture");
+  EXPECT_FLOAT_EQ(fromFile->width(), 3);
+  const Pixels p = fromFile->pixels();
+  EXPECT_EQ(p.at(0, 0), 0xFF0000FFu);
+  EXPECT_EQ(p.at(1, 0), 0x00FF0080u);
+  EXPECT_EQ(p.at(0, 1), 0x0A141E28u);
+
+  std::vector<char> bytes(std::filesystem::file_size(file));
+  FILE* f = std::fopen(file.string().c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), f), bytes.size());
+  std::fclose(f);
+  std::filesystem::remove(file);
+  auto fromBytes = Texture::fromBytes(bytes.data(), bytes.size(), "bytes");
+  ASSERT_NE(fromBytes, nullptr);
+  EXPECT_EQ(fromBytes->pixels().data, p.data);
+
+  const char junk[] = "not a picture";
+  EXPECT_EQ(Texture::fromBytes(junk, sizeof junk, "junk"), nullptr);
+  EXPECT_EQ(Texture::fromFile(file, "gone"), nullptr);
+}
