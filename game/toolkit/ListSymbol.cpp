@@ -1,0 +1,25 @@
+#include "game/toolkit/ListSymbol.h"
+
+#include "engine/display/TouchEvent.h"
+
+namespace pairora {
+
+ListSymbol::ListSymbol(int newWidth, int newHeight) : Panel(newWidth, newHeight) {}
+
+int ListSymbol::idx() const { return parent() ? parent()->getChildIndex(this) : -1; }
+
+void ListSymbol::addedToStage() {
+  Panel::addedToStage();
+  touchId_ = on<eng::TouchEvent>(eng::Event::TOUCH, [this](eng::TouchEvent& e) {
+    if (e.getTouch(this, eng::TouchPhase::Began)) showTouchBegan();
+    if (e.getTouch(this, eng::TouchPhase::Ended)) showTouchEnded();
+  });
+}
+
+void ListSymbol::removedFromStage() {
+  removeEventListener(eng::Event::TOUCH, touchId_);
+  touchId_ = 0;
+  Panel::removedFromStage();
+}
+
+}  // namespace pairora
