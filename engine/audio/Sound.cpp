@@ -139,6 +139,12 @@ std::shared_ptr<Channel> Sound::play(double startMs, int loops, double volume, d
 Channel::Channel(std::shared_ptr<Play> play) : play_(std::move(play)) {}
 Channel::~Channel() = default;
 
+std::shared_ptr<Channel> Channel::idle() {
+  auto p = std::make_shared<Play>();
+  p->done = true;
+  return std::make_shared<Channel>(p);
+}
+
 double Channel::volume() const { return play_->volume; }
 
 void Channel::setVolume(double volume) {

@@ -46,6 +46,8 @@ class Channel {
   struct Play;
   explicit Channel(std::shared_ptr<Play> play);
   ~Channel();
+  // A channel that has played nothing (volume 1, centred).
+  static std::shared_ptr<Channel> idle();
 
   double volume() const;
   void setVolume(double volume);  // clamped to 0..1, applies at once

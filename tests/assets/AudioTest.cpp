@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "AudioFixtures.h"
+#include "LogCapture.h"
 #include "engine/audio/Mixer.h"
 #include "engine/audio/Sound.h"
 #include "engine/core/Log.h"
@@ -30,16 +31,6 @@ struct DriverScope {
     Mixer::instance().shutdown();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
-};
-
-struct LogCapture {
-  std::vector<std::string> warnings;
-  LogCapture() {
-    eng::log::setSink([this](eng::log::Level level, std::string_view line) {
-      if (level != eng::log::Level::Info) warnings.emplace_back(line);
-    });
-  }
-  ~LogCapture() { eng::log::setSink({}); }
 };
 
 // Waits (real time, only as a bound) until the play is over.
@@ -67,7 +58,7 @@ TEST(Audio, NoDeviceMeansOneWarningAndSilentPlays) {
   ch->setVolume(0.25);
   EXPECT_EQ(ch->volume(), 0.25);
   ch->stop();
-  EXPECT_EQ(log.warnings.size(), 1u);
+  EXPECT_EQ(log.lines.size(), 1u);
   const auto events = eng::trace::drain();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0]["kind"], "sound");

@@ -1,0 +1,129 @@
+#include "game/manager/media/GameAssetManager.h"
+
+#include "engine/asset/Package.h"
+#include "engine/core/Log.h"
+#include "engine/text/FontRegistry.h"
+#include "game/conf/EmbeddedAsset.h"
+
+namespace pairora {
+namespace {
+
+struct TrueTypeFile {
+  const char* name;
+  const char* path;
+};
+
+// The faces text fields ask for besides the bitmap fonts.
+constexpr TrueTypeFile kTrueTypeFaces[] = {
+    {"namsan", "/fonts/namsan.ttf"},
+    {"gamgi", "/fonts/gamgi.ttf"},
+    {"num_2", "/fonts/num_2.ttf"},
+    {"kor", "/fonts/kor.ttf"},
+};
+
+std::string filePath(const std::string& packagePath) {
+  auto p = eng::package::resolve(packagePath);
+  return p ? p->string() : std::string();
+}
+
+}  // namespace
+
+GameAssetManager& GameAssetManager::current() {
+  static GameAssetManager instance;
+  return instance;
+}
+
+void GameAssetManager::useBuiltPackage() {
+#ifdef PAIRORA_DEFAULT_PACKAGE_DIR
+  eng::package::setDefaultRoot(PAIRORA_DEFAULT_PACKAGE_DIR);
+#endif
+}
+
+GameAssetManager::GameAssetManager() { useBuiltPackage(); }
+
+SkeletonHelper& GameAssetManager::bgSkeletonHelper() {
+  if (!bgSkeletonHelper_) bgSkeletonHelper_ = std::make_unique<SkeletonHelper>(1);
+  return *bgSkeletonHelper_;
+}
+
+void GameAssetManager::loadFonts(std::function<void()> completion) {
+  fontLoader_.clear();
+  fontLoader_.add(EmbeddedAsset::xml_stroke, "stroke");
+  fontLoader_.add(EmbeddedAsset::xml_plain, "plain");
+  for (const auto& face : kTrueTypeFaces) fontLoader_.add(face.path, face.name);
+  fontLoader_.start([this, done = std::move(completion)] {
+    eng::FontRegistry& registry = eng::fonts();
+    for (const auto& f : fontLoader_.files()) {
+      if (!f.ok) {
+        eng::log::warn("fonts: cannot read " + f.url + " (" + f.error + ")");
+        continue;
+      }
+      if (f.name == "stroke" || f.name == "plain")
+        registry.addBitmapFont(f.name, filePath(f.url));
+      else
+        registry.addTrueType(f.name, filePath(f.url));
+    }
+    // Text the bitmap fonts cannot show (Korean) is drawn with this face.
+    if (registry.has("num_2")) registry.setFallback("num_2");
+    fontLoader_.clear();
+    fontsLoaded_ = true;
+    if (done) done();
+  });
+}
+
+void GameAssetManager::loadSounds(std::function<void()> completion) {
+  soundLoader_.clear();
+  soundLoader_.add("/sound/sounds", "sounds");
+  soundLoader_.start([this, done = std::move(completion)] {
+    const eng::asset::LoadedFile* file = soundLoader_.get("sounds");
+    std::string why = file ? file->error : "not queued";
+    std::optional<eng::audio::SoundLibrary> lib;
+    if (file && file->ok) lib = eng::audio::SoundLibrary::parse(file->bytes, &why);
+    soundLoader_.clear();
+    if (!lib) {
+      eng::log::error("sounds: cannot load the sound library /sound/sounds: " + why);
+      return;
+    }
+    soundLibrary_ = std::move(lib);
+    if (done) done();
+  });
+}
+
+void GameAssetManager::loadBG_2() { bgSkeletonHelper().loadAssets({}, {"title_bg.png", "night_bg.png"}); }
+
+void GameAssetManager::loadAssets(std::function<void()> completion) {
+  if (loadComplete_) {
+    if (completion) completion();
+    return;
+  }
+  completion_ = std::move(completion);
+  if (loading_) return;  // the loading under way calls the latest completion
+  loading_ = true;
+  itemsLoaded_ = defaultsLoaded_ = false;
+  auto finish = [this] {
+    if (!itemsLoaded_ || !defaultsLoaded_) return;
+    loading_ = false;
+    loadComplete_ = true;
+    if (auto done = std::move(completion_)) {
+      completion_ = nullptr;
+      done();
+    }
+  };
+  itemAssetHelper_.loadAssets([this, finish] { itemsLoaded_ = true; finish(); }, {"item_new.png"});
+  defaultAsset_.loadAssets([this, finish] { defaultsLoaded_ = true; finish(); }, {"default_asset.png"});
+}
+
+void GameAssetManager::reset() {
+  defaultAsset_.dispose();
+  itemAssetHelper_.dispose();
+  if (bgSkeletonHelper_) bgSkeletonHelper_->dispose();
+  bgSkeletonHelper_.reset();
+  loadComplete_ = loading_ = itemsLoaded_ = defaultsLoaded_ = false;
+  completion_ = nullptr;
+  fontsLoaded_ = false;
+  fontLoader_.clear();
+  soundLoader_.clear();
+  soundLibrary_.reset();
+}
+
+}  // namespace pairora
