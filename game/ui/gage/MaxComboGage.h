@@ -1,0 +1,24 @@
+#pragma once
+// The longest combo of the game: a small dark back with the count, the label "MAX" to its left.
+#include "game/ui/gage/DrawnGage.h"
+
+namespace pairora {
+
+class MaxComboGage : public DrawnGage {
+ public:
+  static constexpr int LABEL_WIDTH = 120;
+  static constexpr int LABEL_GAP = 5;  // between the label box and the gauge
+
+  MaxComboGage(int newWidth, int newHeight);
+
+  std::string shownText() const { return valueText_ ? valueText_->text() : ""; }
+
+ protected:
+  void build() override;
+  void draw() override;
+
+ private:
+  eng::TextFieldPtr valueText_;
+};
+
+}  // namespace pairora

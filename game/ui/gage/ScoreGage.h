@@ -1,0 +1,28 @@
+#pragma once
+// The score: the label "SCORE" over a dark bar that shows the whole score with thousands
+// separators.
+#include "engine/display/Image.h"
+#include "game/ui/gage/DrawnGage.h"
+
+namespace pairora {
+
+class ScoreGage : public DrawnGage {
+ public:
+  static constexpr int BAR_TOP = 30;
+  static constexpr int BAR_HEIGHT = 40;
+  static constexpr int VALUE_TOP = 36;
+
+  ScoreGage(int newWidth, int newHeight);
+
+  // The text on the bar ("" before the gauge is built).
+  std::string shownText() const { return valueText_ ? valueText_->text() : ""; }
+
+ protected:
+  void build() override;
+  void draw() override;
+
+ private:
+  eng::TextFieldPtr valueText_;
+};
+
+}  // namespace pairora

@@ -1,0 +1,49 @@
+#include "game/ui/gage/TimeGage.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/display/Image.h"
+#include "game/conf/GameConfig.h"
+
+namespace pairora {
+
+TimeGage::TimeGage(int newWidth, int newHeight) : DrawnGage(newWidth, newHeight) {}
+
+void TimeGage::setMaxValue(int value) {
+  maxValue_ = value;
+  update();
+}
+
+long long TimeGage::secondsText(double value) {
+  // Time left cannot be negative; a value past the end still reads 0.
+  return std::max(0LL, static_cast<long long>(std::floor(value + 0.999)));
+}
+
+float TimeGage::barWidth() const {
+  if (!barClip_ || !barClip_->clipRect()) return 0;
+  return barClip_->clipRect()->width;
+}
+
+void TimeGage::build() {
+  const int w = declaredWidth();
+  auto back = addChild(std::make_shared<eng::Image>(
+      ownRoundRect(w, BAR_HEIGHT, 0x000000, 0.7, 30, GameConfig::TEXT_BLACK, 6)));
+  back->setY(BAR_TOP);
+  barClip_ = addChild(std::make_shared<eng::Sprite>());
+  barClip_->setY(BAR_TOP);
+  barClip_->addChild(std::make_shared<eng::Image>(ownRoundRect(w, BAR_HEIGHT, BAR_COLOR, 1, 30, GameConfig::TEXT_BLACK, 6)));
+  addChild(makeText(float(w), float(BAR_TOP), "TIME", "plain", 27, GameConfig::TEXT_BLACK));
+  secondsText_ = addChild(makeText(float(w), float(BAR_HEIGHT), "", "stroke", 27, 0xFFFFFF));
+  secondsText_->setY(TEXT_CENTRE_Y - BAR_HEIGHT / 2.0f);
+}
+
+void TimeGage::draw() {
+  const double w = declaredWidth();
+  // The bar never grows past its back nor below nothing.
+  const double ratio = maxValue_ > 0 ? std::clamp(showingValue / maxValue_, 0.0, 1.0) : 0.0;
+  barClip_->setClipRect(eng::Rect(0, 0, float(w * ratio), float(BAR_HEIGHT)));
+  secondsText_->setText(std::to_string(secondsText(showingValue)));
+}
+
+}  // namespace pairora

@@ -1,0 +1,7 @@
+target_sources(${PAIRORA_TARGET} PRIVATE
+  ${PAIRORA_LIST_DIR}/DrawnGage.cpp
+  ${PAIRORA_LIST_DIR}/ScoreGage.cpp
+  ${PAIRORA_LIST_DIR}/GameCoinGage.cpp
+  ${PAIRORA_LIST_DIR}/TimeGage.cpp
+  ${PAIRORA_LIST_DIR}/NewFeverGage.cpp
+  ${PAIRORA_LIST_DIR}/MaxComboGage.cpp)
