@@ -204,7 +204,9 @@ void DisplayObjectContainer::dispose() {
 
 void DisplayObjectContainer::broadcastEvent(Event& event) {
   std::vector<DisplayObjectPtr> objects;
-  collectSubtree(shared_from_this(), objects);
+  const DisplayObjectPtr self = weak_from_this().lock();
+  if (!self) return;  // only shared objects take part in the display list
+  collectSubtree(self, objects);
   for (auto& o : objects) {
     event.resetPropagation();  // stopping concerns one receiver only
     o->dispatchEvent(event);

@@ -18,7 +18,8 @@ void Stage::setSize(int width, int height) {
 }
 
 void Stage::collectEnterFrame(DisplayObject& object) {
-  if (object.hasEventListener(Event::ENTER_FRAME)) enterFrameScratch_.push_back(object.shared_from_this());
+  if (object.hasEventListener(Event::ENTER_FRAME))
+    if (DisplayObjectPtr held = object.weak_from_this().lock()) enterFrameScratch_.push_back(std::move(held));
   if (auto* c = dynamic_cast<DisplayObjectContainer*>(&object))
     for (const auto& child : c->children()) collectEnterFrame(*child);
 }
@@ -57,7 +58,7 @@ void Stage::processTouch(int id, TouchPhase phase, float globalX, float globalY)
     t.timestamp = time_;
     Matrix toLocal = transformationMatrix();
     toLocal.invert();
-    if (DisplayObject* hit = hitTest(toLocal.transformPoint(globalX, globalY))) t.setTarget(hit->shared_from_this());
+    if (DisplayObject* hit = hitTest(toLocal.transformPoint(globalX, globalY))) t.setTarget(hit->weak_from_this().lock());
     touches_.push_back(t);
   } else {
     if (it == touches_.end()) return;
@@ -82,7 +83,7 @@ void Stage::processTouch(int id, TouchPhase phase, float globalX, float globalY)
 
 bool Stage::processKey(std::uint32_t keyCode, std::uint32_t charCode, bool down) {
   KeyboardEvent event(down ? Event::KEY_DOWN : Event::KEY_UP, keyCode, charCode);
-  const DisplayObjectPtr self = shared_from_this();
+  const DisplayObjectPtr self = weak_from_this().lock();
   event.target_ = this;
   invokeListeners(event);
   return event.isDefaultPrevented();

@@ -81,6 +81,15 @@ TexturePtr Texture::fromTexture(const TexturePtr& parent, const Rect& region, st
   return std::make_shared<Texture>(parent->data_, parent, r, frame, std::move(name));
 }
 
+TexturePtr Texture::alias(std::string name) const {
+  // An alias of a root hangs off that root, so disposing the alias never frees the pixels.
+  TexturePtr parent = isRoot() ? std::const_pointer_cast<Texture>(shared_from_this()) : parent_;
+  auto t = std::make_shared<Texture>(data_, std::move(parent), region_, frame_, std::move(name));
+  t->pivot_ = pivot_;
+  t->disposed_ = disposed_;
+  return t;
+}
+
 float Texture::width() const { return frame_ ? frame_->width : region_.width; }
 float Texture::height() const { return frame_ ? frame_->height : region_.height; }
 

@@ -42,6 +42,10 @@ class Texture : public std::enable_shared_from_this<Texture> {
   static TexturePtr fromTexture(const TexturePtr& parent, const Rect& region,
                                 std::optional<Rect> frame = std::nullopt, std::string name = "");
 
+  // The same picture (pixels, region, frame, pivot) under another name, e.g. the name a texture
+  // was asked for when a lookup found it under a longer one.
+  TexturePtr alias(std::string name) const;
+
   // The name it was looked up by (atlas entry, file); shown by the driver's tree.
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
@@ -49,7 +53,8 @@ class Texture : public std::enable_shared_from_this<Texture> {
   // Size an image of this texture has (the frame's size when trimmed).
   float width() const;
   float height() const;
-  // The region in the root's pixels, and the optional frame (relative to the region).
+  // The region in the ROOT's pixels (fromTexture takes regions in the parent's pixels; for a
+  // parent that is a root both are the same), and the optional frame (relative to the region).
   const Rect& region() const { return region_; }
   const std::optional<Rect>& frame() const { return frame_; }
   // A pivot carried by the atlas entry (frame coordinates), when it had one.
@@ -70,7 +75,6 @@ class Texture : public std::enable_shared_from_this<Texture> {
   bool isRoot() const { return parent_ == nullptr; }
   const TexturePtr& parent() const { return parent_; }
 
-  // Filtering when scaled: smooth (linear) or nearest. Images set it per draw.
   // For the renderer: the shared data behind this texture.
   TextureData* data() const { return data_.get(); }
 

@@ -154,3 +154,20 @@ TEST(Geometry, SubTexturesKeepTheirFrame) {
   EXPECT_TRUE(sub->disposed());
   EXPECT_TRUE(sub->pixels().empty());
 }
+
+TEST(Geometry, AliasesShareThePictureButNotItsLife) {
+  auto root = eng::test::solidTexture(4, 4, 0x112233FF, "atlas");
+  auto alias = root->alias("ok_btn");
+  EXPECT_EQ(alias->name(), "ok_btn");
+  EXPECT_EQ(alias->pixels().data, root->pixels().data);
+  alias->dispose();
+  EXPECT_FALSE(root->disposed());
+  EXPECT_TRUE(alias->disposed());
+  auto sub = Texture::fromTexture(root, Rect(1, 1, 2, 2), std::nullopt, "sub");
+  sub->setPivot(Point(1, 1));
+  auto subAlias = sub->alias("renamed");
+  EXPECT_EQ(subAlias->region(), sub->region());
+  EXPECT_EQ(subAlias->pivot(), sub->pivot());
+  root->dispose();
+  EXPECT_TRUE(subAlias->disposed());
+}
