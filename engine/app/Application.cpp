@@ -206,11 +206,12 @@ void Application::runFrame(double dt) {
   tweens().advance(dt);
   stage_->advanceTime(dt);
   http().poll();
-  if (!options_.headless) draw();
+  if (!options_.headless) renderFrame();
   inFrame_ = false;
 }
 
-void Application::draw() {
+void Application::renderFrame() {
+  if (!ok()) return;
   painter_->renderStage(*stage_);
   painter_->present();
 }

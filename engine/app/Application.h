@@ -116,6 +116,9 @@ class Application : public EventDispatcher {
   // Returns true when a listener consumed the press (preventDefault).
   bool pressKey(std::uint32_t keyCode, std::uint32_t charCode = 0);
 
+  // Draws the current state to the window (the frame loop's last step; benchmarks and tools
+  // call it for headless frames).
+  void renderFrame();
   // Draws the current state and returns its pixels (the stage's size).
   Pixels capture();
   // capture() written as PNG; false with `error` set when it cannot be written.
@@ -132,7 +135,6 @@ class Application : public EventDispatcher {
   void pumpEvents();
   void handleEvent(const SDL_Event& event);
   void setActive(bool active);
-  void draw();
   void shutdown();
   int runDriver();
 

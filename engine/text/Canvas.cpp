@@ -21,6 +21,36 @@ void Canvas::blend(int x, int y, float r, float g, float b, float a) {
   }
 }
 
+Canvas::Extent Canvas::inkExtent() const {
+  int x0 = width_, y0 = height_, x1 = -1, y1 = -1;
+  for (int y = 0; y < height_; ++y) {
+    const std::uint8_t* row = &px_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) * 4];
+    for (int x = 0; x < width_; ++x) {
+      if (row[x * 4 + 3] == 0) continue;
+      x0 = std::min(x0, x), x1 = std::max(x1, x);
+      y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  }
+  if (x1 < 0) return {};
+  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+Canvas Canvas::cropped(int x, int y, int width, int height) const {
+  Canvas out(width, height);
+  for (int row = 0; row < out.height_; ++row) {
+    const int sy = y + row;
+    if (sy < 0 || sy >= height_) continue;
+    for (int col = 0; col < out.width_; ++col) {
+      const int sx = x + col;
+      if (sx < 0 || sx >= width_) continue;
+      const std::size_t from = (static_cast<std::size_t>(sy) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(sx)) * 4;
+      const std::size_t to = (static_cast<std::size_t>(row) * static_cast<std::size_t>(out.width_) + static_cast<std::size_t>(col)) * 4;
+      for (int c = 0; c < 4; ++c) out.px_[to + static_cast<std::size_t>(c)] = px_[from + static_cast<std::size_t>(c)];
+    }
+  }
+  return out;
+}
+
 Pixels Canvas::toPixels() const {
   Pixels pixels(width_, height_);
   std::vector<std::uint8_t>& out = pixels.data;

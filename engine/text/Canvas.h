@@ -25,6 +25,13 @@ class Canvas {
 
   // Puts a premultiplied colour over the pixel at (x, y); outside the canvas nothing happens.
   void blend(int x, int y, float r, float g, float b, float a);
+  struct Extent {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  // The smallest rectangle holding every pixel that is not fully transparent (0 x 0 if none).
+  Extent inkExtent() const;
+  Canvas cropped(int x, int y, int width, int height) const;
+
   // Straight-alpha RGBA of the whole canvas (what textures are made from).
   Pixels toPixels() const;
 

@@ -23,6 +23,13 @@ TextImage rasterizeText(const TextLayout& layout, const TextStyle& style, double
     g.font->drawGlyph(img.canvas, g.codePoint, style.size * r, style.bold, g.x * r - img.x,
                       g.baseline * r - img.y, 0xFFFFFF);
   }
+  // Only the inked part is kept: every transparent pixel left in would still be blended each
+  // frame by a software renderer.
+  const Canvas::Extent ink = img.canvas.inkExtent();
+  if (ink.width <= 0 || ink.height <= 0) return TextImage{Canvas(), 0, 0, r};
+  img.canvas = img.canvas.cropped(ink.x, ink.y, ink.width, ink.height);
+  img.x += ink.x;
+  img.y += ink.y;
   return img;
 }
 
