@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/app/Application.h"
 #include "engine/asset/Package.h"
+#include "engine/display/Event.h"
 
 namespace eng::asset {
 
@@ -24,6 +26,18 @@ struct Pending {
 std::vector<Pending>& pending() {
   static std::vector<Pending> list;
   return list;
+}
+
+// Loads complete from the running application's frame loop: its stage's "enterFrame" pumps
+// them. Without an application (tests, tools) the owner calls pumpLoads itself.
+void hookFrameLoop() {
+  Application* app = Application::current();
+  if (!app || !app->stage()) return;
+  static std::weak_ptr<Stage> hooked;
+  const StagePtr& stage = app->stage();
+  if (hooked.lock() == stage) return;
+  stage->addEventListener(Event::ENTER_FRAME, [](Event&) { pumpLoads(); });
+  hooked = stage;
 }
 
 }  // namespace
@@ -51,6 +65,7 @@ void BatchLoader::start(std::function<void()> onComplete, std::function<void(dou
     f.bytes.clear();
   }
   pending().push_back({state_, s.generation});
+  hookFrameLoop();
 }
 
 bool BatchLoader::loading() const { return state_->loading; }

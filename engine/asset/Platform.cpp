@@ -1,6 +1,6 @@
 #include "engine/asset/Platform.h"
 
-#include <SDL.h>
+#include "engine/app/Application.h"
 
 namespace eng::asset {
 namespace {
@@ -14,7 +14,7 @@ std::optional<std::string>& override() {
 
 std::string osName() {
   if (override()) return *override();
-  return SDL_GetPlatform();
+  return Application::osName();
 }
 
 void setOsNameOverride(std::optional<std::string> name) { override() = std::move(name); }

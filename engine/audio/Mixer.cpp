@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/app/Application.h"
 #include "engine/core/Log.h"
 
 namespace eng::audio {
@@ -36,6 +37,8 @@ bool Mixer::open() {
   format_.bytesPerFrame = channels * static_cast<int>(SDL_AUDIO_BITSIZE(sampleFormat) / 8);
   channelCount_ = Mix_AllocateChannels(32);
   open_ = true;
+  // The device closes before SDL does.
+  if (Application* app = Application::current()) app->addShutdownHook([] { Mixer::instance().shutdown(); });
   return true;
 }
 

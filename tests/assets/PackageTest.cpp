@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "TempPackage.h"
+#include "engine/app/Application.h"
 #include "engine/asset/BatchLoader.h"
 #include "engine/asset/Package.h"
 
@@ -105,4 +106,18 @@ TEST(BatchLoader, RestartingBeforeTheFrameCompletesOnce) {
   eng::asset::pumpLoads();
   EXPECT_EQ(first, 0);
   EXPECT_EQ(second, 1);
+}
+
+TEST(BatchLoader, TheRunningApplicationsFramesCompleteLoads) {
+  eng::Application app(eng::parseOptions(std::vector<std::string>{"--headless"}));
+  ASSERT_TRUE(app.ok()) << app.error();
+  eng::asset::BatchLoader loader;
+  int done = 0;
+  loader.start([&] { ++done; });
+  EXPECT_EQ(done, 0);
+  app.advanceFrames(1);
+  EXPECT_EQ(done, 1);
+  loader.start([&] { ++done; });
+  app.advanceFrames(1);
+  EXPECT_EQ(done, 2);
 }
