@@ -79,7 +79,8 @@ void Button::setDown(bool down) {
 void Button::eventReached(Event& event) {
   if (event.type() == Event::TOUCH) {
     if (auto* touch = dynamic_cast<TouchEvent*>(&event)) onTouch(*touch);
-  } else if (event.type() == Event::REMOVED_FROM_STAGE && event.target() == this) {
+  } else if (event.type() == Event::TOUCH_CANCEL ||
+             (event.type() == Event::REMOVED_FROM_STAGE && event.target() == this)) {
     setDown(false);
     touchId_ = -1;
   }

@@ -18,6 +18,7 @@ class Event {
   static constexpr const char* ENTER_FRAME = "enterFrame";            // EnterFrameEvent
   static constexpr const char* TRIGGERED = "triggered";               // bubbles (Button)
   static constexpr const char* TOUCH = "touch";                       // bubbles (TouchEvent)
+  static constexpr const char* TOUCH_CANCEL = "touchCancel";          // bubbles (Stage::cancelTouches)
   static constexpr const char* COMPLETE = "complete";                 // MovieClip
   static constexpr const char* KEY_DOWN = "keyDown";                  // KeyboardEvent (stage only)
   static constexpr const char* KEY_UP = "keyUp";

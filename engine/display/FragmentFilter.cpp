@@ -30,8 +30,10 @@ void FragmentFilter::render(DisplayObject& object, Painter& painter) {
   const Matrix& m = painter.matrix();
   float scale = std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
   if (!(scale > 0) || !std::isfinite(scale)) return;
-  const float pad = std::max(0.0f, padding());
-  const Rect bounds = object.getBounds(&object).inflated(pad, pad);
+  const Rect content = object.getBounds(&object);
+  // A little room beyond the bounds for looks drawn slightly larger (pressed buttons grow).
+  const float pad = std::max(0.0f, padding()) + 0.03f * std::max(content.width, content.height);
+  const Rect bounds = content.inflated(pad, pad);
   if (bounds.isEmpty() || !painter.isVisible(bounds)) return;
   scale = std::min(scale, float(kMaxSide) / std::max(bounds.width, bounds.height));
 

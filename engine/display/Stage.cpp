@@ -81,6 +81,17 @@ void Stage::processTouch(int id, TouchPhase phase, float globalX, float globalY)
   }
 }
 
+void Stage::cancelTouches() {
+  std::vector<Touch> cancelled;
+  cancelled.swap(touches_);
+  for (const Touch& t : cancelled) {
+    const DisplayObjectPtr target = t.targetPtr();
+    if (!target || target->stage() != this || target->isDisposed()) continue;
+    Event event(Event::TOUCH_CANCEL, true);
+    target->dispatchEvent(event);
+  }
+}
+
 bool Stage::processKey(std::uint32_t keyCode, std::uint32_t charCode, bool down) {
   KeyboardEvent event(down ? Event::KEY_DOWN : Event::KEY_UP, keyCode, charCode);
   const DisplayObjectPtr self = weak_from_this().lock();

@@ -38,8 +38,9 @@ class Stage : public DisplayObjectContainer {
   void processTouch(int id, TouchPhase phase, float globalX, float globalY);
   // Touches currently down.
   const std::vector<Touch>& touches() const { return touches_; }
-  // Ends every touch without a trigger (the touches are forgotten, no event is sent).
-  void cancelTouches() { touches_.clear(); }
+  // Forgets every touch without ending it (nothing triggers). Each target still on the stage
+  // gets "touchCancel" (bubbling), so pressed buttons let go.
+  void cancelTouches();
 
   // A key press (down = true) or release. The stage dispatches a KeyboardEvent to its own
   // listeners only. Returns true when a listener called preventDefault().

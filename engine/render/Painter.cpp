@@ -97,8 +97,9 @@ void Painter::setDrawColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::
 
 void Painter::renderStage(Stage& stage) {
   drawCalls_ = 0;
-  if (!renderer_) return;
   while (!targets_.empty()) endTarget();
+  renderer_ = render::renderer();  // follows a change of the device's renderer
+  if (!renderer_) return;
   framed_ = true;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);

@@ -35,7 +35,8 @@ class Painter {
   ~Painter();
 
   // A whole frame: clears to the stage colour and draws the stage on the current target (the
-  // window). Draw calls are counted from zero for each frame.
+  // window) of the device's renderer at that moment. Draw calls are counted from zero for each
+  // frame.
   void renderStage(Stage& stage);
   void present();
   // The pixels of the current target (the window's frame, or a render texture being drawn).

@@ -184,6 +184,12 @@ TEST(ButtonTouch, PressedLookFollowsTheTouchAndGrowsAroundTheCentre) {
   s.panel->addChild(s.button);
   s.drag({{150, 120}});
   EXPECT_EQ(s.triggered, 1);
+  // A cancelled touch (the application lost focus) releases it without a trigger.
+  s.stage->processTouch(0, TouchPhase::Began, 150, 120);
+  s.stage->cancelTouches();
+  EXPECT_FALSE(s.button->isDown());
+  s.stage->processTouch(0, TouchPhase::Ended, 150, 120);
+  EXPECT_EQ(s.triggered, 1);
 }
 
 TEST(Keys, StageListenersSeeKeysAndMayConsumeThem) {
