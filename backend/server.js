@@ -6,6 +6,11 @@
 //   PAIRORA_PARSE_PORT (1337), PAIRORA_PARSE_HOST (127.0.0.1), PAIRORA_PARSE_LOGS (logs folder)
 
 const path = require('path');
+
+// Parse Server's logger starts when the module loads; point it at our folder before that.
+const logsFolder = process.env.PAIRORA_PARSE_LOGS || path.join(__dirname, '.run', 'logs');
+process.env.PARSE_SERVER_LOGS_FOLDER = logsFolder;
+
 const express = require('express');
 const { ParseServer } = require('parse-server');
 const schema = require('./schema');
@@ -42,7 +47,7 @@ async function main() {
     schema,
     allowClientClassCreation: false,
     logLevel: process.env.PAIRORA_PARSE_LOG_LEVEL || 'warn',
-    logsFolder: process.env.PAIRORA_PARSE_LOGS || path.join(__dirname, '.run', 'logs'),
+    logsFolder,
     cloud: () => defineCloud({ take: (...a) => ledger.take(...a), giveBack: (...a) => ledger.giveBack(...a) }),
   });
   await server.start();

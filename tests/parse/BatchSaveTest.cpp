@@ -1,0 +1,176 @@
+// The save queue against the real backend: create then update, the stored form, the debounce,
+// the deferral of a record in flight, and the player record's own saves.
+#include <set>
+
+#include "game/data/GameInfo.h"
+#include "game/log/FacebookMe.h"
+#include "game/log/PlayerHooks.h"
+#include "tests/parse/ParseStack.h"
+
+namespace pairora::testing {
+namespace {
+
+class BatchSave : public ParseStackTest {
+ protected:
+  void SetUp() override {
+    ParseStackTest::SetUp();
+    GameInfo::make();
+    me = FacebookMe::makeFirstRun();
+    me->set_user_id(uniqueTag("player"));
+    me->set_nickname("홍길동 Hong");
+  }
+  void TearDown() override {
+    PlayerHooks::refreshGages() = nullptr;
+    ParseStackTest::TearDown();
+  }
+
+  nlohmann::json stored(const std::string& id) {
+    nlohmann::json o;
+    bool done = false;
+    parse().findByID(
+        [&](const nlohmann::json& a) {
+          o = a;
+          done = true;
+        },
+        FacebookMe::CLASS_NAME, id);
+    EXPECT_TRUE(waitFor([&] { return done; }));
+    return o;
+  }
+
+  void saveAndWait() {
+    bool done = false;
+    parse().applyLoggables([&] { done = true; }, LoggableList{me});
+    ASSERT_TRUE(waitFor([&] { return done; }));
+  }
+
+  std::shared_ptr<FacebookMe> me;
+};
+
+TEST_F(BatchSave, CreateWritesTheIdBackThenUpdatesTheSameObject) {
+  saveAndWait();
+  ASSERT_FALSE(me->id().empty());
+  auto first = sentRequests();
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0]["url"], stack.url + "/1/batch/");
+  auto body = nlohmann::json::parse(first[0]["body"].get<std::string>());
+  EXPECT_EQ(body["where"], "{}");
+  ASSERT_EQ(body["requests"].size(), 1u);
+  EXPECT_EQ(body["requests"][0]["method"], "POST");
+  EXPECT_EQ(body["requests"][0]["path"], "/1/classes/FacebookMe");
+
+  const std::string id = me->id();
+  me->setCoin(1234);
+  me->messages.push_back("friend-1");
+  saveAndWait();
+  EXPECT_EQ(me->id(), id);
+  auto second = sentRequests();
+  ASSERT_EQ(second.size(), 1u);
+  body = nlohmann::json::parse(second[0]["body"].get<std::string>());
+  EXPECT_EQ(body["requests"][0]["method"], "PUT");
+  EXPECT_EQ(body["requests"][0]["path"], "/1/classes/FacebookMe/" + id);
+
+  // Exactly the stored members, plus the backend's own bookkeeping.
+  nlohmann::json o = stored(id);
+  std::set<std::string> keys;
+  for (auto& [k, v] : o.items()) keys.insert(k);
+  EXPECT_EQ(keys, (std::set<std::string>{"objectId", "createdAt", "updatedAt", "user_id", "nickname",
+                                         "message_blocked", "exp", "heart", "heart_regen_starts_at", "best_score",
+                                         "season_score", "private_data", "public_data", "messages"}));
+
+  // Read back, the record is identical.
+  auto loaded = FacebookMe::make(id);
+  loaded->set_user_id(me->user_id());
+  loaded->set_nickname(me->nickname());
+  loaded->init(o);
+  EXPECT_EQ(loaded->toObj(), me->toObj());
+  EXPECT_EQ(loaded->coin(), 1234);
+  EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(BatchSave, SavesWithoutCompletionWithinOneSecondGoOutAsOneBatchASecondAfterTheLast) {
+  parse().applyLoggables(nullptr, LoggableList{me});
+  advance(0.6);
+  me->setCoin(10);
+  parse().applyLoggables(nullptr, LoggableList{me});
+  advance(0.6);
+  me->setCoin(20);
+  parse().applyLoggables(nullptr, LoggableList{me});
+  EXPECT_EQ(parse().loggables().size(), 1u) << "held once";
+  advance(0.999);
+  settle();
+  EXPECT_TRUE(sentRequests().empty());
+  advance(0.001);
+  auto sent = sentRequests();
+  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_TRUE(waitFor([&] { return !me->id().empty() && parse().executingLoggables().empty(); }));
+  EXPECT_EQ(stored(me->id())["private_data"]["itemLogs"][2]["qty"], 20);
+  sentRequests();
+  advance(5);
+  settle();
+  EXPECT_TRUE(sentRequests().empty()) << "nothing more goes out";
+}
+
+TEST_F(BatchSave, ARecordInFlightIsDeferredAndBothCompletionsRunInOrder) {
+  std::vector<std::string> order;
+  parse().applyLoggables([&] { order.push_back("first"); }, LoggableList{me});
+  me->setCoin(777);
+  parse().applyLoggables([&] { order.push_back("second"); }, LoggableList{me});
+  EXPECT_EQ(sentRequests().size(), 1u) << "no second request at once";
+  EXPECT_EQ(parse().pendingLoggables().size(), 1u);
+  EXPECT_EQ(parse().waitingCompletionCount(), 1u);
+
+  ASSERT_TRUE(waitFor([&] { return !me->id().empty(); }));
+  EXPECT_TRUE(order.empty()) << "the first completion waits for the deferred save";
+  auto second = sentRequests();
+  ASSERT_EQ(second.size(), 1u) << "the deferred save went out after the first answer";
+  auto body = nlohmann::json::parse(second[0]["body"].get<std::string>());
+  EXPECT_EQ(body["requests"][0]["method"], "PUT") << "never created twice";
+
+  ASSERT_TRUE(waitFor([&] { return order.size() == 2; }));
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(stored(me->id())["private_data"]["itemLogs"][2]["qty"], 777);
+  EXPECT_TRUE(parse().executingLoggables().empty());
+  EXPECT_TRUE(parse().pendingLoggables().empty());
+}
+
+TEST_F(BatchSave, TheBatchCallIsBackInThePoolBeforeTheCompletionRuns) {
+  std::size_t poolInCompletion = 99;
+  EXPECT_EQ(parse().poolSize(), 1u);
+  parse().applyLoggables([&] { poolInCompletion = parse().poolSize(); }, LoggableList{me});
+  EXPECT_EQ(parse().poolSize(), 0u);
+  ASSERT_TRUE(waitFor([&] { return poolInCompletion != 99; }));
+  EXPECT_EQ(poolInCompletion, 1u);
+}
+
+TEST_F(BatchSave, UpgradeSavesThenRefreshesTheGaugesThenCompletes) {
+  std::vector<std::string> order;
+  PlayerHooks::refreshGages() = [&] { order.push_back("gauges"); };
+  me->setCoin(5000);
+  EXPECT_TRUE(me->upgrade([&] { order.push_back("completion"); }, "hintLv", 1000));
+  EXPECT_EQ(me->hintLv(), 2);
+  EXPECT_EQ(me->coin(), 4000);
+  ASSERT_TRUE(waitFor([&] { return order.size() == 2; }));
+  EXPECT_EQ(order, (std::vector<std::string>{"gauges", "completion"}));
+  nlohmann::json o = stored(me->id());
+  EXPECT_EQ(o["private_data"]["hintLv"], 2);
+  EXPECT_EQ(o["private_data"]["itemLogs"][2], (nlohmann::json{{"itemID", 1}, {"qty", 4000}}));
+}
+
+TEST_F(BatchSave, GameResultIsStored) {
+  me->set_exp(900);
+  me->earnedXp = 200;
+  me->earnedCoin = 55;
+  me->earnedScore = 3100;
+  bool done = false;
+  me->updateGameResult([&] { done = true; });
+  ASSERT_TRUE(waitFor([&] { return done; }));
+  EXPECT_TRUE(me->levelUpFlag());
+  nlohmann::json o = stored(me->id());
+  EXPECT_EQ(o["exp"], 1100);
+  EXPECT_EQ(o["best_score"], 3100);
+  EXPECT_EQ(o["season_score"], 3100);
+  EXPECT_EQ(o["private_data"]["itemLogs"][2]["qty"], 55);
+}
+
+}  // namespace
+}  // namespace pairora::testing
