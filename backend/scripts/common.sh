@@ -28,7 +28,7 @@ state_value() {
 
 # The deployment settings file of the game.
 settings_file() {
-  echo "${XDG_CONFIG_HOME:-$HOME/.config}/pairora/settings.conf"
+  if [[ -n ${PAIRORA_SETTINGS:-} ]]; then echo "$PAIRORA_SETTINGS"; else echo "${XDG_CONFIG_HOME:-$HOME/.config}/pairora/settings.conf"; fi
 }
 
 # A value of the settings file ("key = value" lines; "#" comments).

@@ -9,8 +9,11 @@
 #         (default build/stack-test), free ports picked at start.
 # (none)  the local stack for play and development: under $PAIRORA_STACK_DIR or
 #         ~/.local/share/pairora-stack, PostgreSQL on 55432 and Parse Server on 1337; the keys
-#         come from the settings file ($XDG_CONFIG_HOME/pairora/settings.conf), which is created
-#         with generated keys (mode 600) when missing.
+#         come from the game's settings file ($PAIRORA_SETTINGS, else
+#         $XDG_CONFIG_HOME/pairora/settings.conf, else ~/.config/pairora/settings.conf; the
+#         PAIRORA_PARSE_APP_ID and PAIRORA_PARSE_REST_KEY variables override it), which is created
+#         with generated keys (mode 600) when missing. The master key and the database password
+#         stay in the stack folder.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -24,7 +27,7 @@ test_mode=0
 for arg in "$@"; do
   case "$arg" in
     --test) test_mode=1 ;;
-    -h | --help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 0 ;;
+    -h | --help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 0 ;;
     *) die "unknown option $arg" ;;
   esac
 done
