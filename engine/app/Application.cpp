@@ -366,12 +366,11 @@ HttpClient::RequestId Application::loadPicture(PictureCompletion completion, con
   request.timeoutSeconds = 60;
   return http().send(std::move(request), [completion = std::move(completion), url](const HttpResponse& r) {
     TexturePtr picture;
-    if (r.status >= 200 && r.status < 300 && !r.body.empty()) {
-      picture = Texture::fromBytes(r.body.data(), r.body.size(), url);
-    }
-    if (!picture) {
-      log::warn("loadPicture " + withoutQuery(url) + ": " +
-                (r.status == 0 ? r.error : "status " + std::to_string(r.status)));
+    const std::string where = withoutQuery(url);
+    if (r.status < 200 || r.status >= 300) {
+      log::warn("loadPicture " + where + ": " + (r.status == 0 ? r.error : "status " + std::to_string(r.status)));
+    } else if (!r.body.empty()) {
+      picture = Texture::fromBytes(r.body.data(), r.body.size(), where);  // warns when it is no picture
     }
     if (completion) completion(picture);
   });

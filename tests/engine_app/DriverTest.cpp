@@ -16,6 +16,7 @@
 #include "engine/display/KeyboardEvent.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Timer.h"
+#include "tests/engine_app/PictureServer.h"
 
 namespace eng {
 namespace {
@@ -216,6 +217,42 @@ TEST(ApplicationTest, FramesRunTheClocksInOrderOnVirtualTime) {
   EXPECT_EQ(app.frameRate(), 30);
   app.setFrameRate(0);
   EXPECT_EQ(app.frameRate(), 30);
+}
+
+// The bytes of a PNG of w x h pixels.
+std::string pngBytes(int w, int h) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(s, nullptr, 0xFF00FF00u);
+  SDL_RWops* rw = SDL_RWFromFile((fs::temp_directory_path() / "engine_app_pic.png").c_str(), "wb");
+  IMG_SavePNG_RW(s, rw, 1);
+  SDL_FreeSurface(s);
+  std::ifstream in(fs::temp_directory_path() / "engine_app_pic.png", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(ApplicationTest, LoadsPicturesFromTheWeb) {
+  AppOptions options;
+  options.headless = true;
+  Application app(options);
+  ASSERT_TRUE(app.ok()) << app.error();
+  PictureServer server(pngBytes(50, 40));
+  struct Case {
+    std::string path;
+    bool loaded;
+  } cases[] = {{"/pic.png", true}, {"/junk", false}, {"/missing", false}};
+  for (const Case& c : cases) {
+    bool done = false;
+    TexturePtr picture;
+    app.loadPicture([&](TexturePtr p) { done = true, picture = std::move(p); }, server.url(c.path));
+    EXPECT_FALSE(done);  // completions come from the frame loop, never from inside the call
+    app.advanceFrames(1);  // headless frames wait for answers in flight
+    ASSERT_TRUE(done) << c.path;
+    EXPECT_EQ(picture != nullptr, c.loaded) << c.path;
+    if (picture) {
+      EXPECT_EQ(picture->width(), 50);
+      EXPECT_EQ(picture->height(), 40);
+    }
+  }
 }
 
 TEST(ApplicationTest, BadOptionsStopTheStartWithAReason) {

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "engine/text/TextLayout.h"
 #include "engine/text/TextRaster.h"
 #include "engine/text/Utf8.h"
@@ -148,6 +154,34 @@ TEST(BitmapFontTest, ParsesTheDescriptorAndRefusesBrokenOnes) {
     EXPECT_FALSE(BitmapFontDescriptor::parse(xml, &error)) << xml;
     EXPECT_FALSE(error.empty());
   }
+}
+
+TEST(BitmapFontTest, LoadsTheDescriptorWithThePageBesideIt) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("bmfont_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "fonts");
+  SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, 64, 16, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(page, nullptr, 0xFFFFFFFFu);
+  IMG_SavePNG(page, (dir / "fonts" / "block.png").c_str());
+  IMG_SavePNG(page, (dir / "outside.png").c_str());
+  SDL_FreeSurface(page);
+  auto write = [&](const char* name, const std::string& pageFile) {
+    std::string xml = testfonts::blockFontXml();
+    const std::string from = "file=\"block.png\"";
+    xml.replace(xml.find(from), from.size(), "file=\"" + pageFile + "\"");
+    std::ofstream(dir / "fonts" / name) << xml;
+    return (dir / "fonts" / name).string();
+  };
+  auto font = BitmapFont::load(write("good.fnt", "block.png"));
+  ASSERT_TRUE(font);
+  EXPECT_TRUE(font->hasGlyph(U'Q'));
+  EXPECT_FALSE(font->hasGlyph(U'q'));
+  // A page that is missing, or that lies outside the font's folder, is refused.
+  EXPECT_FALSE(BitmapFont::load(write("missing.fnt", "nothing.png")));
+  EXPECT_FALSE(BitmapFont::load(write("escape.fnt", "../outside.png")));
+  EXPECT_FALSE(BitmapFont::load(write("absolute.fnt", (dir / "outside.png").string())));
+  EXPECT_FALSE(BitmapFont::load((dir / "none.fnt").string()));
+  fs::remove_all(dir);
 }
 
 }  // namespace
