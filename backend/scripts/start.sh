@@ -27,7 +27,7 @@ test_mode=0
 for arg in "$@"; do
   case "$arg" in
     --test) test_mode=1 ;;
-    -h | --help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 0 ;;
+    -h | --help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 0 ;;
     *) die "unknown option $arg" ;;
   esac
 done
