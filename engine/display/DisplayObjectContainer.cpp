@@ -64,6 +64,10 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int 
   if (child->parent()) child->parent()->removeChild(child.get(), false);
   // Listeners of the removal may have placed it elsewhere again.
   if (child->parent()) child->parent()->removeChild(child.get(), false);
+  if (child->parent()) {
+    log::warn("display: a child kept being re-added elsewhere while it was moved; left there");
+    return child;
+  }
   index = std::clamp(index, 0, numChildren());
   children_.insert(children_.begin() + index, child);
   child->setParent(this);

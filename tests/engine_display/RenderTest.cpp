@@ -148,7 +148,22 @@ TEST_F(RenderFixture, DrawsColoursAlphaTintAndNestedClips) {
   turned->setPosition(60, 150);
   turned->setRotation(std::numbers::pi_v<float> / 2);
 
+  // A trimmed atlas entry: a 10 x 10 region drawn 5 px right and 8 px down inside its frame,
+  // the image scaled twice.
+  auto atlas = solidTexture(40, 40, 0xFF00FFFF, "atlas");
+  auto trimmed = Texture::fromTexture(atlas, Rect(30, 30, 10, 10), Rect(-5, -8, 20, 20), "trimmed");
+  auto framed = stage_->addChild(std::make_shared<Image>(trimmed));
+  framed->setPosition(150, 10);
+  framed->setScale(2);
+
   const Pixels p = frame();
+  // The region lands at (160, 26)..(180, 46).
+  EXPECT_EQ(p.at(158, 30), 0x000000FFu);  // trimmed-away margin
+  EXPECT_EQ(p.at(161, 24), 0x000000FFu);
+  EXPECT_EQ(p.at(161, 27), 0xFF00FFFFu);
+  EXPECT_EQ(p.at(179, 45), 0xFF00FFFFu);
+  EXPECT_EQ(p.at(181, 45), 0x000000FFu);
+  EXPECT_FLOAT_EQ(framed->width(), 40);
   EXPECT_EQ(p.at(15, 15), 0xFF0000FFu);
   EXPECT_EQ(p.at(35, 15), 0x000000FFu);
   EXPECT_NEAR(red(p.at(45, 15)), 128, 2);
