@@ -147,6 +147,7 @@ TEST_F(RenderFixture, DrawsColoursAlphaTintAndNestedClips) {
   auto turned = stage_->addChild(std::make_shared<Image>(solidTexture(20, 10, 0xFFFF00FF)));
   turned->setPosition(60, 150);
   turned->setRotation(std::numbers::pi_v<float> / 2);
+  turned->setColor(0x00FFFF);  // yellow tinted cyan: green
 
   // A trimmed atlas entry: a 10 x 10 region drawn 5 px right and 8 px down inside its frame,
   // the image scaled twice.
@@ -171,7 +172,7 @@ TEST_F(RenderFixture, DrawsColoursAlphaTintAndNestedClips) {
   EXPECT_EQ(p.at(125, 125), 0x0000FFFFu);  // inside both clips
   EXPECT_EQ(p.at(115, 125), 0x000000FFu);  // outside the inner one
   EXPECT_EQ(p.at(125, 155), 0x000000FFu);  // outside the outer one
-  EXPECT_EQ(p.at(55, 160), 0xFFFF00FFu);   // x 50..60, y 150..170 after the turn
+  EXPECT_EQ(p.at(55, 160), 0x00FF00FFu);   // x 50..60, y 150..170 after the turn
   EXPECT_EQ(p.at(65, 160), 0x000000FFu);
   EXPECT_EQ(p.at(55, 175), 0x000000FFu);
 }
