@@ -11,10 +11,14 @@
 
 namespace pairora {
 
+namespace sample {
 struct ItemLog {
   virtual ~ItemLog() = default;
 };
 struct CharacterLogRecord : ItemLog {};
+}  // namespace sample
+using sample::CharacterLogRecord;
+using sample::ItemLog;
 
 namespace {
 

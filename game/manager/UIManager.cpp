@@ -1,0 +1,240 @@
+#include "game/manager/UIManager.h"
+
+#include "engine/app/TypeName.h"
+#include "engine/core/Trace.h"
+#include "game/conf/GameConfig.h"
+#include "game/core/helper/ApplicationHelper.h"
+#include "game/log/PlayerHooks.h"
+#include "game/manager/media/GameAssetManager.h"
+#include "game/manager/media/SoundManager.h"
+#include "game/toolkit/Viewport.h"
+#include "game/ui/page/BonusGamePage.h"
+#include "game/ui/page/GamePage.h"
+#include "game/ui/page/ReadyPage.h"
+#include "game/ui/page/TitlePage.h"
+#include "game/ui/window/CharacterLevelUpWindow.h"
+#include "game/ui/window/CharacterWindow.h"
+#include "game/ui/window/ConfirmWindow.h"
+#include "game/ui/window/NewConfirmWindow.h"
+#include "game/ui/window/PauseWindow.h"
+#include "game/ui/window/PlayerLevelUpWindow.h"
+#include "game/ui/window/ProgressWindow.h"
+#include "game/ui/window/SettingWindow.h"
+#include "game/ui/window/ShopWindow.h"
+
+namespace pairora {
+
+namespace {
+
+std::string nameOf(const eng::DisplayObject& object) { return eng::plainTypeName(typeid(object)); }
+
+}  // namespace
+
+UIManager& UIManager::current() {
+  static UIManager manager;
+  return manager;
+}
+
+UIManager::~UIManager() { titleDelay_.cancel(); }
+
+int UIManager::gameHeightFor(int viewportWidth, int viewportHeight) {
+  if (viewportWidth <= 0) return 0;
+  return static_cast<int>(static_cast<long long>(GameConfig::GAME_WIDTH) * viewportHeight / viewportWidth);
+}
+
+int UIManager::gameWidth() const { return GameConfig::GAME_WIDTH; }
+
+int UIManager::gameHeight() const {
+  return started() ? gameHeight_ : gameHeightFor(Viewport::width(), Viewport::height());
+}
+
+void UIManager::start(eng::DisplayObjectContainer& main) {
+  if (started()) return;
+  main_ = &main;
+  currentPage_.reset();
+  const int vw = Viewport::width();
+  const int vh = Viewport::height();
+  scale_ = static_cast<double>(vw) / GameConfig::GAME_WIDTH;
+  gameHeight_ = gameHeightFor(vw, vh);
+
+  windowContainer_ = std::make_shared<Container>(gameWidth(), gameHeight_, vw, vh);
+  main.addChild(windowContainer_);
+  topLayer_ = std::make_shared<eng::Sprite>();
+  main.addChild(topLayer_);
+
+  bounsGamePage_ = std::make_shared<BonusGamePage>(gameWidth(), gameHeight_, vw, vh);
+  gamePage_ = std::make_shared<GamePage>(gameWidth(), gameHeight_, vw, vh);
+  readyPage_ = std::make_shared<ReadyPage>(gameWidth(), gameHeight_, vw, vh);
+  titlePage_ = std::make_shared<TitlePage>(gameWidth(), gameHeight_, vw, vh);
+  titlePage_->setNextPage(readyPage_);
+  readyPage_->setPrevPage(titlePage_);
+  readyPage_->setNextPage(gamePage_);
+  gamePage_->setPrevPage(readyPage_);
+  gamePage_->setNextPage(bounsGamePage_);
+
+  // The player record refreshes the lobby's counters through this hook after an upgrade.
+  PlayerHooks::refreshGages() = [] { UIManager::current().refreshGages(); };
+
+  const double delay = ApplicationHelper::isWindow() ? TITLE_DELAY_ON_WINDOWS : TITLE_DELAY;
+  titleDelay_ = eng::delay(delay * 1000, [this] {
+    std::shared_ptr<Page> first = titlePage_;
+    if (startPage_ == "ready") first = readyPage_;
+    if (startPage_ == "game") first = gamePage_;
+    if (startPage_ == "bonus") first = bounsGamePage_;
+    openPage(first);
+  });
+
+  GameAssetManager::current().loadBG_2();
+}
+
+bool UIManager::setStartPage(const std::string& name) {
+  if (name != "title" && name != "ready" && name != "game" && name != "bonus") return false;
+  startPage_ = name;
+  return true;
+}
+
+void UIManager::openPage(const std::shared_ptr<Page>& page) {
+  if (!page || !started()) return;
+  page->setPageManagable(this);
+  const bool hasFiles = page->atlasFileNames().has_value() || page->skeletonFileNames().has_value();
+  if (!hasFiles) {
+    showPage(page);
+    return;
+  }
+  std::weak_ptr<Page> weakPage = page;
+  page->load([this, weakPage] {
+    if (auto loaded = weakPage.lock()) showPage(loaded);
+  });
+}
+
+void UIManager::showPage(const std::shared_ptr<Page>& page) {
+  if (!started()) return;
+  // Every window goes, bottom first and without its closing fade; each one's content is
+  // discarded as it leaves the stage.
+  while (windowContainer_->numChildren() > 0) windowContainer_->removeChildAt(0);
+  if (currentPage_) currentPage_->close();
+  currentPage_ = page;
+  main_->addChildAt(page, 0);
+  eng::trace::emit("page", {{"name", nameOf(*page)}});
+}
+
+void UIManager::openWindow(const std::shared_ptr<LoaderPanel>& window, std::optional<double> px,
+                           std::optional<double> py, const std::string& hAlign, const std::string& vAlign) {
+  if (!window || !windowContainer_) return;
+  const double x = px.value_or(-static_cast<double>(window->width()) / 2);
+  const double y = py.value_or(-static_cast<double>(window->height()) / 2);
+  const std::string h = hAlign.empty() ? "center" : hAlign;
+  const std::string v = vAlign.empty() ? "center" : vAlign;
+  if (window->parent() == windowContainer_.get()) {
+    // Already open: placed again and brought to the top without leaving the stage.
+    const eng::Point at = windowContainer_->placement(x, y, h, v);
+    window->setPosition(at.x, at.y);
+    windowContainer_->setChildIndex(window.get(), windowContainer_->numChildren() - 1);
+  } else {
+    windowContainer_->add(window, x, y, h, v);
+  }
+  eng::trace::emit("window", {{"name", nameOf(*window)}, {"action", "open"}});
+}
+
+void UIManager::showProgress(bool show) {
+  if (show) {
+    openWindow(progressWindow());
+  } else if (progressWindow_ && windowContainer_ && progressWindow_->parent() == windowContainer_.get()) {
+    progressWindow_->close();
+  }
+}
+
+void UIManager::openGuestAlertWindow() {
+  openWindow(std::make_shared<NewConfirmWindow>(GUEST_ALERT_TEXT, [] {
+    auto& ui = UIManager::current();
+    ui.openPage(ui.titlePage());
+  }));
+}
+
+void UIManager::openShopWindow(const std::string& shopName, std::vector<Sale> sales) {
+  const auto& shop = shopWindow();
+  shop->setShopName(shopName);
+  shop->setSales(std::move(sales));
+  openWindow(shop);
+}
+
+void UIManager::refreshGages() {
+  if (readyPage_ && readyPage_->stage() != nullptr) readyPage_->refreshGages();
+}
+
+void UIManager::onButtonTouchBegan(eng::TouchEvent& touchEvent) {
+  SoundManager::current().playEffect("click");
+  touchEvent.stopPropagation();
+}
+
+const std::shared_ptr<PauseWindow>& UIManager::pauseWindow() {
+  if (!pauseWindow_) pauseWindow_ = std::make_shared<PauseWindow>(gameWidth() / 2, gameHeight() / 2);
+  return pauseWindow_;
+}
+
+const std::shared_ptr<ConfirmWindow>& UIManager::confirmWindow() {
+  if (!confirmWindow_) confirmWindow_ = std::make_shared<ConfirmWindow>();
+  return confirmWindow_;
+}
+
+const std::shared_ptr<PlayerLevelUpWindow>& UIManager::playerLevelUpWindow() {
+  if (!playerLevelUpWindow_) playerLevelUpWindow_ = std::make_shared<PlayerLevelUpWindow>();
+  return playerLevelUpWindow_;
+}
+
+const std::shared_ptr<CharacterLevelUpWindow>& UIManager::characterLevelUpWindow() {
+  if (!characterLevelUpWindow_) characterLevelUpWindow_ = std::make_shared<CharacterLevelUpWindow>();
+  return characterLevelUpWindow_;
+}
+
+const std::shared_ptr<SettingWindow>& UIManager::settingWindow() {
+  if (!settingWindow_) settingWindow_ = std::make_shared<SettingWindow>();
+  return settingWindow_;
+}
+
+const std::shared_ptr<ShopWindow>& UIManager::shopWindow() {
+  if (!shopWindow_) shopWindow_ = std::make_shared<ShopWindow>(1220, 640);
+  return shopWindow_;
+}
+
+const std::shared_ptr<CharacterWindow>& UIManager::characterWindow() {
+  if (!characterWindow_) characterWindow_ = std::make_shared<CharacterWindow>(gameWidth() - 40, gameHeight() - 40);
+  return characterWindow_;
+}
+
+const std::shared_ptr<ProgressWindow>& UIManager::progressWindow() {
+  if (!progressWindow_) progressWindow_ = std::make_shared<ProgressWindow>(gameWidth(), gameHeight());
+  return progressWindow_;
+}
+
+void UIManager::reset() {
+  titleDelay_.cancel();
+  if (windowContainer_) {
+    while (windowContainer_->numChildren() > 0) windowContainer_->removeChildAt(0);
+    windowContainer_->removeFromParent();
+  }
+  if (currentPage_) currentPage_->close();
+  if (topLayer_) topLayer_->removeFromParent();
+  PlayerHooks::refreshGages() = nullptr;
+  main_ = nullptr;
+  windowContainer_.reset();
+  topLayer_.reset();
+  currentPage_.reset();
+  scale_ = 1;
+  gameHeight_ = 0;
+  titlePage_.reset();
+  readyPage_.reset();
+  gamePage_.reset();
+  bounsGamePage_.reset();
+  pauseWindow_.reset();
+  confirmWindow_.reset();
+  playerLevelUpWindow_.reset();
+  characterLevelUpWindow_.reset();
+  settingWindow_.reset();
+  shopWindow_.reset();
+  characterWindow_.reset();
+  progressWindow_.reset();
+  startPage_ = "title";
+}
+
+}  // namespace pairora

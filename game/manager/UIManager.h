@@ -1,0 +1,124 @@
+#pragma once
+// The screen manager: the design canvas, the four pages and their links, the one page shown at
+// a time, the window layer above it, the reused windows, and a few shared services (progress
+// window, guest alert, shop, lobby counters, the click of buttons).
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/display/Sprite.h"
+#include "engine/display/TouchEvent.h"
+#include "engine/time/Timer.h"
+#include "game/data/Sale.h"
+#include "game/toolkit/Container.h"
+#include "game/toolkit/IPageManagable.h"
+#include "game/toolkit/LoaderPanel.h"
+#include "game/toolkit/Page.h"
+
+namespace pairora {
+
+class TitlePage;
+class ReadyPage;
+class GamePage;
+class BonusGamePage;
+class PauseWindow;
+class ConfirmWindow;
+class PlayerLevelUpWindow;
+class CharacterLevelUpWindow;
+class SettingWindow;
+class ShopWindow;
+class CharacterWindow;
+class ProgressWindow;
+
+class UIManager : public IPageManagable {
+ public:
+  static constexpr const char* GUEST_ALERT_TEXT =
+      "게스트 로그인 중에는 사용할 수 없습니다. 카카오 계정으로 로그인 하겠습니까?";
+  // Seconds from start() to the title page (on a Windows desktop: 0.5).
+  static constexpr double TITLE_DELAY = 2;
+  static constexpr double TITLE_DELAY_ON_WINDOWS = 0.5;
+
+  static UIManager& current();
+  ~UIManager() override;
+
+  // 1280 × viewport height / viewport width, cut to an integer.
+  static int gameHeightFor(int viewportWidth, int viewportHeight);
+
+  // Builds the window layer and the pages under main and opens the title page after the
+  // delay. Runs once; later calls are ignored.
+  void start(eng::DisplayObjectContainer& main);
+
+  void openPage(const std::shared_ptr<Page>& page) override;
+  // Centred by default; a window already open is moved to the top.
+  void openWindow(const std::shared_ptr<LoaderPanel>& window, std::optional<double> px = std::nullopt,
+                  std::optional<double> py = std::nullopt, const std::string& hAlign = "",
+                  const std::string& vAlign = "") override;
+  // true opens the progress window; false closes it when it is open.
+  void showProgress(bool show = true);
+  void openGuestAlertWindow();
+  void openShopWindow(const std::string& shopName, std::vector<Sale> sales);
+  // While the ready page is on the stage, redraws its counters; otherwise nothing.
+  void refreshGages();
+  // Plays "click" and stops the touch from reaching the ancestors.
+  void onButtonTouchBegan(eng::TouchEvent& touchEvent);
+
+  // The page opened after the start-up delay: "title" (the default), or for development
+  // "ready", "game" or "bonus" with no player signed in. False for another name.
+  bool setStartPage(const std::string& name);
+  const std::string& startPage() const { return startPage_; }
+
+  bool started() const { return main_ != nullptr; }
+  eng::DisplayObjectContainer* main() const { return main_; }
+  const std::shared_ptr<Container>& windowContainer() const { return windowContainer_; }
+  const std::shared_ptr<Page>& currentPage() const { return currentPage_; }
+  double scale() const { return scale_; }
+  int gameWidth() const;
+  int gameHeight() const;
+
+  const std::shared_ptr<TitlePage>& titlePage() const { return titlePage_; }
+  const std::shared_ptr<ReadyPage>& readyPage() const { return readyPage_; }
+  const std::shared_ptr<GamePage>& gamePage() const { return gamePage_; }
+  const std::shared_ptr<BonusGamePage>& bounsGamePage() const { return bounsGamePage_; }
+
+  const std::shared_ptr<PauseWindow>& pauseWindow();
+  const std::shared_ptr<ConfirmWindow>& confirmWindow();
+  const std::shared_ptr<PlayerLevelUpWindow>& playerLevelUpWindow();
+  const std::shared_ptr<CharacterLevelUpWindow>& characterLevelUpWindow();
+  const std::shared_ptr<SettingWindow>& settingWindow();
+  const std::shared_ptr<ShopWindow>& shopWindow();
+  const std::shared_ptr<CharacterWindow>& characterWindow();
+  const std::shared_ptr<ProgressWindow>& progressWindow();
+
+  // Takes everything down and forgets start() (tests, shutdown).
+  void reset();
+
+ private:
+  UIManager() = default;
+  void showPage(const std::shared_ptr<Page>& page);
+
+  eng::DisplayObjectContainer* main_ = nullptr;
+  std::shared_ptr<Container> windowContainer_;
+  std::shared_ptr<eng::Sprite> topLayer_;
+  std::shared_ptr<Page> currentPage_;
+  double scale_ = 1;
+  int gameHeight_ = 0;
+  eng::DelayHandle titleDelay_;
+  std::string startPage_ = "title";
+
+  std::shared_ptr<TitlePage> titlePage_;
+  std::shared_ptr<ReadyPage> readyPage_;
+  std::shared_ptr<GamePage> gamePage_;
+  std::shared_ptr<BonusGamePage> bounsGamePage_;
+
+  std::shared_ptr<PauseWindow> pauseWindow_;
+  std::shared_ptr<ConfirmWindow> confirmWindow_;
+  std::shared_ptr<PlayerLevelUpWindow> playerLevelUpWindow_;
+  std::shared_ptr<CharacterLevelUpWindow> characterLevelUpWindow_;
+  std::shared_ptr<SettingWindow> settingWindow_;
+  std::shared_ptr<ShopWindow> shopWindow_;
+  std::shared_ptr<CharacterWindow> characterWindow_;
+  std::shared_ptr<ProgressWindow> progressWindow_;
+};
+
+}  // namespace pairora

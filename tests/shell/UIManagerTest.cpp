@@ -1,0 +1,209 @@
+#include "game/manager/UIManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/anim/Tween.h"
+#include "engine/display/Quad.h"
+#include "engine/display/Stage.h"
+#include "engine/time/Timer.h"
+#include "game/toolkit/Viewport.h"
+#include "game/ui/page/BonusGamePage.h"
+#include "game/ui/page/GamePage.h"
+#include "game/ui/page/ReadyPage.h"
+#include "game/ui/page/TitlePage.h"
+#include "game/ui/window/CharacterWindow.h"
+#include "game/ui/window/NewConfirmWindow.h"
+#include "game/ui/window/PauseWindow.h"
+#include "game/ui/window/ProgressWindow.h"
+#include "game/ui/window/ShopWindow.h"
+#include "game/ui/window/Window.h"
+
+namespace pairora {
+namespace {
+
+// A window that notes when it leaves the stage.
+struct NotingWindow : Window {
+  NotingWindow(std::string windowName, std::vector<std::string>& log)
+      : Window(640, 360), name_(std::move(windowName)), log_(log) {}
+  void removedFromStage() override {
+    log_.push_back(name_);
+    Window::removedFromStage();
+  }
+  std::string name_;
+  std::vector<std::string>& log_;
+};
+
+class UIManagerTest : public ::testing::Test {
+ protected:
+  void start(int w, int h) {
+    Viewport::set(w, h);
+    stage = std::make_shared<eng::Stage>(w, h);
+    main = stage->addChild(std::make_shared<eng::Sprite>());
+    ui.start(*main);
+  }
+  void SetUp() override { ui.reset(); }
+  void TearDown() override {
+    ui.reset();
+    Viewport::set(1280, 720);
+  }
+  std::vector<std::string> left;  // windows that left the stage, in order
+  UIManager& ui = UIManager::current();
+  std::shared_ptr<eng::Stage> stage;
+  std::shared_ptr<eng::Sprite> main;
+};
+
+TEST_F(UIManagerTest, DesignCanvasFollowsTheScreen) {
+  struct Case {
+    int w, h, gameHeight;
+    double scale;
+  };
+  const Case cases[] = {{1920, 1080, 720, 1.5}, {2560, 1600, 800, 2}, {800, 480, 768, 0.625}, {2400, 1080, 576, 1.875},
+                        {1280, 720, 720, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    EXPECT_EQ(UIManager::gameHeightFor(c.w, c.h), c.gameHeight);
+    ui.reset();
+    start(c.w, c.h);
+    EXPECT_EQ(ui.gameWidth(), 1280);
+    EXPECT_EQ(ui.gameHeight(), c.gameHeight);
+    EXPECT_DOUBLE_EQ(ui.scale(), c.scale);
+    EXPECT_EQ(ui.windowContainer()->width(), c.w);
+    EXPECT_DOUBLE_EQ(ui.windowContainer()->scale(), c.scale);
+  }
+}
+
+TEST_F(UIManagerTest, TheTitlePageOpensTwoSecondsAfterStartAndThePagesAreLinked) {
+  start(1920, 1080);
+  ASSERT_EQ(main->numChildren(), 2);  // window layer, then the empty layer above it
+  EXPECT_EQ(main->getChildAt(0), ui.windowContainer());
+  eng::timers().advance(1.99);
+  EXPECT_EQ(ui.currentPage(), nullptr);
+  eng::timers().advance(0.01);
+  ASSERT_EQ(ui.currentPage(), ui.titlePage());
+  EXPECT_EQ(main->getChildAt(0), ui.titlePage());  // beneath the windows
+
+  EXPECT_EQ(ui.titlePage()->prevPage(), nullptr);
+  EXPECT_EQ(ui.titlePage()->nextPage(), ui.readyPage());
+  EXPECT_EQ(ui.readyPage()->prevPage(), ui.titlePage());
+  EXPECT_EQ(ui.readyPage()->nextPage(), ui.gamePage());
+  EXPECT_EQ(ui.gamePage()->prevPage(), ui.readyPage());
+  EXPECT_EQ(ui.gamePage()->nextPage(), ui.bounsGamePage());
+  EXPECT_EQ(ui.bounsGamePage()->prevPage(), nullptr);
+  EXPECT_EQ(ui.bounsGamePage()->nextPage(), nullptr);
+  EXPECT_EQ(ui.titlePage()->parentWidth(), 1920);
+  EXPECT_EQ(ui.titlePage()->gameHeight(), 720);
+
+  ui.titlePage()->goNext();
+  EXPECT_EQ(ui.currentPage(), ui.readyPage());
+  ui.bounsGamePage()->setPageManagable(&ui);
+  ui.bounsGamePage()->goNext();  // no next page: nothing happens
+  EXPECT_EQ(ui.currentPage(), ui.readyPage());
+}
+
+TEST_F(UIManagerTest, StartRunsOnceAndAnotherStartPageCanBeChosen) {
+  EXPECT_FALSE(ui.setStartPage("lobby"));
+  EXPECT_TRUE(ui.setStartPage("bonus"));
+  start(1280, 720);
+  ui.start(*main);
+  EXPECT_EQ(main->numChildren(), 2);
+  eng::timers().advance(2);
+  EXPECT_EQ(ui.currentPage(), ui.bounsGamePage());
+}
+
+TEST_F(UIManagerTest, OpeningAPageRemovesEveryWindowClosesTheOldPageAndPutsTheNewOneAtTheBottom) {
+  start(1920, 1080);
+  eng::timers().advance(2);
+
+  ui.openWindow(std::make_shared<NotingWindow>("first", left));
+  ui.openWindow(std::make_shared<NotingWindow>("second", left));
+  ui.showProgress();
+  auto old = ui.titlePage();
+  auto oldChild = old->add(std::make_shared<eng::Sprite>());
+
+  ui.openPage(ui.gamePage());
+  EXPECT_EQ(left, (std::vector<std::string>{"first", "second"}));  // bottom first
+  EXPECT_EQ(ui.windowContainer()->numChildren(), 0);
+  EXPECT_EQ(ui.progressWindow()->parent(), nullptr);
+  EXPECT_EQ(old->parent(), nullptr);
+  EXPECT_TRUE(oldChild->isDisposed());
+  EXPECT_EQ(ui.currentPage(), ui.gamePage());
+  EXPECT_EQ(main->getChildAt(0), ui.gamePage());
+  EXPECT_EQ(ui.gamePage()->pageManagable(), &ui);
+}
+
+TEST_F(UIManagerTest, APageWhoseFilesNeverLoadLeavesTheOldPageShown) {
+  start(1280, 720);
+  eng::timers().advance(2);
+  auto never = std::make_shared<Page>(1280, 720, 1280, 720, std::vector<std::string>{"missing_atlas.png"});
+  ui.openPage(never);
+  for (int i = 0; i < 5; ++i) eng::timers().advance(0.1);
+  EXPECT_EQ(ui.currentPage(), ui.titlePage());
+  EXPECT_NE(ui.titlePage()->parent(), nullptr);
+}
+
+TEST_F(UIManagerTest, WindowsAreCentredByDefaultAndMovedToTheTopWhenOpenedAgain) {
+  start(1920, 1080);
+
+  auto a = std::make_shared<NotingWindow>("a", left);
+  auto b = std::make_shared<NotingWindow>("b", left);
+  ui.openWindow(a);
+  EXPECT_EQ(a->x(), 960 - 320 * 1.5);
+  EXPECT_EQ(a->y(), 540 - 180 * 1.5);
+  EXPECT_EQ(a->scaleX(), 1.5f);
+  ui.openWindow(b, 0, 0, "left", "top");
+  EXPECT_EQ(b->x(), 0);
+  ui.openWindow(a);
+  EXPECT_EQ(ui.windowContainer()->getChildAt(-1), a);
+  EXPECT_TRUE(left.empty());  // moved, not taken off and rebuilt
+}
+
+TEST_F(UIManagerTest, ProgressWindowAndReusedWindows) {
+  start(1920, 1080);
+  ui.showProgress(false);  // not shown: nothing happens
+  ui.showProgress(true);
+  EXPECT_EQ(ui.progressWindow()->parent(), ui.windowContainer().get());
+  EXPECT_EQ(ui.progressWindow()->width(), 1280);
+  EXPECT_EQ(ui.progressWindow()->height(), 720);
+  ui.showProgress(false);
+  EXPECT_EQ(ui.progressWindow()->parent(), nullptr);
+
+  EXPECT_EQ(ui.pauseWindow(), ui.pauseWindow());
+  EXPECT_EQ(ui.pauseWindow()->width(), 640);
+  EXPECT_EQ(ui.pauseWindow()->height(), 360);
+  EXPECT_EQ(ui.characterWindow()->width(), 1240);
+  EXPECT_EQ(ui.characterWindow()->height(), 680);
+
+  ui.openShopWindow("heartShop", Sale::forHeartShop());
+  EXPECT_EQ(ui.shopWindow()->shopName(), "heartShop");
+  EXPECT_EQ(ui.shopWindow()->width(), 1220);
+  EXPECT_EQ(ui.shopWindow()->parent(), ui.windowContainer().get());
+}
+
+TEST_F(UIManagerTest, TheGuestAlertOpensTheTitlePageOnYes) {
+  start(1280, 720);
+  eng::timers().advance(2);
+  ui.openPage(ui.readyPage());
+  ui.openGuestAlertWindow();
+  auto alert = std::dynamic_pointer_cast<NewConfirmWindow>(ui.windowContainer()->getChildAt(-1));
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->text(), UIManager::GUEST_ALERT_TEXT);
+  alert->chooseYes();
+  EXPECT_EQ(ui.currentPage(), ui.titlePage());
+}
+
+TEST_F(UIManagerTest, ButtonTouchDownStopsTheTouch) {
+  start(1280, 720);
+  auto holder = stage->addChild(std::make_shared<eng::Sprite>());
+  auto button = holder->addChild(std::make_shared<eng::Quad>(50, 50));
+  int reachedHolder = 0;
+  holder->addEventListener(eng::Event::TOUCH, [&](eng::Event&) { ++reachedHolder; });
+  button->on<eng::TouchEvent>(eng::Event::TOUCH, [&](eng::TouchEvent& e) { ui.onButtonTouchBegan(e); });
+  stage->processTouch(1, eng::TouchPhase::Began, 10, 10);
+  EXPECT_EQ(reachedHolder, 0);
+}
+
+}  // namespace
+}  // namespace pairora

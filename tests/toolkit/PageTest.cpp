@@ -1,0 +1,196 @@
+#include "game/toolkit/Page.h"
+
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "engine/asset/BatchLoader.h"
+#include "engine/asset/Package.h"
+#include "engine/display/Quad.h"
+#include "engine/display/Stage.h"
+#include "game/toolkit/IPageManagable.h"
+#include "game/toolkit/LoaderPanel.h"
+#include "game/toolkit/asset/AssetHelper.h"
+
+namespace pairora {
+namespace {
+
+// A package folder with one 4 x 4 atlas "box" holding the texture "box".
+std::filesystem::path makePackage() {
+  const auto dir = std::filesystem::path(testing::TempDir()) / "pairora_page_test" / "png";
+  std::filesystem::create_directories(dir);
+  std::vector<unsigned char> pixels(4 * 4 * 4, 255);
+  stbi_write_png((dir / "box.png").string().c_str(), 4, 4, 4, pixels.data(), 4 * 4);
+  std::ofstream(dir / "box.xml") << R"(<TextureAtlas imagePath="box.png"><SubTexture name="box" x="0" y="0" width="4" height="4"/></TextureAtlas>)";
+  return dir.parent_path();
+}
+
+void pumpFrames(int n) {
+  for (int i = 0; i < n; ++i) eng::asset::pumpLoads();
+}
+
+struct RecordingManager : IPageManagable {
+  std::vector<Page*> opened;
+  void openPage(const std::shared_ptr<Page>& page) override { opened.push_back(page.get()); }
+  void openWindow(const std::shared_ptr<LoaderPanel>&, std::optional<double>, std::optional<double>, const std::string&,
+                  const std::string&) override {}
+};
+
+struct BackKeyPage : Page {
+  BackKeyPage() : Page(1280, 720, 1280, 720) {}
+  int backs = 0;
+  void onKeyDown(eng::KeyboardEvent& event) override {
+    if (!isBackKey(event.keyCode())) return;
+    ++backs;
+    consume(event);
+  }
+};
+
+class PageTest : public ::testing::Test {
+ protected:
+  void SetUp() override { eng::package::setRoot(makePackage()); }
+  void TearDown() override { eng::package::setRoot({}); }
+  std::shared_ptr<eng::Stage> stage = std::make_shared<eng::Stage>(1280, 720);
+};
+
+TEST_F(PageTest, LoadCompletesOnceAfterTheLastOfItsLists) {
+  struct Case {
+    Page::FileList atlases, skeletons;
+    bool immediate;
+  };
+  const Case cases[] = {
+      {std::nullopt, std::nullopt, true},
+      {std::vector<std::string>{"box.png"}, std::nullopt, false},
+      {std::vector<std::string>{"box.png"}, std::vector<std::string>{}, false},
+      {std::vector<std::string>{}, std::vector<std::string>{}, false},
+  };
+  for (const Case& c : cases) {
+    auto page = std::make_shared<Page>(1280, 720, 1280, 720, c.atlases, c.skeletons);
+    int done = 0;
+    page->load([&] { ++done; });
+    EXPECT_EQ(done, c.immediate ? 1 : 0);
+    pumpFrames(5);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(page->assetHelper() != nullptr, c.atlases.has_value());
+    EXPECT_EQ(page->skeletonHelper() != nullptr, c.skeletons.has_value());
+  }
+}
+
+TEST_F(PageTest, AMissingFileNeverCompletes) {
+  auto page = std::make_shared<Page>(1280, 720, 1280, 720, std::vector<std::string>{"box.png", "absent.png"},
+                                     std::vector<std::string>{});
+  int done = 0;
+  page->load([&] { ++done; });
+  pumpFrames(5);
+  EXPECT_EQ(done, 0);
+}
+
+TEST_F(PageTest, CloseFreesTheAssetsAndChildrenButThePageLivesOn) {
+  auto page = std::make_shared<Page>(1280, 720, 1280, 720, std::vector<std::string>{"box.png"});
+  page->load([] {});
+  pumpFrames(3);
+  ASSERT_NE(page->assetHelper()->getTexture("box"), nullptr);
+  stage->addChild(page);
+  auto child = page->add(std::make_shared<eng::Quad>(5, 5));
+
+  page->close();
+  EXPECT_EQ(page->parent(), nullptr);
+  EXPECT_TRUE(child->isDisposed());
+  EXPECT_EQ(page->assetHelper()->getTexture("box"), nullptr);
+  EXPECT_FALSE(page->isDisposed());
+
+  // It can be loaded and shown again.
+  page->load([] {});
+  pumpFrames(3);
+  EXPECT_NE(page->assetHelper()->getTexture("box"), nullptr);
+}
+
+TEST_F(PageTest, TheBackKeyIsConsumedOnlyByAPageThatHandlesIt) {
+  auto plain = std::make_shared<Page>(1280, 720, 1280, 720);
+  stage->addChild(plain);
+  EXPECT_FALSE(stage->processKey(eng::key::BACK));
+  plain->close();
+
+  auto page = std::make_shared<BackKeyPage>();
+  stage->addChild(page);
+  EXPECT_TRUE(stage->processKey(eng::key::BACK));
+  EXPECT_TRUE(stage->processKey(eng::key::BACKSPACE));
+  EXPECT_FALSE(stage->processKey(eng::key::ENTER));
+  EXPECT_EQ(page->backs, 2);
+
+  page->close();
+  EXPECT_FALSE(stage->processKey(eng::key::BACK));
+  EXPECT_EQ(page->backs, 2);
+  stage->addChild(page);  // shown again: hears keys again, once
+  EXPECT_TRUE(stage->processKey(eng::key::BACK));
+  EXPECT_EQ(page->backs, 3);
+  page->close();
+}
+
+TEST_F(PageTest, NavigationNeedsALinkAndAManager) {
+  auto a = std::make_shared<Page>(1280, 720, 1280, 720);
+  auto b = std::make_shared<Page>(1280, 720, 1280, 720, std::nullopt, std::nullopt, a);
+  a->setNextPage(b);
+  RecordingManager manager;
+  a->goNext();  // no manager yet
+  a->setPageManagable(&manager);
+  b->setPageManagable(&manager);
+  a->goNext();
+  b->goPrev();
+  b->goNext();  // no next page
+  a->goPrev();  // no previous page
+  EXPECT_EQ(manager.opened, (std::vector<Page*>{b.get(), a.get()}));
+}
+
+struct AtlasPanel : LoaderPanel {
+  explicit AtlasPanel(std::vector<std::string> files) : LoaderPanel(100, 100, std::move(files)) {}
+  int shows = 0;
+  eng::TexturePtr texture;
+  void show() override {
+    ++shows;
+    texture = assetHelper().getTexture("box");
+  }
+};
+
+TEST_F(PageTest, ALoaderPanelLoadsItsAtlasesOnEveryShowingAndFreesThemOnLeaving) {
+  auto panel = std::make_shared<AtlasPanel>(std::vector<std::string>{"box.png"});
+  EXPECT_EQ(panel->width(), 100);
+  EXPECT_EQ(LoaderPanel().width(), LoaderPanel::NO_SIZE);
+  stage->addChild(panel);
+  EXPECT_EQ(panel->shows, 0);  // waits for its atlas
+  pumpFrames(3);
+  ASSERT_EQ(panel->shows, 1);
+  const eng::TexturePtr first = panel->texture;
+  ASSERT_NE(first, nullptr);
+
+  panel->close();
+  EXPECT_TRUE(first->disposed());
+  stage->addChild(panel);
+  pumpFrames(3);
+  EXPECT_EQ(panel->shows, 2);
+  EXPECT_NE(panel->texture, first);
+
+  // Taken off before its atlas arrived: nothing is shown off the stage.
+  panel->close();
+  stage->addChild(panel);
+  panel->close();
+  pumpFrames(3);
+  EXPECT_EQ(panel->shows, 2);
+}
+
+TEST_F(PageTest, AWronglyNamedAtlasLeavesTheLoaderPanelEmpty) {
+  auto panel = std::make_shared<AtlasPanel>(std::vector<std::string>{"a.b.png"});
+  stage->addChild(panel);
+  pumpFrames(3);
+  EXPECT_EQ(panel->shows, 0);
+  panel->close();
+}
+
+}  // namespace
+}  // namespace pairora
