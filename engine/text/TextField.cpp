@@ -14,11 +14,12 @@
 namespace eng {
 namespace {
 
-// Quarter-octave steps from 1 up to 4 pixels per unit.
+// Eighth-octave steps from 1 up to 4 pixels per unit: a 1.5 times scaled stage draws text at
+// 1.54, and a button pressed to 1.04 times stays on the step it was on.
 double resolutionFor(double screenScale) {
   if (!(screenScale > 1.0)) return 1.0;
-  const double steps = std::round(std::log2(std::min(screenScale, 4.0)) * 4.0);
-  return std::pow(2.0, steps / 4.0);
+  const double steps = std::round(std::log2(std::min(screenScale, 4.0)) * 8.0);
+  return std::pow(2.0, steps / 8.0);
 }
 
 void warnMissingFont(const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/display/Sprite.h"
 #include "engine/display/Stage.h"
 #include "engine/render/Painter.h"
 #include "engine/render/RenderDevice.h"
@@ -85,6 +86,24 @@ TEST_F(TextFieldTest, AnUnchangedFieldIsDrawnFromItsCache) {
   fonts().addTrueType("kor", testfonts::kNanumGothic);
   draw(fieldPtr);
   EXPECT_EQ(field.rasterizations(), ++expected);
+}
+
+TEST_F(TextFieldTest, ScaledUpTextIsRedrawnOnlyWhenTheScaleChangesMuch) {
+  auto holder = std::make_shared<Sprite>();
+  auto field = holder->addChild(std::make_shared<TextField>(100, 30, "AB", "block", 20, 0xFFFFFF));
+  struct Step {
+    float scale;
+    int rasterizations;
+  } steps[] = {
+      {1.0f, 1}, {0.5f, 1},   // smaller than 1: the cached text is drawn smaller
+      {1.5f, 2}, {1.56f, 2},  // pressed a little: the same step
+      {3.0f, 3}, {1.0f, 4},
+  };
+  for (const Step& s : steps) {
+    holder->setScale(s.scale);
+    draw(holder);
+    EXPECT_EQ(field->rasterizations(), s.rasterizations) << s.scale;
+  }
 }
 
 TEST_F(TextFieldTest, SizeAndBoundsFollowTheBoxAndTheText) {
