@@ -165,17 +165,21 @@ int Application::run() {
   if (options_.driver) return runDriver();
 
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  Uint64 last = SDL_GetPerformanceCounter();
-  double dt = 1.0 / frameRate_;
+  auto now = [freq] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
+  double last = now();
+  double due = last;  // when the next frame should start
   while (!quitting_) {
-    const Uint64 begin = SDL_GetPerformanceCounter();
-    if (frames_ > 0) dt = static_cast<double>(begin - last) / freq;
+    const double begin = now();
+    const double dt = frames_ > 0 ? begin - last : 1.0 / frameRate_;
     last = begin;
     runFrame(options_.headless ? kVirtualFrame : dt);
-    // Pacing to the frame rate; the rest of the frame's time is given back to the system.
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - begin) / freq;
-    const double target = options_.headless ? kVirtualFrame : 1.0 / frameRate_;
-    if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
+    // Frames start on a steady grid of the frame rate; a frame that ran late restarts the grid
+    // instead of hurrying to catch up.
+    const double period = options_.headless ? kVirtualFrame : 1.0 / frameRate_;
+    due += period;
+    const double t = now();
+    if (due < t - period) due = t;
+    if (due > t) SDL_Delay(static_cast<Uint32>((due - t) * 1000.0));
   }
   return exitCode_;
 }
