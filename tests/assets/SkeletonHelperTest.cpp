@@ -5,6 +5,7 @@
 #include "TempPackage.h"
 #include "engine/asset/BatchLoader.h"
 #include "engine/asset/Platform.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/skeleton/SkeletonClock.h"
 #include "game/toolkit/asset/SkeletonHelper.h"
 
@@ -273,4 +274,35 @@ TEST(Armature, ACallbackMayDisposeTheArmature) {
   EXPECT_FALSE(logo);
   EXPECT_EQ(completes, 0);
   EXPECT_EQ(clock.size(), 0u);
+}
+
+// Drawn, the pictures sit where their bones and pivots put them, turned the bones' way.
+TEST(Armature, DrawsItsSlotPicturesOnTheirBones) {
+  TempPackage pkg;
+  writeLogoPackage(pkg, "png", "png", "/png/title_logo_skeleton.xml", "/png/title_logo_texture.xml");
+  SkeletonHelper helper;
+  ASSERT_EQ(loadNow(helper, {"title_logo.png"}), 1);
+  auto logo = helper.factory().buildArmature("title_logo");
+  ASSERT_TRUE(logo);
+  const eng::Matrix place = eng::Matrix::translation(10, 110);
+  auto draw = [&] {
+    auto target = eng::RenderTexture::make(128, 128);
+    target->draw(*logo, &place);
+    return target->pixels();
+  };
+  const std::uint32_t back = fixtures::colourOf("logo_back"), shine = fixtures::colourOf("logo_shine");
+  // Rest pose (every alpha 1): the back picture (8 x 8, pivot at its centre) around the logo
+  // bone (20, -100), the shine picture from its bone's origin 10 to the right.
+  auto rest = draw();
+  EXPECT_EQ(rest.at(30, 10), back);
+  EXPECT_EQ(rest.at(35, 10) & 0xFF, 0u);
+  EXPECT_EQ(rest.at(42, 12), shine);
+  // Frame 10: the logo bone is at (20, 0) turned 90 degrees clockwise; the shine bone hangs
+  // 10 below it and its picture's x axis points down, its y axis to the left.
+  logo->play("0");
+  logo->advanceTime(10.0 / 30);
+  auto turned = draw();
+  EXPECT_EQ(turned.at(30, 110), back);
+  EXPECT_EQ(turned.at(25, 122), shine);  // picture point (2, 5)
+  EXPECT_EQ(turned.at(35, 122) & 0xFF, 0u);
 }
