@@ -1,0 +1,234 @@
+// Load run of the backend client against a running stack (PAIRORA_PARSE_URL, _APP_ID,
+// _REST_KEY): 200 simulated players, each creating its record and then saving a game result
+// ten times through applyLoggables, all at once. Reports requests per second, the median and
+// 99th percentile latency of a game-result save, and the client's own CPU time per save; for
+// comparison, the same saves one at a time through the client and as bare libcurl requests.
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/net/HttpClient.h"
+#include "game/data/GameInfo.h"
+#include "game/log/FacebookMe.h"
+#include "game/parse/ParseBatchHelper.h"
+#include "game/parse/ParseManager.h"
+
+namespace {
+
+using pairora::FacebookMe;
+using pairora::ParseManager;
+using Clock = std::chrono::steady_clock;
+
+struct Stack {
+  std::string url, appId, restKey;
+  bool ok = false;
+};
+
+const Stack& stack() {
+  static const Stack s = [] {
+    Stack st;
+    const char* u = std::getenv("PAIRORA_PARSE_URL");
+    const char* a = std::getenv("PAIRORA_PARSE_APP_ID");
+    const char* k = std::getenv("PAIRORA_PARSE_REST_KEY");
+    if (u && a && k) st = Stack{u, a, k, true};
+    return st;
+  }();
+  return s;
+}
+
+double cpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+  return v[std::min(i, v.size() - 1)];
+}
+
+std::string runTag() {
+  static const std::string tag = "bench-" + std::to_string(std::random_device{}() % 100000000);
+  return tag;
+}
+
+ParseManager& client(int& failures) {
+  ParseManager::destroy();
+  pairora::GameInfo::make();
+  return ParseManager::make(stack().url, stack().appId, stack().restKey, "",
+                            [&failures](const pairora::ParseFailure&) { ++failures; });
+}
+
+// One simulated player: its record and how far it has come.
+struct Player {
+  std::shared_ptr<FacebookMe> me;
+  int saves = 0;
+  Clock::time_point started;
+};
+
+void gameResult(FacebookMe& me, int round) {
+  me.earnedXp = 100 + round;
+  me.earnedCoin = 30;
+  me.earnedScore = 1000 * (round + 1);
+}
+
+void BM_LoadRun(benchmark::State& state) {
+  if (!stack().ok) {
+    state.SkipWithError("PAIRORA_PARSE_* not set: eval \"$(backend/scripts/start.sh)\" first");
+    return;
+  }
+  const int players = static_cast<int>(state.range(0));
+  const int results = 10;
+  for (auto _ : state) {
+    int failures = 0;
+    ParseManager& parse = client(failures);
+    std::vector<Player> all(static_cast<std::size_t>(players));
+    std::vector<double> latencies;
+    latencies.reserve(static_cast<std::size_t>(players * results));
+    int finished = 0;
+
+    std::function<void(Player&)> next = [&](Player& p) {
+      p.started = Clock::now();
+      auto done = [&, pp = &p] {
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - pp->started).count();
+        if (pp->saves > 0) latencies.push_back(ms);
+        if (++pp->saves <= results) next(*pp);
+        else ++finished;
+      };
+      if (p.saves == 0) {
+        parse.applyLoggables(done, pairora::LoggableList{p.me});
+      } else {
+        gameResult(*p.me, p.saves);
+        p.me->updateGameResult(done);
+      }
+    };
+
+    const double cpu0 = cpuSeconds();
+    const auto wall0 = Clock::now();
+    for (int i = 0; i < players; ++i) {
+      auto& p = all[static_cast<std::size_t>(i)];
+      p.me = FacebookMe::makeFirstRun();
+      p.me->set_user_id(runTag() + "-load-" + std::to_string(i));
+      p.me->set_nickname("Load Player " + std::to_string(i));
+      next(p);
+    }
+    eng::http().pollUntil([&] { return finished + failures >= players; }, 600);
+    const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
+    const double cpu = cpuSeconds() - cpu0;
+
+    const double requests = static_cast<double>(players * (results + 1));
+    state.counters["requests_per_s"] = requests / wall;
+    state.counters["save_p50_ms"] = percentile(latencies, 0.5);
+    state.counters["save_p99_ms"] = percentile(latencies, 0.99);
+    state.counters["client_cpu_us_per_save"] = cpu / requests * 1e6;
+    state.counters["saves"] = static_cast<double>(latencies.size());
+    state.counters["failures"] = failures;
+    state.SetIterationTime(wall);
+  }
+  ParseManager::destroy();
+}
+
+// The same kind of save, one at a time, through the client.
+void BM_ClientSaveOneAtATime(benchmark::State& state) {
+  if (!stack().ok) {
+    state.SkipWithError("PAIRORA_PARSE_* not set");
+    return;
+  }
+  int failures = 0;
+  ParseManager& parse = client(failures);
+  auto me = FacebookMe::makeFirstRun();
+  me->set_user_id(runTag() + "-single");
+  bool done = false;
+  parse.applyLoggables([&] { done = true; }, pairora::LoggableList{me});
+  eng::http().pollUntil([&] { return done; }, 30);
+  std::vector<double> latencies;
+  double cpu = 0;
+  int round = 0;
+  for (auto _ : state) {
+    done = false;
+    gameResult(*me, ++round);
+    const double c0 = cpuSeconds();
+    const auto t0 = Clock::now();
+    me->updateGameResult([&] { done = true; });
+    eng::http().pollUntil([&] { return done; }, 30);
+    latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    cpu += cpuSeconds() - c0;
+  }
+  state.counters["save_p50_ms"] = percentile(latencies, 0.5);
+  state.counters["save_p99_ms"] = percentile(latencies, 0.99);
+  state.counters["client_cpu_us_per_save"] = cpu / static_cast<double>(latencies.size()) * 1e6;
+  state.counters["failures"] = failures;
+  ParseManager::destroy();
+}
+
+size_t discard(char*, size_t size, size_t n, void*) { return size * n; }
+
+// The same update as a bare libcurl request on a reused connection.
+void BM_BareCurlSave(benchmark::State& state) {
+  if (!stack().ok) {
+    state.SkipWithError("PAIRORA_PARSE_* not set");
+    return;
+  }
+  // A record to update, created through the client.
+  int failures = 0;
+  ParseManager& parse = client(failures);
+  auto me = FacebookMe::makeFirstRun();
+  me->set_user_id(runTag() + "-curl");
+  bool done = false;
+  parse.applyLoggables([&] { done = true; }, pairora::LoggableList{me});
+  eng::http().pollUntil([&] { return done; }, 30);
+  ParseManager::destroy();
+
+  const std::string body =
+      nlohmann::json{{"requests", nlohmann::json::array({pairora::ParseBatchHelper::convertLogToBatchObj(*me).toObj()})},
+                     {"where", "{}"}}
+          .dump();
+  const std::string url = stack().url + "/1/batch/";
+  const std::string appHeader = "X-Parse-Application-Id: " + stack().appId;
+  const std::string keyHeader = "X-Parse-REST-API-Key: " + stack().restKey;
+  CURL* curl = curl_easy_init();
+  curl_slist* headers = nullptr;
+  headers = curl_slist_append(headers, appHeader.c_str());
+  headers = curl_slist_append(headers, keyHeader.c_str());
+  headers = curl_slist_append(headers, "Content-Type: application/json");
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+
+  std::vector<double> latencies;
+  double cpu = 0;
+  long status = 0;
+  for (auto _ : state) {
+    const double c0 = cpuSeconds();
+    const auto t0 = Clock::now();
+    curl_easy_perform(curl);
+    latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    cpu += cpuSeconds() - c0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  }
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(curl);
+  if (status != 200) state.SkipWithError("the bare request was not answered with 200");
+  state.counters["save_p50_ms"] = percentile(latencies, 0.5);
+  state.counters["save_p99_ms"] = percentile(latencies, 0.99);
+  state.counters["client_cpu_us_per_save"] = cpu / static_cast<double>(latencies.size()) * 1e6;
+}
+
+BENCHMARK(BM_LoadRun)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClientSaveOneAtATime)->Iterations(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareCurlSave)->Iterations(500)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
