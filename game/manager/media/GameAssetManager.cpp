@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/text/FontRegistry.h"
 #include "game/conf/EmbeddedAsset.h"
+#include "game/toolkit/asset/PackageRoot.h"
 
 namespace pairora {
 namespace {
@@ -33,13 +34,7 @@ GameAssetManager& GameAssetManager::current() {
   return instance;
 }
 
-void GameAssetManager::useBuiltPackage() {
-#ifdef PAIRORA_DEFAULT_PACKAGE_DIR
-  eng::package::setDefaultRoot(PAIRORA_DEFAULT_PACKAGE_DIR);
-#endif
-}
-
-GameAssetManager::GameAssetManager() { useBuiltPackage(); }
+GameAssetManager::GameAssetManager() { PackageRoot::ensureDefault(); }
 
 SkeletonHelper& GameAssetManager::bgSkeletonHelper() {
   if (!bgSkeletonHelper_) bgSkeletonHelper_ = std::make_unique<SkeletonHelper>(1);

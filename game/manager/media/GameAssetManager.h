@@ -18,10 +18,6 @@ class GameAssetManager {
  public:
   static GameAssetManager& current();
 
-  // The package folder that the build wrote; the --package option or PAIRORA_PACKAGE_DIR
-  // choose another (eng::package). Called by current(); harmless to call again.
-  static void useBuiltPackage();
-
   // Registers the bitmap fonts "stroke" and "plain" and the TrueType faces "namsan", "gamgi",
   // "num_2" and "kor" from the package's fonts folder; the completion runs on a later frame,
   // once every font was tried (a font that cannot be read is reported and left out).

@@ -5,6 +5,7 @@
 
 #include "engine/asset/Platform.h"
 #include "engine/core/Log.h"
+#include "game/toolkit/asset/PackageRoot.h"
 
 namespace pairora {
 namespace {
@@ -17,7 +18,7 @@ void warnMissing(const std::string& name) {
 
 }  // namespace
 
-AssetHelper::AssetHelper(double scaleFactor) : scaleFactor_(scaleFactor) {}
+AssetHelper::AssetHelper(double scaleFactor) : scaleFactor_(scaleFactor) { PackageRoot::ensureDefault(); }
 
 AssetHelper::~AssetHelper() = default;
 

@@ -7,10 +7,11 @@
 #include "engine/asset/TextureAtlas.h"
 #include "engine/core/Log.h"
 #include "engine/skeleton/SkeletonXml.h"
+#include "game/toolkit/asset/PackageRoot.h"
 
 namespace pairora {
 
-SkeletonHelper::SkeletonHelper(double scaleFactor) : scaleFactor_(scaleFactor) {}
+SkeletonHelper::SkeletonHelper(double scaleFactor) : scaleFactor_(scaleFactor) { PackageRoot::ensureDefault(); }
 
 SkeletonHelper::~SkeletonHelper() = default;
 

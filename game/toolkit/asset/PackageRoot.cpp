@@ -1,0 +1,22 @@
+#include "game/toolkit/asset/PackageRoot.h"
+
+#include "engine/asset/Package.h"
+
+namespace pairora {
+
+void PackageRoot::ensureDefault() {
+  static const bool done = [] {
+#ifdef PAIRORA_DEFAULT_PACKAGE_DIR
+    eng::package::setDefaultRoot(PAIRORA_DEFAULT_PACKAGE_DIR);
+#endif
+    return true;
+  }();
+  (void)done;
+}
+
+void PackageRoot::configure(const std::optional<std::string>& optionDir) {
+  ensureDefault();
+  if (optionDir && !optionDir->empty()) eng::package::setRoot(*optionDir);
+}
+
+}  // namespace pairora
