@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/core/manager/Ticker.h"
 #include "game/data/GameInfo.h"
 #include "game/data/Item.h"
 #include "game/log/FacebookMe.h"
@@ -67,6 +68,16 @@ TEST_F(PlayerRecord, HeartsAvailableNow) {
     me->set_heart_regen_starts_at(start);
     EXPECT_EQ(me->totalHeartAt(now), c.total) << c.heart << " started " << c.startedAgo << " s ago";
   }
+}
+
+TEST_F(PlayerRecord, HeartsAndSeasonEndFollowTheGameClock) {
+  Ticker::current().setInitialTime(604800 * 2900 - 2);
+  me->set_heart(3);
+  me->set_heart_regen_starts_at(604800 * 2900 - 2 - 650);
+  EXPECT_EQ(me->totalHeart(), 5);
+  EXPECT_EQ(GameInfo::current()->next_score_reset_timestamp(), 604800LL * 2900);
+  Ticker::current().setElapsedTime(2.5);
+  EXPECT_EQ(GameInfo::current()->next_score_reset_timestamp(), 604800LL * 2901) << "computed at every read";
 }
 
 TEST_F(PlayerRecord, PropertyValues) {
