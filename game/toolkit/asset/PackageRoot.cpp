@@ -14,9 +14,4 @@ void PackageRoot::ensureDefault() {
   (void)done;
 }
 
-void PackageRoot::configure(const std::optional<std::string>& optionDir) {
-  ensureDefault();
-  if (optionDir && !optionDir->empty()) eng::package::setRoot(*optionDir);
-}
-
 }  // namespace pairora
