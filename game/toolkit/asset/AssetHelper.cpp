@@ -61,14 +61,8 @@ eng::TexturePtr AssetHelper::getTexture(const std::string& name) const {
     return nullptr;
   }
   if (found->name() == name) return found;
-  // A view of the same pixels under the name it was asked by, for the driver's tree.
-  eng::TexturePtr named = found->isRoot()
-                              ? eng::Texture::fromTexture(found, eng::Rect(0, 0, found->width(), found->height()),
-                                                          std::nullopt, name)
-                              : eng::Texture::fromTexture(found->parent(), found->region(), found->frame(), name);
-  if (!named) return found;
-  named->setPivot(found->pivot());
-  return named;
+  // The same picture under the name it was asked by, for the driver's tree.
+  return found->alias(name);
 }
 
 std::vector<eng::TexturePtr> AssetHelper::getTextures(const std::string& name) const {
