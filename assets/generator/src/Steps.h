@@ -19,6 +19,7 @@ void runAtlases(Package& pkg, const Catalog& catalog, const Options& opt, std::v
 void runSkeletons(Package& pkg, const Catalog& catalog, const Options& opt, std::vector<std::string>& problems);
 void runFonts(Package& pkg, const Catalog& catalog, std::vector<std::string>& problems);
 void runSounds(Package& pkg, const Catalog& catalog, const Options& opt, std::vector<std::string>& problems);
-void runExtras(Package& pkg);
+// docsDir holds privacy.html and terms.html.
+void runExtras(Package& pkg, const std::string& docsDir, const std::string& sheetsDir);
 
 } // namespace gen

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
     runSkeletons(pkg, catalog, opt, problems);
     if (opt.wants("fonts")) runFonts(pkg, catalog, problems);
     if (opt.wants("sounds") || opt.wants("music")) runSounds(pkg, catalog, opt, problems);
-    if (opt.wants("extras")) runExtras(pkg);
+    if (opt.wants("extras"))
+      runExtras(pkg, (std::filesystem::path(opt.catalog).parent_path().parent_path() / "docs").string(), opt.sheets);
     if (!problems.empty()) {
       for (const auto& p : problems) std::fprintf(stderr, "assetgen: %s\n", p.c_str());
       return 1;

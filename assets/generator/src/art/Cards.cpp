@@ -4,6 +4,7 @@
 #include "core/Paint.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace gen {
 

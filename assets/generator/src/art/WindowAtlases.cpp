@@ -4,6 +4,7 @@
 #include "art/Ui.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace gen {
 
