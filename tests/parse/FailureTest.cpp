@@ -45,10 +45,10 @@ TEST_F(FailingBackend, InternalErrorsAreRetriedWithBackOffThenTheSaveFailsAndThe
   int sent = 1;
   for (double d : delays) {
     advance(d - 0.001);
-    waitFor([] { return false; }, 0.05);
-    ASSERT_EQ(fake.requests(), sent) << "no try before " << d << " s";
+    ASSERT_EQ(eng::http().inFlight(), 0u) << "no try before " << d << " s";
     advance(0.001);
-    ASSERT_TRUE(answered(++sent)) << "a try after " << d << " s";
+    ASSERT_EQ(eng::http().inFlight(), 1u) << "a try after " << d << " s";
+    ASSERT_TRUE(answered(++sent));
   }
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_EQ(failures[0].reason, ParseFailure::Reason::Overloaded);
@@ -56,8 +56,8 @@ TEST_F(FailingBackend, InternalErrorsAreRetriedWithBackOffThenTheSaveFailsAndThe
   EXPECT_EQ(failures[0].tries, 7);
   EXPECT_EQ(failures[0].path, "/1/batch/");
   advance(60);
-  waitFor([] { return false; }, 0.05);
-  EXPECT_EQ(fake.requests(), 7) << "bounded";
+  EXPECT_EQ(eng::http().inFlight(), 0u) << "bounded";
+  EXPECT_EQ(fake.requests(), 7);
   EXPECT_FALSE(completed);
   EXPECT_TRUE(parse().executingLoggables().empty()) << "later saves are not held up behind it";
 
