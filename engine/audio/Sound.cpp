@@ -43,9 +43,18 @@ struct Channel::Play {
 namespace {
 
 // The play that owns each mixing channel; only the application thread touches this list.
+// At exit every channel is halted before the plays are freed, since the audio thread still
+// counts into them while they run.
+struct Slots {
+  std::vector<std::shared_ptr<Channel::Play>> list;
+  ~Slots() {
+    if (Mixer::instance().available()) Mix_HaltChannel(-1);
+  }
+};
+
 std::vector<std::shared_ptr<Channel::Play>>& slots() {
-  static std::vector<std::shared_ptr<Channel::Play>> list;
-  return list;
+  static Slots s;
+  return s.list;
 }
 
 void SDLCALL countMixed(int, void*, int len, void* udata) {
