@@ -19,16 +19,23 @@ stop_stack() {
   if ((stack_started)); then
     echo "test: stopping the backend stack"
     "$root/backend/scripts/stop.sh" || true
+    rm -rf "$PAIRORA_STACK_DIR"
   fi
 }
 trap stop_stack EXIT
 
 if [[ -x backend/scripts/start.sh ]]; then
   echo "test: starting the backend stack"
-  export PAIRORA_STACK_DIR=${PAIRORA_STACK_DIR:-$root/build/stack-test}
+  # A folder of this run's own, so two test runs never stop each other's servers.
+  export PAIRORA_STACK_DIR=${PAIRORA_STACK_DIR:-$root/build/stack-test-$$}
   stack_started=1
-  # start.sh prints the variables the backend tests read (endpoint and keys of this test stack).
-  eval "$(backend/scripts/start.sh --test)"
+  # start.sh prints the variables the backend tests read (endpoint and keys of this test stack);
+  # a stack that does not come up fails the run instead of letting the backend tests skip.
+  if ! stack_env=$(backend/scripts/start.sh --test) || [[ -z $stack_env ]]; then
+    echo "test: the backend stack did not start" >&2
+    exit 1
+  fi
+  eval "$stack_env"
 fi
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
