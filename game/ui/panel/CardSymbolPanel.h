@@ -1,0 +1,82 @@
+#pragma once
+// The 4 x 6 card board: its back, the 24 empty slots, the card layer that holds the dealt card
+// symbols and the pop layer for the score numbers; the layouts, the deal and the closing cards
+// of every set; the touch rule that hands a touched card to the game page.
+//
+// Cells are numbered row by row (cell = row * 6 + column); a card in (row, column) has its
+// centre at (130 * column, 148 * row) in the card layer. Board order is the card layer's order
+// after a deal: by y * 10000 + x, descending (bottom row first, right to left).
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/display/Sprite.h"
+#include "engine/display/TouchEvent.h"
+#include "engine/render/Texture.h"
+#include "game/toolkit/Panel.h"
+#include "game/ui/symbol/CardSymbol.h"
+
+namespace pairora {
+
+class SkeletonHelper;
+
+class CardSymbolPanel : public Panel {
+ public:
+  using SelectFunc = std::function<void(const CardSymbolPtr&)>;
+
+  static constexpr int CARD_ROW_NUM = 4;
+  static constexpr int CARD_COL_NUM = 6;
+  static constexpr int CARD_ROW_GAP = 10;
+  static constexpr int CARD_COL_GAP = 10;
+  static constexpr int CARD_BACK_WIDTH = 790;
+  static constexpr int CARD_BACK_HEIGHT = 602;
+  static constexpr float STEP_X = CardSymbol::WIDTH + CARD_COL_GAP;   // 130
+  static constexpr float STEP_Y = CardSymbol::HEIGHT + CARD_ROW_GAP;  // 148
+  static constexpr int SLOT_WIDTH = 116;
+  static constexpr int SLOT_HEIGHT = 134;
+
+  CardSymbolPanel(int width, int height, SkeletonHelper* effectHelper, SelectFunc selectFunc);
+  ~CardSymbolPanel() override;
+
+  // The card layer and the pop layer (null off the stage).
+  const std::shared_ptr<eng::Sprite>& symbolContainer() const { return symbolContainer_; }
+  const std::shared_ptr<eng::Sprite>& popContainer() const { return popContainer_; }
+  SkeletonHelper* effectHelper() const { return effectHelper_; }
+
+  // The cells holding cards in a set (set 8's from set 8 on).
+  static const std::vector<int>& layoutCells(int setNumber);
+  // A cell's card centre in the card layer.
+  static eng::Point cellPosition(int cell);
+
+  // Deals a set: the kinds drawn for it, a pair per two slots, each card face up when
+  // `opened`, carrying `bonusGain`; positions shuffled, the card layer put into board order.
+  // Returns the symbols in the order of dealing.
+  std::vector<CardSymbolPtr> deal(int setNumber, bool opened = false, const std::string& bonusGain = "");
+  // Takes every card off the board (back to the pool).
+  void removeCards();
+  // The cards in board order (the card layer's children).
+  std::vector<CardSymbolPtr> boardCards() const;
+  // The cards turned face down after the first look of set `setNumber`, in board order, each
+  // once.
+  std::vector<CardSymbolPtr> makeClosingCards_4x6(int setNumber) const;
+  // Every card on the board gets the bonus gain with its icon.
+  void addBonusGains(const std::string& gain);
+
+ protected:
+  void addedToStage() override;
+  void removedFromStage() override;
+
+ private:
+  void onTouch(eng::TouchEvent& event);
+  void sortIntoBoardOrder();
+
+  SkeletonHelper* effectHelper_;
+  SelectFunc selectFunc_;
+  std::shared_ptr<eng::Sprite> symbolContainer_;
+  std::shared_ptr<eng::Sprite> popContainer_;
+  eng::TexturePtr backTexture_;
+  eng::TexturePtr slotTexture_;
+};
+
+}  // namespace pairora

@@ -1,0 +1,47 @@
+#pragma once
+// The panel laid over the board while the card game is paused: a dark veil over the whole
+// page, a white panel, and the buttons to resume or to go back to the lobby.
+#include <memory>
+
+#include "engine/display/Button.h"
+#include "engine/display/Quad.h"
+#include "game/toolkit/Panel.h"
+
+namespace pairora {
+
+class GamePage;
+class AssetHelper;
+
+class GamePausePanel : public Panel {
+ public:
+  static constexpr float VEIL_SIZE = 1.2f;     // of the design canvas
+  static constexpr float VEIL_ALPHA = 0.6f;
+  static constexpr float VEIL_ABOVE = 0.55f;   // share of the overhang above the panel
+  static constexpr float RESUME_AT = 0.4f;     // button centres, share of the height
+  static constexpr float MAIN_AT = 0.6f;
+
+  // The buttons come from assetHelper (the game page's atlas), which outlives the panel.
+  GamePausePanel(int width, int height, std::weak_ptr<GamePage> gamePage, AssetHelper* assetHelper);
+  ~GamePausePanel() override;
+
+  const eng::ButtonPtr& resumeButton() const { return resumeButton_; }
+  const eng::ButtonPtr& mainButton() const { return mainButton_; }
+  // resume: the game goes on; main: back to the lobby. Either then removes the panel.
+  void resume();
+  void main();
+
+ protected:
+  void addedToStage() override;
+  void removedFromStage() override;
+
+ private:
+  eng::ButtonPtr makeButton(const char* name, float centreY);
+
+  std::weak_ptr<GamePage> gamePage_;
+  AssetHelper* assetHelper_;
+  eng::TexturePtr panelTexture_;
+  eng::ButtonPtr resumeButton_;
+  eng::ButtonPtr mainButton_;
+};
+
+}  // namespace pairora

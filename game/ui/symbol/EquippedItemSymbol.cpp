@@ -1,0 +1,54 @@
+#include "game/ui/symbol/EquippedItemSymbol.h"
+
+#include "game/helper/DisplayObjectHelper.h"
+#include "game/manager/UIManager.h"
+#include "game/manager/media/GameAssetManager.h"
+#include "game/toolkit/EventManager.h"
+#include "game/ui/page/GamePage.h"
+
+namespace pairora {
+
+std::shared_ptr<EquippedItemSymbol> EquippedItemSymbol::make(const Item& item,
+                                                             const std::shared_ptr<GamePage>& gamePage) {
+  return std::make_shared<EquippedItemSymbol>(item, gamePage);
+}
+
+EquippedItemSymbol::EquippedItemSymbol(const Item& item, std::weak_ptr<GamePage> gamePage)
+    : Panel(SIZE, SIZE), item_(item), gamePage_(std::move(gamePage)) {
+  setPivot(SIZE / 2.0f, SIZE / 2.0f);
+}
+
+EquippedItemSymbol::~EquippedItemSymbol() = default;
+
+void EquippedItemSymbol::addedToStage() {
+  Panel::addedToStage();
+  auto picture = std::make_shared<eng::Image>(GameAssetManager::current().itemAssetHelper().getTexture(item_.tKey()));
+  picture->alignPivot();
+  picture->setPosition(SIZE / 2.0f, SIZE / 2.0f);
+  addChild(picture);
+
+  buttonTexture_ = DisplayObjectHelper::makeRoundRectTexture(SIZE, SIZE, 0x000000, 0, 0);
+  button_ = addChild(std::make_shared<eng::Button>(buttonTexture_));
+  EventManager::current().addTouchEvent_3(
+      *button_,
+      [this](eng::Event&) {
+        if (auto page = gamePage()) page->useItem(*this);
+      },
+      [](eng::TouchEvent& e) { UIManager::current().onButtonTouchBegan(e); });
+  enabled(enabled_);
+}
+
+void EquippedItemSymbol::removedFromStage() {
+  Panel::removedFromStage();
+  button_.reset();
+  if (buttonTexture_) buttonTexture_->dispose();
+  buttonTexture_.reset();
+}
+
+void EquippedItemSymbol::enabled(bool on) {
+  enabled_ = on;
+  setTouchable(on);
+  setAlpha(on ? 1.0f : DISABLED_ALPHA);
+}
+
+}  // namespace pairora

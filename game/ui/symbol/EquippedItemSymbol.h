@@ -1,0 +1,48 @@
+#pragma once
+// One item taken into the game, in the column beside the board: the item's picture under a
+// transparent button; a tap uses the item (GamePage::useItem).
+#include <memory>
+
+#include "engine/display/Button.h"
+#include "engine/display/Image.h"
+#include "game/data/Item.h"
+#include "game/toolkit/Panel.h"
+
+namespace pairora {
+
+class GamePage;
+
+class EquippedItemSymbol : public Panel {
+ public:
+  static constexpr int SIZE = 140;
+  static constexpr float DISABLED_ALPHA = 0.5f;
+
+  static std::shared_ptr<EquippedItemSymbol> make(const Item& item, const std::shared_ptr<GamePage>& gamePage);
+
+  EquippedItemSymbol(const Item& item, std::weak_ptr<GamePage> gamePage);
+  ~EquippedItemSymbol() override;
+
+  const Item& item() const { return item_; }
+  std::shared_ptr<GamePage> gamePage() const { return gamePage_.lock(); }
+
+  // Takes touches (opacity 1) or not (opacity 0.5).
+  void enabled(bool on = true);
+  bool isEnabled() const { return enabled_; }
+
+  const eng::ButtonPtr& button() const { return button_; }
+
+ protected:
+  void addedToStage() override;
+  void removedFromStage() override;
+
+ private:
+  Item item_;
+  std::weak_ptr<GamePage> gamePage_;
+  bool enabled_ = true;
+  eng::ButtonPtr button_;
+  eng::TexturePtr buttonTexture_;
+};
+
+using EquippedItemSymbolPtr = std::shared_ptr<EquippedItemSymbol>;
+
+}  // namespace pairora
