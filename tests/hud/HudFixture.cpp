@@ -142,4 +142,11 @@ void HudTest::tap(float x, float y) {
   stage->processTouch(1, eng::TouchPhase::Ended, x, y);
 }
 
+void HudTest::tapOn(const eng::DisplayObject& object) {
+  const eng::Rect bounds = object.getBounds(nullptr);
+  tap(bounds.x + bounds.width / 2, bounds.y + bounds.height / 2);
+}
+
+eng::DisplayObject* HudTest::hitAt(float x, float y) { return stage->hitTest(eng::Point(x, y)); }
+
 }  // namespace hud

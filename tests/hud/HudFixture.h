@@ -41,6 +41,10 @@ class HudTest : public ::testing::Test {
   void load(pairora::AssetHelper& helper, const std::vector<std::string>& files);
   // A finger down and up at stage pixels.
   void tap(float x, float y);
+  // A tap on the centre of an object's bounds on the stage.
+  void tapOn(const eng::DisplayObject& object);
+  // What a touch beginning at stage pixels would land on.
+  eng::DisplayObject* hitAt(float x, float y);
 
   std::shared_ptr<eng::Stage> stage;
   std::filesystem::path packageDir;

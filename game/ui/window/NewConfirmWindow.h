@@ -1,8 +1,8 @@
 #pragma once
-// A yes/no question made for one use. A stub of its class for now.
+// A yes/no question made for one use: yes runs its callback, then the window closes; no only
+// closes it.
 #include <functional>
 #include <string>
-#include <utility>
 
 #include "game/ui/window/Window.h"
 
@@ -10,16 +10,18 @@ namespace pairora {
 
 class NewConfirmWindow : public Window {
  public:
-  NewConfirmWindow(std::string text, std::function<void()> yesFunc)
-      : Window(640, 360), text_(std::move(text)), yesFunc_(std::move(yesFunc)) {}
+  static constexpr int WIDTH = 640;
+  static constexpr int HEIGHT = 360;
+
+  NewConfirmWindow(std::string text, std::function<void()> yesFunc);
 
   const std::string& text() const { return text_; }
-  // The yes choice: runs yesFunc, then the window closes.
-  void chooseYes() {
-    auto yes = yesFunc_;
-    if (yes) yes();
-    close();
-  }
+  // The two answers, as the buttons give them (also for the driver and tests).
+  void chooseYes();
+  void chooseNo();
+
+ protected:
+  void addedToStage() override;
 
  private:
   std::string text_;

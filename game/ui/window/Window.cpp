@@ -1,0 +1,127 @@
+#include "game/ui/window/Window.h"
+
+#include "engine/display/DisplayTweens.h"
+#include "engine/display/TouchEvent.h"
+#include "game/conf/GameConfig.h"
+#include "game/helper/DisplayObjectHelper.h"
+#include "game/manager/UIManager.h"
+#include "game/toolkit/EventManager.h"
+
+namespace pairora {
+
+Window::Window(int newWidth, int newHeight, FileList fileNames, bool useBlack)
+    : LoaderPanel(newWidth, newHeight, std::move(fileNames)), useBlack_(useBlack) {}
+
+Window::~Window() { stopAnimations(); }
+
+void Window::addedToStage() {
+  closing_ = false;
+  LoaderPanel::addedToStage();
+  if (useBlack_) makeBlack();
+}
+
+void Window::makeBlack() {
+  const float canvasWidth = GameConfig::GAME_WIDTH;
+  const auto canvasHeight = static_cast<float>(UIManager::current().gameHeight());
+  black_ = std::make_shared<eng::Quad>(canvasWidth, canvasHeight, 0x000000);
+  black_->setName("black");
+  black_->setPosition((width() - canvasWidth) / 2, (height() - canvasHeight) / 2);
+  black_->setAlpha(0);
+  // Takes touches even while transparent; a touch on it goes nowhere and does nothing.
+  black_->on<eng::TouchEvent>(eng::Event::TOUCH, [](eng::TouchEvent& e) { e.stopPropagation(); });
+  addChildAt(black_, 0);
+  blackTween_ = eng::dtween::to(black_, BLACK_DURATION, {{"alpha", BLACK_ALPHA}});
+  blackTween_->ease(eng::ease::linear);
+}
+
+void Window::removedFromStage() {
+  stopAnimations();
+  closing_ = false;
+  black_.reset();
+  for (const eng::TexturePtr& texture : ownTextures_) texture->dispose();
+  ownTextures_.clear();
+  LoaderPanel::removedFromStage();
+}
+
+void Window::stopAnimations() {
+  if (blackTween_) blackTween_->kill();
+  blackTween_.reset();
+  if (showDelay_) showDelay_->kill();
+  showDelay_.reset();
+}
+
+void Window::showChildren(const eng::DisplayObject* onlyDispObj) {
+  for (const eng::DisplayObjectPtr& child : children())
+    child->setVisible(onlyDispObj == nullptr || child.get() == onlyDispObj);
+}
+
+void Window::showAfterDelay(double delay) {
+  if (black_) {
+    showChildren(black_.get());
+  } else {
+    for (const eng::DisplayObjectPtr& child : children()) child->setVisible(false);
+  }
+  if (showDelay_) showDelay_->kill();
+  showDelay_ = eng::tweens().delayedCall(delay, [this] {
+    showDelay_.reset();
+    if (!closing_) showChildren();
+  }, this);
+}
+
+void Window::close() {
+  if (closing_) return;
+  if (!black_ || stage() == nullptr) {
+    LoaderPanel::close();
+    return;
+  }
+  closing_ = true;
+  stopAnimations();
+  showChildren(black_.get());
+  blackTween_ = eng::dtween::fadeTo(black_, BLACK_DURATION, 0);
+  blackTween_->ease(eng::ease::linear).onComplete([this] {
+    blackTween_.reset();
+    // The fade is killed when the window leaves the stage, so this runs on an open window.
+    removeFromParent();
+  });
+}
+
+void Window::cancelClose() {
+  if (!closing_) return;
+  closing_ = false;
+  stopAnimations();
+  showChildren();
+  black_->setVisible(true);
+  blackTween_ = eng::dtween::to(black_, BLACK_DURATION * (BLACK_ALPHA - double(black_->alpha())) / BLACK_ALPHA,
+                                {{"alpha", BLACK_ALPHA}});
+  blackTween_->ease(eng::ease::linear);
+}
+
+eng::TexturePtr Window::own(eng::TexturePtr texture) {
+  if (texture) ownTextures_.push_back(texture);
+  return texture;
+}
+
+eng::ButtonPtr Window::makeButton(const eng::TexturePtr& face, const std::string& name, int fallbackWidth,
+                                  int fallbackHeight, const std::string& label) {
+  eng::ButtonPtr button =
+      face ? std::make_shared<eng::Button>(face)
+           : std::make_shared<eng::Button>(
+                 own(DisplayObjectHelper::makeRoundRectTexture(fallbackWidth, fallbackHeight, 0x888888, 1, 40)), label);
+  button->setName(name);
+  button->setScaleWhenDown(static_cast<float>(GameConfig::SCALE_WHEN_DOWN));
+  return button;
+}
+
+void Window::wire(eng::DisplayObject& control, std::function<void()> action) {
+  std::weak_ptr<eng::DisplayObject> weakSelf = ptr();
+  EventManager::current().addTouchEvent_3(
+      control,
+      [weakSelf, this, run = std::move(action)](eng::Event&) {
+        const auto keep = weakSelf.lock();
+        if (!keep || closing_ || stage() == nullptr) return;
+        if (run) run();
+      },
+      [](eng::TouchEvent& e) { UIManager::current().onButtonTouchBegan(e); });
+}
+
+}  // namespace pairora
