@@ -73,6 +73,7 @@ void FacebookMe::init(const nlohmann::json& record) {
     messages.clear();
     for (const auto& m : record["messages"])
       if (m.is_string()) messages.push_back(m.get<std::string>());
+    storedMessages_ = messages;
   }
 
   characterID_ = obj::readInt(public_data_, "characterID", characterID_);
@@ -115,6 +116,20 @@ nlohmann::json FacebookMe::toObj() const {
           {"public_data", toPublicObj()},
           {"messages", messages},
           {"id", id_}};
+}
+
+nlohmann::json FacebookMe::toUpdateObj() const {
+  nlohmann::json o = toObj();
+  if (!storedMessages_ || *storedMessages_ == messages) o.erase("messages");
+  return o;
+}
+
+void FacebookMe::stored(const nlohmann::json& sent) {
+  if (!sent.is_object() || !sent.contains("messages") || !sent["messages"].is_array()) return;
+  std::vector<std::string> list;
+  for (const auto& m : sent["messages"])
+    if (m.is_string()) list.push_back(m.get<std::string>());
+  storedMessages_ = std::move(list);
 }
 
 int* FacebookMe::propertyLevel(const std::string& levelName) {

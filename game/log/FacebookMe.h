@@ -6,6 +6,7 @@
 // Held by shared pointer (the save queue keeps records by identity while they are in flight).
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ class FacebookMe : public FacebookGameUser, public IParseLoggable, public std::e
   std::string className() const override { return CLASS_NAME; }
   // The stored form plus "id".
   nlohmann::json toObj() const override;
+  // An update leaves out "messages" unless the player changed the list since it was last
+  // loaded or stored: gifts are added on the backend while the game runs, and sending the
+  // list as it was loaded would erase the ones that arrived meanwhile.
+  nlohmann::json toUpdateObj() const override;
+  void stored(const nlohmann::json& sent) override;
   nlohmann::json toPrivateObj() const;
   nlohmann::json toPublicObj() const;
 
@@ -143,6 +149,8 @@ class FacebookMe : public FacebookGameUser, public IParseLoggable, public std::e
   int comboLv_ = 0;
   bool levelUpFlag_ = false;
   FacebookGameFriendPtr facebookGameFriend_;
+  // "messages" as the backend last had them, when known (loaded or stored by this client).
+  std::optional<std::vector<std::string>> storedMessages_;
 };
 
 using FacebookMePtr = std::shared_ptr<FacebookMe>;

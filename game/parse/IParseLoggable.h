@@ -11,6 +11,10 @@ class IParseLoggable : public virtual IModel {
  public:
   virtual std::string pID() const = 0;
   virtual std::string className() const = 0;
+  // The members sent when an already stored object is updated; by default the whole stored form.
+  virtual nlohmann::json toUpdateObj() const { return toObj(); }
+  // Told once the backend has stored `sent` (the body of its create or update) for this record.
+  virtual void stored(const nlohmann::json& sent) {}
 };
 
 }  // namespace pairora

@@ -12,7 +12,7 @@ ParseBatchObject ParseBatchHelper::convertLogToBatchObj(const IParseLoggable& re
     path += "/" + id;
     method = ParseBatchObject::PUT;
   }
-  nlohmann::json body = record.toObj();
+  nlohmann::json body = id.empty() ? record.toObj() : record.toUpdateObj();
   if (!body.is_object()) body = nlohmann::json::object();
   if (body.contains("pID")) {
     body["player"] = {{"__type", "Pointer"}, {"className", "Player"}, {"objectId", body["pID"]}};
@@ -30,6 +30,17 @@ void ParseBatchHelper::applyResults(const std::vector<std::shared_ptr<IParseLogg
     const auto& success = r["success"];
     if (!success.contains("objectId") || !success["objectId"].is_string()) continue;
     if (records[i]) records[i]->setId(success["objectId"].get<std::string>());
+  }
+}
+
+void ParseBatchHelper::applyStored(const std::vector<std::shared_ptr<IParseLoggable>>& records,
+                                   const nlohmann::json& requests, const nlohmann::json& results) {
+  if (!results.is_array() || !requests.is_array()) return;
+  for (std::size_t i = 0; i < records.size() && i < results.size() && i < requests.size(); ++i) {
+    const auto& r = results[i];
+    if (!records[i] || !r.is_object() || !r.contains("success")) continue;
+    const auto& op = requests[i];
+    if (op.is_object() && op.contains("body")) records[i]->stored(op["body"]);
   }
 }
 

@@ -239,7 +239,7 @@ void ParseManager::executeLoggable(HandinList handins) {
   for (const auto& r : records) requests.push_back(ParseBatchHelper::convertLogToBatchObj(*r).toObj());
 
   auto shared = std::make_shared<HandinList>(std::move(handins));
-  auto onAnswer = [this, records, shared](const nlohmann::json& answer) {
+  auto onAnswer = [this, records, shared, requests](const nlohmann::json& answer) {
     if (!answer.is_array()) {
       ParseFailure failure{ParseFailure::Reason::UnexpectedAnswer, 0, 200, "the batch answer is not a list",
                            PARSE_BATCH_API, 1, {}};
@@ -247,6 +247,7 @@ void ParseManager::executeLoggable(HandinList handins) {
       return;
     }
     ParseBatchHelper::applyResults(records, answer);
+    ParseBatchHelper::applyStored(records, requests, answer);
     for (const auto& r : records) drop(executing_, r);
     if (!pending_.empty()) {
       LoggableList deferred = take(pending_);

@@ -2,6 +2,7 @@
 // the deferral of a record in flight, and the player record's own saves.
 #include <set>
 
+#include "engine/net/HttpClient.h"
 #include "game/data/GameInfo.h"
 #include "game/log/FacebookMe.h"
 #include "game/log/PlayerHooks.h"
@@ -154,6 +155,34 @@ TEST_F(BatchSave, UpgradeSavesThenRefreshesTheGaugesThenCompletes) {
   nlohmann::json o = stored(me->id());
   EXPECT_EQ(o["private_data"]["hintLv"], 2);
   EXPECT_EQ(o["private_data"]["itemLogs"][2], (nlohmann::json{{"itemID", 1}, {"qty", 4000}}));
+}
+
+TEST_F(BatchSave, GiftsFiledOnTheBackendMeanwhileSurviveTheNextSave) {
+  saveAndWait();
+  // Another player's gift lands on the stored record (as the gift function files it).
+  bool added = false;
+  eng::HttpRequest put;
+  put.method = "PUT";
+  put.url = stack.url + "/1/classes/FacebookMe/" + me->id();
+  put.headers = {{"X-Parse-Application-Id", stack.appId, true},
+                 {"X-Parse-REST-API-Key", stack.restKey, true},
+                 {"Content-Type", "application/json"}};
+  put.body = R"({"messages":{"__op":"Add","objects":["friend-9"]}})";
+  eng::http().send(put, [&](const eng::HttpResponse& r) { added = r.status == 200; });
+  ASSERT_TRUE(waitFor([&] { return added; }));
+
+  me->earnedScore = 1500;
+  bool done = false;
+  me->updateGameResult([&] { done = true; });
+  ASSERT_TRUE(waitFor([&] { return done; }));
+  EXPECT_EQ(stored(me->id())["messages"], (nlohmann::json{"friend-9"}));
+
+  // Once the player changes the list (gifts collected), the whole list is stored again.
+  auto o = stored(me->id());
+  me->init(o);
+  me->messages.clear();
+  saveAndWait();
+  EXPECT_EQ(stored(me->id())["messages"], nlohmann::json::array());
 }
 
 TEST_F(BatchSave, GameResultIsStored) {
