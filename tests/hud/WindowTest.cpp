@@ -280,6 +280,31 @@ TEST_F(WindowTest, RemovalMidFadeForgetsTheFadeAndAReopenedWindowStays) {
   EXPECT_FALSE(controlsHidden(*alert));
 }
 
+TEST_F(WindowTest, WithoutABackdropAWindowGoesAtOnce) {
+  struct Bare : Window {
+    Bare() : Window(200, 100, std::nullopt, false) {}
+  };
+  auto bare = std::make_shared<Bare>();
+  ui.openWindow(bare);
+  EXPECT_FALSE(bare->black());
+  bare->close();
+  EXPECT_EQ(bare->parent(), nullptr);
+}
+
+TEST_F(WindowTest, WithoutTheSharedAtlasADialogCanStillBeAnswered) {
+  GameAssetManager::current().defaultAsset().dispose();
+  int yes = 0;
+  auto question = std::make_shared<NewConfirmWindow>("?", [&] { ++yes; });
+  ui.openWindow(question);
+  auto& button = control(*question, "yes_btn");
+  EXPECT_EQ(button.width(), 180);
+  EXPECT_EQ(button.height(), 84);
+  tapOn(button);
+  EXPECT_EQ(yes, 1);
+  frame(0.2);
+  EXPECT_EQ(question->parent(), nullptr);
+}
+
 TEST_F(WindowTest, CancelCloseBringsAClosingWindowBack) {
   ui.showProgress(true);
   auto& progress = ui.progressWindow();
