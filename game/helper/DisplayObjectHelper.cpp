@@ -2,6 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/display/Image.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/text/TextField.h"
+#include "game/data/Item.h"
+#include "game/helper/StringHelper.h"
+#include "game/manager/media/GameAssetManager.h"
+#include "game/toolkit/asset/AssetHelper.h"
 
 namespace pairora {
 
@@ -15,7 +25,8 @@ double roundRectDistance(double px, double py, double x, double y, double w, dou
   r = std::clamp(r, 0.0, std::min(hw, hh));
   const double qx = std::abs(px - (x + hw)) - (hw - r);
   const double qy = std::abs(py - (y + hh)) - (hh - r);
-  const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0));
+  // hypot only in the corners: along the straight edges the distance is one coordinate.
+  const double outside = qx > 0 && qy > 0 ? std::hypot(qx, qy) : std::max(std::max(qx, qy), 0.0);
   const double inside = std::min(std::max(qx, qy), 0.0);
   return outside + inside - r;
 }
@@ -43,22 +54,34 @@ eng::Pixels DisplayObjectHelper::roundRectPixels(int w, int h, std::uint32_t col
   const double pathH = h - t;
   const double halfStroke = t / 2.0;
 
+  const auto put = [&pixels](int px, int py, std::uint32_t rgb, double a) {
+    std::uint8_t* p = &pixels.data[(static_cast<std::size_t>(py) * static_cast<std::size_t>(pixels.width) +
+                                    static_cast<std::size_t>(px)) * 4];
+    p[0] = channel(rgb, 16);
+    p[1] = channel(rgb, 8);
+    p[2] = channel(rgb, 0);
+    p[3] = static_cast<std::uint8_t>(std::lround(a * 255));
+  };
   for (int py = 0; py < h; ++py) {
     for (int px = 0; px < w; ++px) {
-      const double cx = px + 0.5;
-      const double cy = py + 0.5;
-      const double d = roundRectDistance(cx, cy, inset, inset, pathW, pathH, radius);
+      const double d = roundRectDistance(px + 0.5, py + 0.5, inset, inset, pathW, pathH, radius);
       const double fillA = coverage(d) * alpha;
       const double strokeA = t > 0 ? coverage(std::abs(d) - halfStroke) : 0.0;
-      // The opaque stroke over the fill.
+      if (strokeA <= 0) {
+        if (fillA > 0) put(px, py, col, fillA);
+        continue;
+      }
+      if (strokeA >= 1) {
+        put(px, py, lineCol, 1);
+        continue;
+      }
+      // The opaque stroke over the fill, on the anti-aliased rims only.
       const double outA = strokeA + fillA * (1 - strokeA);
-      if (outA <= 0) continue;
       const auto mix = [&](int shift) {
         const double v = (channel(lineCol, shift) * strokeA + channel(col, shift) * fillA * (1 - strokeA)) / outA;
         return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 255.0)));
       };
-      const auto a = static_cast<std::uint32_t>(std::lround(outA * 255));
-      pixels.set(px, py, (mix(16) << 24) | (mix(8) << 16) | (mix(0) << 8) | a);
+      put(px, py, (mix(16) << 16) | (mix(8) << 8) | mix(0), outA);
     }
   }
   return pixels;
@@ -67,6 +90,44 @@ eng::Pixels DisplayObjectHelper::roundRectPixels(int w, int h, std::uint32_t col
 eng::TexturePtr DisplayObjectHelper::makeRoundRectTexture(int w, int h, std::uint32_t col, double alpha,
                                                           double rounded, std::uint32_t lineCol, int lineThickness) {
   return eng::Texture::fromPixels(roundRectPixels(w, h, col, alpha, rounded, lineCol, lineThickness), "roundRect");
+}
+
+eng::TexturePtr DisplayObjectHelper::makeCostBtnTexture(AssetHelper& assetHelper, const std::string& btnAssetName,
+                                                        std::optional<ItemQty> cost) {
+  const eng::TexturePtr faceTexture = assetHelper.getTexture(btnAssetName);
+  if (!faceTexture) return nullptr;
+  auto result = eng::RenderTexture::make(static_cast<int>(faceTexture->width()),
+                                         static_cast<int>(faceTexture->height()), btnAssetName);
+  auto face = std::make_shared<eng::Image>(faceTexture);
+  result->draw(*face);
+  face->dispose();
+  if (!cost) return result;
+
+  if (const Item* item = cost->item()) {
+    if (auto iconTexture = GameAssetManager::current().itemAssetHelper().getTexture(item->tKey())) {
+      auto icon = std::make_shared<eng::Image>(iconTexture);
+      icon->alignPivot();
+      icon->setScale(0.4f);
+      icon->setPosition(42, 38);
+      result->draw(*icon);
+      icon->dispose();
+    }
+  }
+
+  // The amount, with a shadow 2 pixels down and right.
+  const std::string amount = StringHelper::getDigitString(std::abs(cost->qty));
+  struct Pass {
+    std::uint32_t color;
+    float x, y;
+  };
+  for (const Pass pass : {Pass{0x00398C, 77, 26}, Pass{0xFFFFFF, 75, 24}}) {
+    auto text = std::make_shared<eng::TextField>(120, 30, amount, "num_2", 30, pass.color);
+    text->setHAlign(eng::HAlign::Left);
+    text->setPosition(pass.x, pass.y);
+    result->draw(*text);
+    text->dispose();
+  }
+  return result;
 }
 
 }  // namespace pairora

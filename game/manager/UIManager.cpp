@@ -21,6 +21,7 @@
 #include "game/ui/window/ProgressWindow.h"
 #include "game/ui/window/SettingWindow.h"
 #include "game/ui/window/ShopWindow.h"
+#include "game/ui/window/Window.h"
 
 namespace pairora {
 
@@ -58,6 +59,13 @@ void UIManager::start(eng::DisplayObjectContainer& main) {
   gameHeight_ = gameHeightFor(vw, vh);
 
   windowContainer_ = std::make_shared<Container>(gameWidth(), gameHeight_, vw, vh);
+  windowContainer_->addEventListener(eng::Event::REMOVED, [this](eng::Event& e) {
+    // Sent before the window is detached, so its parent still tells a window from its content.
+    const auto* window = e.targetAs<eng::DisplayObject>();
+    if (window && windowContainer_ && window->parent() == windowContainer_.get()) {
+      eng::trace::emit("window", {{"name", nameOf(*window)}, {"action", "close"}});
+    }
+  });
   main.addChild(windowContainer_);
   topLayer_ = std::make_shared<eng::Sprite>();
   main.addChild(topLayer_);
@@ -126,7 +134,9 @@ void UIManager::openWindow(const std::shared_ptr<LoaderPanel>& window, std::opti
   const std::string h = hAlign.empty() ? "center" : hAlign;
   const std::string v = vAlign.empty() ? "center" : vAlign;
   if (window->parent() == windowContainer_.get()) {
-    // Already open: placed again and brought to the top without leaving the stage.
+    // Already open: placed again and brought to the top without leaving the stage (a window
+    // in its closing fade stays open).
+    if (auto* popup = dynamic_cast<Window*>(window.get()); popup && popup->closing()) popup->cancelClose();
     const eng::Point at = windowContainer_->placement(x, y, h, v);
     window->setPosition(at.x, at.y);
     windowContainer_->setChildIndex(window.get(), windowContainer_->numChildren() - 1);

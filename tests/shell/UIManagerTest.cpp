@@ -123,15 +123,17 @@ TEST_F(UIManagerTest, OpeningAPageRemovesEveryWindowClosesTheOldPageAndPutsTheNe
   auto old = ui.titlePage();
   auto oldChild = old->add(std::make_shared<eng::Sprite>());
 
-  ui.openPage(ui.gamePage());
+  // A page without files of its own opens at once.
+  auto next = std::make_shared<Page>(1280, 720, 1920, 1080);
+  ui.openPage(next);
   EXPECT_EQ(left, (std::vector<std::string>{"first", "second"}));  // bottom first
   EXPECT_EQ(ui.windowContainer()->numChildren(), 0);
   EXPECT_EQ(ui.progressWindow()->parent(), nullptr);
   EXPECT_EQ(old->parent(), nullptr);
   EXPECT_TRUE(oldChild->isDisposed());
-  EXPECT_EQ(ui.currentPage(), ui.gamePage());
-  EXPECT_EQ(main->getChildAt(0), ui.gamePage());
-  EXPECT_EQ(ui.gamePage()->pageManagable(), &ui);
+  EXPECT_EQ(ui.currentPage(), next);
+  EXPECT_EQ(main->getChildAt(0), next);
+  EXPECT_EQ(next->pageManagable(), &ui);
 }
 
 TEST_F(UIManagerTest, APageWhoseFilesNeverLoadLeavesTheOldPageShown) {
@@ -168,7 +170,15 @@ TEST_F(UIManagerTest, ProgressWindowAndReusedWindows) {
   EXPECT_EQ(ui.progressWindow()->width(), 1280);
   EXPECT_EQ(ui.progressWindow()->height(), 720);
   ui.showProgress(false);
+  eng::tweens().advance(Window::BLACK_DURATION);  // the closing fade
   EXPECT_EQ(ui.progressWindow()->parent(), nullptr);
+
+  // Opened again during its closing fade, it stays.
+  ui.showProgress(true);
+  ui.showProgress(false);
+  ui.showProgress(true);
+  eng::tweens().advance(1);
+  EXPECT_EQ(ui.progressWindow()->parent(), ui.windowContainer().get());
 
   EXPECT_EQ(ui.pauseWindow(), ui.pauseWindow());
   EXPECT_EQ(ui.pauseWindow()->width(), 640);

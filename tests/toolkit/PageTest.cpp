@@ -10,10 +10,12 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/app/Application.h"
 #include "engine/asset/BatchLoader.h"
 #include "engine/asset/Package.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Stage.h"
+#include "game/helper/DisplayObjectHelper.h"
 #include "game/toolkit/IPageManagable.h"
 #include "game/toolkit/LoaderPanel.h"
 #include "game/toolkit/asset/AssetHelper.h"
@@ -28,6 +30,12 @@ std::filesystem::path makePackage() {
   std::vector<unsigned char> pixels(4 * 4 * 4, 255);
   stbi_write_png((dir / "box.png").string().c_str(), 4, 4, 4, pixels.data(), 4 * 4);
   std::ofstream(dir / "box.xml") << R"(<TextureAtlas imagePath="box.png"><SubTexture name="box" x="0" y="0" width="4" height="4"/></TextureAtlas>)";
+  // A blue 200 x 80 button face.
+  std::vector<unsigned char> face;
+  for (int i = 0; i < 200 * 80; ++i) face.insert(face.end(), {0x20, 0x40, 0xC0, 0xFF});
+  stbi_write_png((dir / "buttons.png").string().c_str(), 200, 80, 4, face.data(), 200 * 4);
+  std::ofstream(dir / "buttons.xml")
+      << R"(<TextureAtlas imagePath="buttons.png"><SubTexture name="buyBtn_new.png" x="0" y="0" width="200" height="80"/></TextureAtlas>)";
   return dir.parent_path();
 }
 
@@ -146,6 +154,27 @@ TEST_F(PageTest, NavigationNeedsALinkAndAManager) {
   b->goNext();  // no next page
   a->goPrev();  // no previous page
   EXPECT_EQ(manager.opened, (std::vector<Page*>{b.get(), a.get()}));
+}
+
+TEST_F(PageTest, CostButtonsAreDrawnOnTheirFace) {
+  eng::AppOptions options;
+  options.headless = true;
+  eng::Application app(options);
+  ASSERT_TRUE(app.ok()) << app.error();
+  AssetHelper buttons;
+  buttons.loadAssets([] {}, {"buttons.png"});
+  pumpFrames(3);
+
+  EXPECT_EQ(DisplayObjectHelper::makeCostBtnTexture(buttons, "noSuchFace"), nullptr);
+  for (std::optional<ItemQty> cost : {std::optional<ItemQty>{}, std::optional<ItemQty>{ItemQty{1, -10000}}}) {
+    auto texture = DisplayObjectHelper::makeCostBtnTexture(buttons, "buyBtn_new.png", cost);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->width(), 200);
+    EXPECT_EQ(texture->height(), 80);
+    EXPECT_EQ(texture->pixels().at(190, 70), 0x2040C0FFu);  // the face, away from icon and amount
+    texture->dispose();
+  }
+  buttons.dispose();
 }
 
 struct AtlasPanel : LoaderPanel {
