@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -107,6 +109,14 @@ struct EngineScene {
   }
 };
 
+// A texture in the window surface's own format, the fastest path of the software renderer.
+SDL_Texture* textureOf(SDL_Renderer* r, SDL_Surface* s) {
+  SDL_Surface* native = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_Texture* t = SDL_CreateTextureFromSurface(r, native);
+  SDL_FreeSurface(native);
+  return t;
+}
+
 struct RawScene {
   SDL_Renderer* renderer;
   SDL_Texture* atlas = nullptr;
@@ -117,21 +127,37 @@ struct RawScene {
     eng::Pixels p = atlasPixels();
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(p.data.data(), kAtlas, kAtlas, 32, kAtlas * 4,
                                                         SDL_PIXELFORMAT_RGBA32);
-    atlas = SDL_CreateTextureFromSurface(r, s);
+    atlas = textureOf(r, s);
     SDL_FreeSurface(s);
     SDL_SetTextureBlendMode(atlas, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(atlas, SDL_ScaleModeLinear);
     TTF_Init();
     TTF_Font* font = TTF_OpenFont(kFont, 24);
     for (const Placement& pl : textPlacements()) {
-      SDL_Surface* ts = TTF_RenderUTF8_Blended(font, textOf(pl.cell).c_str(), SDL_Color{255, 255, 255, 255});
-      SDL_Texture* t = SDL_CreateTextureFromSurface(r, ts);
+      SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, textOf(pl.cell).c_str(), SDL_Color{255, 255, 255, 255});
+      SDL_Surface* ts = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(rendered);
+      // Cut to the inked pixels, as the engine keeps them, so both loops blend the same area.
+      int x0 = ts->w, y0 = ts->h, x1 = -1, y1 = -1;
+      for (int y = 0; y < ts->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(ts->pixels) + y * ts->pitch;
+        for (int x = 0; x < ts->w; ++x) {
+          if (row[x * 4 + 3] == 0) continue;
+          x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+      }
+      const SDL_Rect ink{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+      SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormat(0, ink.w, ink.h, 32, SDL_PIXELFORMAT_RGBA32);
+      SDL_SetSurfaceBlendMode(ts, SDL_BLENDMODE_NONE);
+      SDL_BlitSurface(ts, &ink, cut, nullptr);
+      SDL_Texture* t = textureOf(r, cut);
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
       texts.push_back(t);
       // Where the engine's centred text lands in its 240 x 40 box.
-      textRects.push_back({pl.x + (240 - ts->w) / 2.0f, pl.y + (40 - ts->h) / 2.0f, static_cast<float>(ts->w),
-                           static_cast<float>(ts->h)});
+      textRects.push_back({pl.x + (240 - ts->w) / 2.0f + static_cast<float>(ink.x), pl.y + (40 - ts->h) / 2.0f + static_cast<float>(ink.y),
+                           static_cast<float>(ink.w), static_cast<float>(ink.h)});
+      SDL_FreeSurface(cut);
       SDL_FreeSurface(ts);
     }
     TTF_CloseFont(font);
@@ -188,6 +214,30 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> times;
 };
 
+// Engine and raw frames taken turn about, so both see the same machine load; the medians of
+// each are compared.
+void interleaved(int pairs) {
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> engine, raw;
+  for (int i = 0; i < pairs; ++i) {
+    const auto t0 = Clock::now();
+    g_app->advanceFrames(1);
+    g_app->renderFrame();
+    const auto t1 = Clock::now();
+    g_raw->frame();
+    const auto t2 = Clock::now();
+    engine.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    raw.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+  }
+  auto median = [](std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  const double e = median(engine), r = median(raw);
+  std::printf("interleaved, %d frames each: engine median %.1f us, raw SDL median %.1f us, ratio %.3f (target <= 1.3)\n",
+              pairs, e, r, e / r);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -215,6 +265,7 @@ int main(int argc, char** argv) {
     std::printf("engine frame %.1f us, raw SDL frame %.1f us, ratio %.3f (target <= 1.3)\n", engine, raw,
                 engine / raw);
   }
+  interleaved(1000);
   g_raw.reset();
   g_engine.reset();
   benchmark::Shutdown();
