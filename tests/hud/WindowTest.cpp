@@ -138,6 +138,15 @@ TEST_F(WindowTest, AnAnswerThatRemovesItsOwnWindowAtOnceIsSafe) {
   EXPECT_TRUE(weak.expired());
   frame(0.2);
   EXPECT_EQ(layer()->numChildren(), 0);
+
+  // Held by the window layer alone, a window ends with its own fade.
+  auto alert = std::make_shared<AlertWindow>("bye");
+  std::weak_ptr<AlertWindow> weakAlert = alert;
+  ui.openWindow(std::move(alert));
+  tapOn(control(*weakAlert.lock(), "ok_btn"));
+  EXPECT_FALSE(weakAlert.expired());
+  frame(0.2);
+  EXPECT_TRUE(weakAlert.expired());
 }
 
 TEST_F(WindowTest, ConfirmWindowDecidesItsLayoutAtEveryOpening) {
