@@ -14,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Trace.h"
 #include "engine/display/KeyboardEvent.h"
+#include "engine/display/TouchEvent.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Timer.h"
 #include "tests/engine_app/PictureServer.h"
@@ -253,6 +254,53 @@ TEST(ApplicationTest, LoadsPicturesFromTheWeb) {
       EXPECT_EQ(picture->height(), 40);
     }
   }
+}
+
+// A window (SDL's dummy video driver in tests) fed with SDL events as a desktop sends them.
+TEST(ApplicationTest, WindowEventsBecomeTouchesKeysAndActivation) {
+  Application app(AppOptions{});
+  ASSERT_TRUE(app.ok()) << app.error();
+  std::vector<std::string> seen;
+  app.addEventListener(Application::ACTIVATE, [&](Event&) { seen.push_back("activate"); });
+  app.addEventListener(Application::DEACTIVATE, [&](Event&) { seen.push_back("deactivate"); });
+  app.stage()->on<TouchEvent>(Event::TOUCH, [&](TouchEvent& e) {
+    for (const Touch& t : e.touches()) {
+      seen.push_back(std::string(touchPhaseName(t.phase)) + " " + std::to_string(int(t.globalX)));
+    }
+  });
+  app.stage()->on<KeyboardEvent>(Event::KEY_DOWN, [&](KeyboardEvent& e) { seen.push_back("key " + std::to_string(e.keyCode())); });
+
+  auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+  auto window = [&](Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    push(e);
+  };
+  auto mouse = [&](Uint32 type, int x) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = 10;
+    if (type == SDL_MOUSEMOTION) e.motion.x = x, e.motion.y = 10;
+    push(e);
+  };
+  mouse(SDL_MOUSEBUTTONDOWN, 100);
+  mouse(SDL_MOUSEMOTION, 120);
+  mouse(SDL_MOUSEBUTTONUP, 130);
+  window(SDL_WINDOWEVENT_FOCUS_LOST);
+  window(SDL_WINDOWEVENT_MINIMIZED);
+  window(SDL_WINDOWEVENT_FOCUS_GAINED);  // still minimised: not active yet
+  window(SDL_WINDOWEVENT_RESTORED);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_ESCAPE;
+  push(key);  // no listener consumes it: the application quits
+  EXPECT_EQ(app.run(), 0);
+  const std::vector<std::string> expected = {"began 100", "moved 120", "moved 130", "ended 130",
+                                             "deactivate", "activate", "key 16777238"};
+  EXPECT_EQ(seen, expected);
 }
 
 TEST(ApplicationTest, BadOptionsStopTheStartWithAReason) {
