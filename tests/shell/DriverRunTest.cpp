@@ -1,6 +1,8 @@
 // Starts the real executable headless under the driver and reads what it reports.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +23,10 @@ struct DriverRun {
 };
 
 DriverRun runDriver(const std::vector<std::string>& commands, const std::string& extraArgs = "") {
-  const fs::path dir = fs::path(testing::TempDir()) / "pairora_driver_run";
+  // One folder per test and process: ctest runs tests side by side.
+  const fs::path dir = fs::path(testing::TempDir()) /
+                       ("pairora_driver_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                        "_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "data");
   {
@@ -41,6 +46,7 @@ DriverRun runDriver(const std::vector<std::string>& commands, const std::string&
   std::stringstream errors;
   errors << std::ifstream(dir / "errors").rdbuf();
   run.errors = errors.str();
+  fs::remove_all(dir);
   return run;
 }
 
@@ -101,7 +107,7 @@ TEST(DriverRunTest, OpenStartsOnTheChosenPageAndABadNameIsRefused) {
 }
 
 TEST(DriverRunTest, AMalformedSettingsFileStopsTheGameNamingFileAndLine) {
-  const fs::path file = fs::path(testing::TempDir()) / "pairora_bad_settings.conf";
+  const fs::path file = fs::path(testing::TempDir()) / ("pairora_bad_settings_" + std::to_string(::getpid()) + ".conf");
   std::ofstream(file) << "# settings\nparse_app_id = tooShortSecretValue\n";
   const std::string command = "PAIRORA_SETTINGS='" + file.string() + "' '" PAIRORA_EXECUTABLE
                               "' --headless < /dev/null > /dev/null 2> '" + file.string() + ".err'";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -66,7 +68,7 @@ TEST(SettingsTest, RefusesMalformedLinesNamingFileAndLineButNoValue) {
 }
 
 TEST(SettingsTest, EnvironmentOverridesTheFileAndIsValidatedToo) {
-  const auto dir = std::filesystem::path(testing::TempDir()) / "pairora_settings_test";
+  const auto dir = std::filesystem::path(testing::TempDir()) / ("pairora_settings_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "pairora");
   {
     std::ofstream(dir / "pairora" / "settings.conf") << "parse_url = http://file:1\nparse_app_id = " << kAppId << "\n";
@@ -89,6 +91,7 @@ TEST(SettingsTest, EnvironmentOverridesTheFileAndIsValidatedToo) {
   result = loadSettings(envOf({{"PAIRORA_SETTINGS", (dir / "missing.conf").string()}}));
   EXPECT_FALSE(result.settings);
   EXPECT_NE(result.error.find("missing.conf"), std::string::npos);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(SettingsTest, FileLocation) {

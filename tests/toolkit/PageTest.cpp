@@ -6,6 +6,8 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -25,7 +27,8 @@ namespace {
 
 // A package folder with one 4 x 4 atlas "box" holding the texture "box".
 std::filesystem::path makePackage() {
-  const auto dir = std::filesystem::path(testing::TempDir()) / "pairora_page_test" / "png";
+  // One folder per process: ctest runs tests side by side.
+  const auto dir = std::filesystem::path(testing::TempDir()) / ("pairora_page_test_" + std::to_string(::getpid())) / "png";
   std::filesystem::create_directories(dir);
   std::vector<unsigned char> pixels(4 * 4 * 4, 255);
   stbi_write_png((dir / "box.png").string().c_str(), 4, 4, 4, pixels.data(), 4 * 4);
