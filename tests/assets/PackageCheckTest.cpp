@@ -10,6 +10,8 @@
 #include <set>
 #include <sstream>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "LogCapture.h"
@@ -314,3 +316,31 @@ TEST_F(PackageCheck, EveryNameTheGameCodeAsksForIsInThePackage) {
   std::cout << "checked " << pictures.size() << " picture, " << armatures.size() << " skeleton and " << sounds.size()
             << " sound names in the game's code\n";
 }
+
+#ifdef PAIRORA_CHECK_GAME_BINARY
+// Names built at run time (card faces, character frames, item keys) only show when the game
+// asks for them: each page is opened headless and must not report a missing picture.
+TEST_F(PackageCheck, EveryPageOpensWithoutAMissingPicture) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("pairora-pages-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream commands(dir / "commands");
+    commands << R"({"cmd":"advance","seconds":8})" << "\n" << R"({"cmd":"tree"})" << "\n" << R"({"cmd":"quit"})" << "\n";
+  }
+  for (const char* page : {"title", "ready", "game", "bonus"}) {
+    const std::filesystem::path err = dir / (std::string(page) + ".err");
+    const std::string command = std::string("PAIRORA_DATA_DIR='") + dir.string() + "' '" + PAIRORA_CHECK_GAME_BINARY +
+                                "' --driver --seed 1 --open " + page + " --package '" + kPackage.string() + "' < '" +
+                                (dir / "commands").string() + "' > /dev/null 2> '" + err.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << page;
+    std::ifstream in(err);
+    std::string line;
+    while (std::getline(in, line))
+      if (line.find("no picture") != std::string::npos || line.find("cannot load") != std::string::npos ||
+          line.find("no armature") != std::string::npos || line.find("cannot decode") != std::string::npos)
+        ADD_FAILURE() << page << ": " << line;
+  }
+  std::filesystem::remove_all(dir);
+}
+#endif
