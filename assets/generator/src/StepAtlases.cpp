@@ -8,7 +8,8 @@
 
 namespace gen {
 
-void runAtlases(Package& pkg, const Catalog& catalog, const Options& opt, std::vector<std::string>& problems) {
+void runAtlases(Package& pkg, const Catalog& catalog, const Options& opt, std::vector<std::string>& problems,
+                AtlasCache& keep) {
   std::set<std::string> built;
   for (const AtlasJob& job : atlasJobs()) {
     built.insert(job.file);
@@ -20,6 +21,7 @@ void runAtlases(Package& pkg, const Catalog& catalog, const Options& opt, std::v
     if (!opt.sheets.empty()) {
       std::filesystem::create_directories(opt.sheets);
       writeSheet(atlas, opt.sheets + "/" + atlas.name() + ".png");
+      keep.emplace(atlas.name(), std::move(atlas));
     }
   }
   for (const auto& f : catalog.atlasFiles())

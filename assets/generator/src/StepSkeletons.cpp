@@ -26,9 +26,7 @@ void runSkeletons(Package& pkg, const Catalog& catalog, const Options& opt, std:
       if (!have.count(n)) problems.push_back(job.file + ": missing armature " + n);
     for (const auto& n : have)
       if (!want.count(n)) problems.push_back(job.file + ": armature not catalogued " + n);
-    std::vector<std::string> texNames = catalog.pictures(job.file);
-    if (!texNames.empty() || catalog.hasAtlas(job.file))
-      for (auto& p : catalog.check(job.file, tex)) problems.push_back(p);
+    for (auto& p : catalog.check(job.file, tex)) problems.push_back(p);
     writeSkeletonPackage(pkg, sk, tex);
     if (!opt.sheets.empty()) {
       std::filesystem::create_directories(opt.sheets);

@@ -1,5 +1,8 @@
 #pragma once
 // The generator's steps; each writes its part of the package and reports problems.
+#include "core/Atlas.h"
+
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,7 +18,13 @@ struct Options {
   bool wants(const std::string& what) const { return only.empty() || only.count(what) > 0; }
 };
 
-void runAtlases(Package& pkg, const Catalog& catalog, const Options& opt, std::vector<std::string>& problems);
+// Atlases drawn in this run, kept for the mock-up screens when contact sheets are asked for.
+using AtlasCache = std::map<std::string, Atlas>;
+
+void runAtlases(Package& pkg, const Catalog& catalog, const Options& opt, std::vector<std::string>& problems,
+                AtlasCache& keep);
+// Mock-ups of the title, lobby and game screens made of the package's pictures (contact sheets only).
+void runMockups(const AtlasCache& atlases, const std::string& sheetsDir);
 void runSkeletons(Package& pkg, const Catalog& catalog, const Options& opt, std::vector<std::string>& problems);
 void runFonts(Package& pkg, const Catalog& catalog, std::vector<std::string>& problems);
 void runSounds(Package& pkg, const Catalog& catalog, const Options& opt, std::vector<std::string>& problems);

@@ -57,7 +57,9 @@ int main(int argc, char** argv) {
     Package pkg(opt.out);
     pkg.clean();
     std::vector<std::string> problems;
-    runAtlases(pkg, catalog, opt, problems);
+    AtlasCache drawn;
+    runAtlases(pkg, catalog, opt, problems, drawn);
+    if (!opt.sheets.empty() && opt.only.empty()) runMockups(drawn, opt.sheets);
     runSkeletons(pkg, catalog, opt, problems);
     if (opt.wants("fonts")) runFonts(pkg, catalog, problems);
     if (opt.wants("sounds") || opt.wants("music")) runSounds(pkg, catalog, opt, problems);

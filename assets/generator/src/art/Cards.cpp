@@ -230,7 +230,7 @@ void drawSymbol(cairo_t* cr, int kind, double s, int phase) {
   if (kind == 16) {
     icon::coin(cr, 0, 0, s * 0.95);
   } else if (kind == 17) {
-    icon::alarmClock(cr, 0, r * 0.05, s * 1.1, c, false);
+    icon::alarmClock(cr, 0, r * 0.05, s * 1.1, c, false, false);
   } else {
     if (kind == 14) {
       // Stem under the cap.

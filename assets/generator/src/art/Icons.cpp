@@ -176,7 +176,7 @@ void stopwatch(cairo_t* cr, double cx, double cy, double s, const Color& c) {
   cairo_fill(cr);
 }
 
-void alarmClock(cairo_t* cr, double cx, double cy, double s, const Color& c, bool catEars) {
+void alarmClock(cairo_t* cr, double cx, double cy, double s, const Color& c, bool catEars, bool hands) {
   double r = s * 0.36;
   double oy = cy + s * 0.04;
   Color dark = c.darker(0.5);
@@ -212,11 +212,21 @@ void alarmClock(cairo_t* cr, double cx, double cy, double s, const Color& c, boo
   setColor(cr, Color::hex(0xFFFDF5));
   cairo_fill_preserve(cr);
   strokeWith(cr, c.darker(0.2), s * 0.025);
-  cairo_move_to(cr, cx, oy);
-  cairo_line_to(cr, cx, oy - r * 0.5);
-  cairo_move_to(cr, cx, oy);
-  cairo_line_to(cr, cx + r * 0.36, oy + r * 0.1);
-  strokeWith(cr, kInk, s * 0.05);
+  if (hands) {
+    cairo_move_to(cr, cx, oy);
+    cairo_line_to(cr, cx, oy - r * 0.5);
+    cairo_move_to(cr, cx, oy);
+    cairo_line_to(cr, cx + r * 0.36, oy + r * 0.1);
+    strokeWith(cr, kInk, s * 0.05);
+  } else {
+    // Only the hour ticks, so a face can sit on the dial.
+    for (int i = 0; i < 4; ++i) {
+      double a = i * M_PI / 2;
+      cairo_move_to(cr, cx + r * 0.58 * std::sin(a), oy - r * 0.58 * std::cos(a));
+      cairo_line_to(cr, cx + r * 0.68 * std::sin(a), oy - r * 0.68 * std::cos(a));
+    }
+    strokeWith(cr, c.darker(0.3), s * 0.03);
+  }
   sparkle(cr, cx - r * 0.55, oy - r * 0.55, s * 0.18);
 }
 

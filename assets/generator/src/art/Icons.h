@@ -11,7 +11,7 @@ void heart(cairo_t* cr, double cx, double cy, double s, const Color& c = Color::
 void star(cairo_t* cr, double cx, double cy, double s, const Color& c = Color::hex(0xFFD21F), double outline = -1);
 void xpStar(cairo_t* cr, double cx, double cy, double s);
 void stopwatch(cairo_t* cr, double cx, double cy, double s, const Color& c);
-void alarmClock(cairo_t* cr, double cx, double cy, double s, const Color& c, bool catEars);
+void alarmClock(cairo_t* cr, double cx, double cy, double s, const Color& c, bool catEars, bool hands = true);
 void bulb(cairo_t* cr, double cx, double cy, double s);
 void flame(cairo_t* cr, double cx, double cy, double s, const Color& outer, const Color& inner);
 void bolt(cairo_t* cr, double cx, double cy, double s, const Color& c);

@@ -116,8 +116,8 @@ Atlas buildDefaultAsset() {
   a.add("yes_btn", ui::pillButton(180, 84, "YES", ui::pal::green));
   a.add("no_btn", ui::pillButton(180, 84, "NO", ui::pal::red));
   a.add("bonus_btn", ui::pillButton(200, 84, "BONUS", ui::pal::orange, [](cairo_t* c, double x, double y, double s) {
-          icon::star(c, x, y, s * 0.9);
-        }));
+          icon::star(c, x + s * 0.1, y, s * 0.72);
+        }, 34));
   a.add("mid_coin", drawn(64, 64, [](cairo_t* c) { icon::coin(c, 32, 31, 58); }));
   a.add("mid_xp", drawn(64, 64, [](cairo_t* c) { icon::xpStar(c, 32, 32, 60); }));
   return a;

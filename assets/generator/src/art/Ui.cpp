@@ -35,7 +35,8 @@ Surface pillButton(int w, int h, const std::string& label, const Color& base, Ic
     if (icon) {
       double is = bh * 0.7;
       icon(c, bx + bh * 0.62, cy, is);
-      textX0 = bx + bh * 1.05;
+      textX0 = bx + bh * 0.98;
+      textX1 = bx + bw - bh * 0.25;
     }
     if (!label.empty()) {
       double size = fontSize > 0 ? fontSize : bh * 0.52;

@@ -24,6 +24,13 @@ const nlohmann::json* Catalog::atlasEntry(const std::string& file) const {
   return nullptr;
 }
 
+const nlohmann::json* Catalog::pictureList(const std::string& file) const {
+  if (const nlohmann::json* a = atlasEntry(file)) return &a->at("pictures");
+  for (const auto& s : j_.at("skeletons"))
+    if (s.at("file") == file && s.contains("textures")) return &s.at("textures");
+  return nullptr;
+}
+
 bool Catalog::hasAtlas(const std::string& file) const { return atlasEntry(file) != nullptr; }
 
 std::vector<std::string> Catalog::atlasFiles() const {
@@ -54,9 +61,9 @@ std::vector<std::string> Catalog::soundNames() const {
 
 std::vector<std::string> Catalog::pictures(const std::string& file) const {
   std::vector<std::string> out;
-  const nlohmann::json* a = atlasEntry(file);
-  if (!a) return out;
-  for (const auto& p : a->at("pictures")) {
+  const nlohmann::json* list = pictureList(file);
+  if (!list) return out;
+  for (const auto& p : *list) {
     std::string n = p.at("name");
     int frames = p.value("frames", 0);
     if (frames == 0) {
@@ -75,15 +82,15 @@ std::vector<std::string> Catalog::pictures(const std::string& file) const {
 
 std::vector<std::string> Catalog::check(const std::string& file, const Atlas& atlas) const {
   std::vector<std::string> problems;
-  const nlohmann::json* a = atlasEntry(file);
-  if (!a) return {file + ": not in the catalogue"};
+  const nlohmann::json* list = pictureList(file);
+  if (!list) return {file + ": not in the catalogue"};
   std::vector<std::string> want = pictures(file), have = atlas.names();
   std::set<std::string> w(want.begin(), want.end()), h(have.begin(), have.end());
   for (const auto& n : want)
     if (!h.count(n)) problems.push_back(file + ": missing " + n);
   for (const auto& n : have)
     if (!w.count(n)) problems.push_back(file + ": not catalogued " + n);
-  for (const auto& p : a->at("pictures")) {
+  for (const auto& p : *list) {
     if (!p.contains("size")) continue;
     std::string n = p.at("name");
     if (p.value("frames", 0) > 0) n += "0000";

@@ -13,7 +13,7 @@ class Catalog {
 public:
   static Catalog load(const std::string& path);
 
-  // Names expected in an atlas or skeleton texture set (frames expanded), sorted.
+  // Names expected in an atlas or a skeleton package's textures (frames expanded), sorted.
   std::vector<std::string> pictures(const std::string& file) const;
   bool hasAtlas(const std::string& file) const;
   std::vector<std::string> atlasFiles() const;
@@ -28,6 +28,8 @@ public:
 private:
   nlohmann::json j_;
   const nlohmann::json* atlasEntry(const std::string& file) const;
+  // The picture list of an atlas ("pictures") or of a skeleton package ("textures").
+  const nlohmann::json* pictureList(const std::string& file) const;
 };
 
 } // namespace gen
