@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcairo2-dev libpango1.0-dev libstb-dev libvorbis-dev libogg-dev
+  libcairo2-dev libpango1.0-dev libstb-dev libvorbis-dev libogg-dev zlib1g-dev
   fonts-nanum fonts-nanum-extra
   postgresql postgresql-contrib
   xvfb xauth sox
