@@ -228,7 +228,7 @@ void drawSymbol(cairo_t* cr, int kind, double s, int phase) {
   Color c = lk.color, dark = c.darker(0.45);
   double r = s / 2;
   if (kind == 16) {
-    icon::coin(cr, 0, 0, s * 0.95);
+    icon::coin(cr, 0, 0, s * 0.95, false);
   } else if (kind == 17) {
     icon::alarmClock(cr, 0, r * 0.05, s * 1.1, c, false, false);
   } else {

@@ -25,7 +25,7 @@ void sparkle(cairo_t* cr, double cx, double cy, double s, const Color& c) {
   cairo_fill(cr);
 }
 
-void coin(cairo_t* cr, double cx, double cy, double s) {
+void coin(cairo_t* cr, double cx, double cy, double s, bool stamp) {
   double r = s / 2;
   Color rim = Color::hex(0xE8A010), dark = Color::hex(0x9A5A00);
   // Edge (thickness) below the face.
@@ -40,10 +40,12 @@ void coin(cairo_t* cr, double cx, double cy, double s) {
   setColor(cr, Color::hex(0xF0B020));
   cairo_fill_preserve(cr);
   strokeWith(cr, Color::hex(0xFFE47A), std::max(1.0, s * 0.035));
-  starPath(cr, cx, cy - r * 0.02, r * 0.45, r * 0.2, 5);
-  setColor(cr, Color::hex(0xFFF6C0));
-  cairo_fill_preserve(cr);
-  strokeWith(cr, Color::hex(0xD08A10), std::max(1.0, s * 0.025));
+  if (stamp) {
+    starPath(cr, cx, cy - r * 0.02, r * 0.45, r * 0.2, 5);
+    setColor(cr, Color::hex(0xFFF6C0));
+    cairo_fill_preserve(cr);
+    strokeWith(cr, Color::hex(0xD08A10), std::max(1.0, s * 0.025));
+  }
   sparkle(cr, cx - r * 0.5, cy - r * 0.5, s * 0.22);
 }
 

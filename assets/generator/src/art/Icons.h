@@ -4,7 +4,7 @@
 
 namespace gen::icon {
 
-void coin(cairo_t* cr, double cx, double cy, double s);
+void coin(cairo_t* cr, double cx, double cy, double s, bool stamp = true);
 void coinStack(cairo_t* cr, double cx, double cy, double s);
 void ruby(cairo_t* cr, double cx, double cy, double s);
 void heart(cairo_t* cr, double cx, double cy, double s, const Color& c = Color::hex(0xFF3B5C));

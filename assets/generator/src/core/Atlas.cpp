@@ -141,6 +141,9 @@ Atlas::Packed Atlas::pack(const std::string& imagePath) const {
   std::stable_sort(sizes.begin(), sizes.end(), [](auto a, auto b) {
     long long aa = 1LL * a.first * a.second, bb = 1LL * b.first * b.second;
     if (aa != bb) return aa < bb;
+    // Equal areas: the squarer sheet, then the wider one.
+    int ma = std::max(a.first, a.second), mb = std::max(b.first, b.second);
+    if (ma != mb) return ma < mb;
     return a.first > b.first;
   });
   std::vector<stbrp_rect> rects(owner.size());
