@@ -202,7 +202,7 @@ const std::map<std::string, std::function<Mono()>>& table() {
       {"useItem",
        [] {
          Mono m = buffer(0.9);
-         addInto(m, swish(29, 800, 9000, 0.4, 3.0), 0, 0.35);
+         addInto(m, swish(29, 800, 9000, 0.4, 3.0), 0, 0.2);
          addInto(m, sparkleTail(31, 0.05, 0.5, 9, 86), 0, 1.0);
          return m;
        }},

@@ -8,17 +8,20 @@ namespace gen::synth {
 size_t samplesOf(double seconds) { return static_cast<size_t>(std::max(0.0, seconds) * kRate); }
 
 Mono bell(double hz, double seconds, double brightness) {
+  // A glockenspiel-like tone: a softly modulated fundamental and an inharmonic partial that
+  // fades first; a gentle low-pass keeps the top smooth.
   Mono m(samplesOf(seconds));
-  double pc = 0, pm = 0, pm2 = 0;
+  double pc = 0, pm = 0, pp = 0;
+  OnePole lp;
   for (size_t i = 0; i < m.size(); ++i) {
     double t = static_cast<double>(i) / kRate;
-    double index = brightness * 2.2 * std::exp(-t / 0.25);
-    pm += hz * 3.5 / kRate;
-    pm2 += hz * 2.0 / kRate;
+    double index = brightness * 1.2 * std::exp(-t / 0.07);
+    pm += hz * 2.0 / kRate;
     pc += hz / kRate;
-    double v = sine(pc + index * 0.16 * sine(pm)) * 0.8 + 0.2 * sine(pc * 2 + 0.3 * sine(pm2)) * std::exp(-t / 0.12);
-    double env = std::min(1.0, t / 0.002) * std::exp(-t / (0.18 + 0.5 * seconds / 2));
-    m[i] = static_cast<float>(v * env);
+    pp += hz * 2.76 / kRate;
+    double v = sine(pc + index * 0.16 * sine(pm)) + 0.28 * brightness * sine(pp) * std::exp(-t / 0.09);
+    double env = std::min(1.0, t / 0.002) * std::exp(-t / (0.18 + 0.25 * seconds));
+    m[i] = static_cast<float>(lp.lowpass(v * env, 9000));
   }
   fadeEdges(m, 0, 0.01);
   return m;
