@@ -372,7 +372,7 @@ void GamePage::runReadyPhase() {
   readyPhase_ = eng::tweens().timeline();
   double at = READY_ITEMS_AT + AUTO_ITEM_OFFSET;
   for (const auto& symbol : automatic) {
-    readyPhase_->call(guard([this, symbol] { applyAutoItem(symbol); }), at);
+    scheduleAutoItem(symbol, at);
     at += AUTO_ITEM_GAP;
   }
   const double readyAt = READY_ITEMS_AT + READY_AFTER_ITEMS + AUTO_ITEM_GAP * static_cast<double>(automatic.size());
@@ -392,15 +392,13 @@ void GamePage::showIndicator(const std::string& name, const std::string& sound) 
   image->setAlpha(0);
   image->setTouchable(false);
   playSound(sound);
-  auto grow = eng::dtween::to(image, INDICATOR_GROW, {{"scale", 0.9 * static_cast<double>(s)}, {"alpha", 1}});
-  grow->ease(eng::ease::bounceOut);
-  grow->onComplete([weak = std::weak_ptr(image)] {
-    auto shown = weak.lock();
-    if (!shown) return;
-    eng::dtween::to(shown, INDICATOR_FADE, {{"alpha", 0}})->delay(INDICATOR_STAY).onComplete([weak] {
-      if (auto gone = weak.lock()) gone->removeFromParent(true);
-    });
-  });
+  eng::dtween::to(image, INDICATOR_GROW, {{"scale", 0.9 * static_cast<double>(s)}, {"alpha", 1}})
+      ->ease(eng::ease::bounceOut);
+  eng::dtween::to(image, INDICATOR_FADE, {{"alpha", 0}})
+      ->delay(INDICATOR_GROW + INDICATOR_STAY)
+      .onComplete([weak = std::weak_ptr(image)] {
+        if (auto gone = weak.lock()) gone->removeFromParent(true);
+      });
 }
 
 void GamePage::startStage() {
@@ -587,30 +585,28 @@ void GamePage::flyIcon(const std::string& gain, eng::Point from, eng::Point to, 
   addChild(icon);
 
   const double dx = static_cast<double>(to.x - from.x), dy = static_cast<double>(to.y - from.y);
+  // A quarter of the way across towards the target, and a tenth of the height away from it.
   const eng::BezierPoint mid{static_cast<double>(from.x) + std::abs(dx) * 0.25 * (dx < 0 ? -1 : 1),
                              static_cast<double>(from.y) - dy * 0.1};
-  const double flight = ICON_FLIGHT * (std::hypot(dx, dy) / scale()) / BOARD_DIAGONAL;
   const eng::BezierPoint target{static_cast<double>(to.x), static_cast<double>(to.y)};
-  std::weak_ptr<eng::Image> weak = icon;
+  const double flight = ICON_FLIGHT * (std::hypot(dx, dy) / scale()) / BOARD_DIAGONAL;
 
-  auto appear = eng::dtween::to(icon, ICON_APPEAR, {{"alpha", 1}, {"scale", 1.2 * base}});
+  auto line = eng::tweens().timeline();
+  auto appear = line->to(icon.get(), ICON_APPEAR, 0);
+  eng::dtween::fade(*appear, icon, 1);
+  eng::dtween::prop(*appear, icon, "scale", 1.2 * base);
   appear->ease(eng::ease::backOut);
-  appear->onComplete([weak, base, mid, target, flight, arrived = std::move(arrived)] {
-    auto shown = weak.lock();
-    if (!shown) return;
-    auto fly = eng::dtween::to(shown, flight, {{"scale", base}});
-    eng::dtween::bezier(*fly, shown, {mid, target}, eng::BezierPath::Quadratic);
-    fly->ease(eng::ease::quadInOut);
-    fly->onComplete([weak, base, arrived] {
-      if (arrived) arrived();
-      auto landed = weak.lock();
-      if (!landed) return;
-      eng::dtween::to(landed, ICON_VANISH, {{"scale", 0.15 * base}, {"alpha", 0}})
-          ->delay(ICON_VANISH_AFTER)
-          .onComplete([weak] {
-            if (auto gone = weak.lock()) gone->removeFromParent(true);
-          });
-    });
+  auto fly = line->to(icon.get(), flight, ICON_APPEAR);
+  eng::dtween::prop(*fly, icon, "scale", base);
+  eng::dtween::bezier(*fly, icon, {mid, target}, eng::BezierPath::Quadratic);
+  fly->ease(eng::ease::quadInOut);
+  const double landedAt = ICON_APPEAR + flight;
+  if (arrived) line->call(std::move(arrived), landedAt);
+  auto vanish = line->to(icon.get(), ICON_VANISH, landedAt + ICON_VANISH_AFTER);
+  eng::dtween::prop(*vanish, icon, "scale", 0.15 * base);
+  eng::dtween::fade(*vanish, icon, 0);
+  line->call([weak = std::weak_ptr(icon)] {
+    if (auto gone = weak.lock()) gone->removeFromParent(true);
   });
 }
 
@@ -778,34 +774,40 @@ void GamePage::revealColumns() {
   }
 }
 
-void GamePage::applyAutoItem(const std::shared_ptr<EquippedItemSymbol>& symbol) {
-  playSound("useItem");
-  symbol->setAlpha(AUTO_ITEM_ALPHA);
-  symbol->setTouchable(false);
-
+void GamePage::scheduleAutoItem(const std::shared_ptr<EquippedItemSymbol>& symbol, double at) {
+  // The whole flight is placed on the ready phase's timeline, so it keeps to its times whatever
+  // the frame steps.
   auto copy = EquippedItemSymbol::make(symbol->item(), self());
   const float s = symbol->scaleX();
-  copy->setScale(s);
-  copy->setPosition(symbol->x(), symbol->y());
-  addChild(copy);
-  copy->setTouchable(false);
+  const double grown = 2.0 * static_cast<double>(s), landed = 0.5 * static_cast<double>(s);
+  readyPhase_->call(guard([this, symbol, copy, s] {
+                      playSound("useItem");
+                      symbol->setAlpha(AUTO_ITEM_ALPHA);
+                      symbol->setTouchable(false);
+                      copy->setScale(s);
+                      copy->setPosition(symbol->x(), symbol->y());
+                      addChild(copy);
+                      copy->setTouchable(false);
+                    }),
+                    at);
+  auto grow = readyPhase_->to(copy.get(), AUTO_ITEM_GROW, at);
+  eng::dtween::prop(*grow, copy, "scale", grown);
+  eng::dtween::prop(*grow, copy, "x", parentWidth() / 2.0);
+  eng::dtween::prop(*grow, copy, "y", parentHeight() / 2.0);
 
   const Panel& gauge = symbol->item().id == 103 ? static_cast<const Panel&>(*timeGage_)
                                                : static_cast<const Panel&>(*feverGage_);
   const eng::Point target = centreOf(gauge);
-  auto grow = eng::dtween::to(copy, AUTO_ITEM_GROW,
-                              {{"scale", 2.0 * static_cast<double>(s)}, {"x", parentWidth() / 2.0}, {"y", parentHeight() / 2.0}});
-  std::weak_ptr<EquippedItemSymbol> weakCopy = copy;
-  grow->onComplete(guard([this, weakCopy, symbol, target, s] {
-    auto shown = weakCopy.lock();
-    if (!shown) return;
-    eng::dtween::to(shown, AUTO_ITEM_FLY, {{"x", static_cast<double>(target.x)}, {"y", static_cast<double>(target.y)}, {"scale", 0.5 * static_cast<double>(s)}})
-        ->delay(AUTO_ITEM_WAIT)
-        .onComplete(guard([this, weakCopy, symbol] {
-          useItem(*symbol);
-          if (auto gone = weakCopy.lock()) gone->removeFromParent(true);
-        }));
-  }));
+  const double flyAt = at + AUTO_ITEM_GROW + AUTO_ITEM_WAIT;
+  auto fly = readyPhase_->to(copy.get(), AUTO_ITEM_FLY, flyAt);
+  eng::dtween::prop(*fly, copy, "x", static_cast<double>(target.x));
+  eng::dtween::prop(*fly, copy, "y", static_cast<double>(target.y));
+  eng::dtween::prop(*fly, copy, "scale", landed);
+  readyPhase_->call(guard([this, symbol, copy] {
+                      useItem(*symbol);
+                      copy->removeFromParent(true);
+                    }),
+                    flyAt + AUTO_ITEM_FLY);
 }
 
 // --- pause, keys, leaving -----------------------------------------------------------------------

@@ -186,7 +186,7 @@ class GamePage : public Page {
   void endFever();
   void setBrightness(bool on);
 
-  void applyAutoItem(const std::shared_ptr<EquippedItemSymbol>& symbol);
+  void scheduleAutoItem(const std::shared_ptr<EquippedItemSymbol>& symbol, double at);
   void revealColumns();
   void refreshHintButton();
 
