@@ -3,7 +3,10 @@
 #include "game/conf/Settings.h"
 #include "game/core/manager/Ticker.h"
 #include "game/log/FacebookMe.h"
+#include "game/log/PlayerHooks.h"
+#include "game/manager/UIManager.h"
 #include "game/parse/ParseManager.h"
+#include "game/ui/window/ErrorWindow.h"
 
 namespace pairora {
 
@@ -14,9 +17,12 @@ GameManager& GameManager::current() {
 
 GameManager::GameManager() {
   // The backend client, from the deployment settings. Without them requests simply fail,
-  // which guest play never notices.
+  // which guest play never notices. A request that finally fails opens the error window,
+  // whose CLOSE also closes the progress window the caller was waiting behind.
   const Settings& settings = Settings::current();
-  ParseManager::make(settings.parse_url, settings.parse_app_id, settings.parse_rest_key);
+  ParseManager::make(settings.parse_url, settings.parse_app_id, settings.parse_rest_key, "",
+                     [](const ParseFailure&) { UIManager::current().openWindow(std::make_shared<ErrorWindow>()); });
+  PlayerHooks::refreshGages() = [] { UIManager::current().refreshGages(); };
 }
 
 void GameManager::update(double passedTime) {

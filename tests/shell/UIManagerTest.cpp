@@ -9,7 +9,10 @@
 #include "engine/display/Quad.h"
 #include "engine/display/Stage.h"
 #include "engine/time/Timer.h"
+#include "game/manager/GameManager.h"
+#include "game/parse/ParseManager.h"
 #include "game/toolkit/Viewport.h"
+#include "game/ui/window/ErrorWindow.h"
 #include "game/ui/page/BonusGamePage.h"
 #include "game/ui/page/GamePage.h"
 #include "game/ui/page/ReadyPage.h"
@@ -213,6 +216,18 @@ TEST_F(UIManagerTest, ButtonTouchDownStopsTheTouch) {
   button->on<eng::TouchEvent>(eng::Event::TOUCH, [&](eng::TouchEvent& e) { ui.onButtonTouchBegan(e); });
   stage->processTouch(1, eng::TouchPhase::Began, 10, 10);
   EXPECT_EQ(reachedHolder, 0);
+}
+
+TEST_F(UIManagerTest, ABackendRequestThatFinallyFailsOpensTheErrorWindow) {
+  start(1280, 720);
+  GameManager::current();  // makes the backend client with its failure hook
+  ParseManager* parse = ParseManager::current();
+  ASSERT_NE(parse, nullptr);
+  ASSERT_TRUE(parse->onFailFunc);
+  ui.showProgress(true);
+  parse->onFailFunc(ParseFailure{});
+  auto error = std::dynamic_pointer_cast<ErrorWindow>(ui.windowContainer()->getChildAt(-1));
+  EXPECT_NE(error, nullptr);
 }
 
 }  // namespace
