@@ -168,7 +168,8 @@ struct RawScene {
     TTF_Quit();
   }
 
-  void frame() {
+  // Kept out of line so profiles (callgrind) show the raw frame on its own.
+  [[gnu::noinline]] void frame() {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     for (const Placement& p : imagePlacements()) {
