@@ -50,6 +50,8 @@ SceneRun runScene(const std::vector<std::string>& lines, const std::string& extr
     EXPECT_FALSE(j.is_discarded()) << "not JSON: " << line;
     run.answers.push_back(j);
   }
+  out.close();
+  fs::remove_all(dir);
   return run;
 }
 
@@ -224,11 +226,16 @@ TEST(ApplicationTest, FramesRunTheClocksInOrderOnVirtualTime) {
 std::string pngBytes(int w, int h) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_FillRect(s, nullptr, 0xFF00FF00u);
-  SDL_RWops* rw = SDL_RWFromFile((fs::temp_directory_path() / "engine_app_pic.png").c_str(), "wb");
-  IMG_SavePNG_RW(s, rw, 1);
+  const fs::path file = fs::temp_directory_path() / ("engine_app_pic_" + std::to_string(::getpid()) + ".png");
+  IMG_SavePNG(s, file.c_str());
   SDL_FreeSurface(s);
-  std::ifstream in(fs::temp_directory_path() / "engine_app_pic.png", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  fs::remove(file);
+  return bytes;
 }
 
 TEST(ApplicationTest, LoadsPicturesFromTheWeb) {
