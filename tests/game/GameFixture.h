@@ -134,10 +134,13 @@ class GameFixture : public ::testing::Test {
     stage_->addChild(page_);
   }
 
-  // Opens the page and runs the ready phase to "go" (no automatic items).
-  void openAndGo(double readyPhase = 4.03) {
+  // Opens the page, runs the ready phase to "go" (4.03 s without automatic items), then
+  // `after` seconds more. Steps end on due times: a delayed call made during a step counts
+  // from the next one.
+  void openAndGo(double readyPhase = 4.03, double after = 0) {
     open();
     run(readyPhase);
+    if (after > 0) run(after);
   }
 
   void run(double seconds) { step(*stage_, seconds); }
@@ -148,11 +151,13 @@ class GameFixture : public ::testing::Test {
 
   GamePage& page() { return *page_; }
 
-  // Cards of the deal not yet matched.
+  // Cards of the deal not yet matched nor selected.
   std::vector<CardSymbolPtr> liveCards() {
     std::vector<CardSymbolPtr> out;
+    const auto& selected = page_->selectedCards();
     for (const auto& c : page_->dealtCards())
-      if (c->touchable() && !c->popped()) out.push_back(c);
+      if (c->touchable() && !c->popped() && std::find(selected.begin(), selected.end(), c) == selected.end())
+        out.push_back(c);
     return out;
   }
   // Two live cards of one kind (gain kinds only when asked for), or nulls.
