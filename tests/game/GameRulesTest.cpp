@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "GameFixture.h"
+#include "engine/asset/Package.h"
 #include "game/ui/gage/GameCoinGage.h"
 #include "game/ui/gage/NewFeverGage.h"
 #include "game/ui/symbol/EquippedItemSymbol.h"
@@ -43,7 +45,12 @@ class GameRulesTest : public GameFixture {
   // Checks the effects played when the sound library is part of the package.
   void expectSounds(const std::vector<std::string>& played, const std::vector<std::string>& present,
                     const std::vector<std::string>& absent = {}) {
-    if (!soundsLoaded()) return;
+    if (!soundsLoaded()) {
+      // Only a package without its sound library may skip this.
+      const auto library = eng::package::resolve("/sound/sounds");
+      ASSERT_FALSE(library && std::filesystem::exists(*library)) << "the sound library did not load";
+      return;
+    }
     for (const auto& n : present) EXPECT_TRUE(hasSound(played, n)) << n << " did not play";
     for (const auto& n : absent) EXPECT_FALSE(hasSound(played, n)) << n << " played";
   }

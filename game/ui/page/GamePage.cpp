@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine/app/Application.h"
 #include "engine/core/Random.h"
@@ -140,6 +141,7 @@ void GamePage::addedToStage() {
   feverChainCount_ = 0;
   feverFlag_ = feverRunning_ = timeOver_ = hintDisabled_ = false;
   feverFrames_ = starFrames_ = 0;
+  brightOn_ = false;
   comboTimer_ = restoreCall_ = autoHintCall_ = feverEnd_ = nullptr;
   CardSymbol::setAssetHelper(assetHelper());
 
@@ -153,21 +155,28 @@ void GamePage::addedToStage() {
   // Stars fall in the page's own pixels.
   effectLayer_ = addChild(std::make_shared<eng::Sprite>());
   effectLayer_->setTouchable(false);
+  effectLayer_->setName("effectLayer");
 
   board_ = std::make_shared<CardSymbolPanel>(CARD_BACK_WIDTH, CARD_BACK_HEIGHT, effectHelper_.get(),
                                              [this](const CardSymbolPtr& card) { selectCardSymbol(card); });
+  board_->setName("board");
   add(board_, -395, -622, "center", "bottom");
   scoreGage_ = add(std::make_shared<ScoreGage>(200, 70), -395, -702, "center", "bottom");
+  scoreGage_->setName("scoreGage");
   scoreGage_->reset(0, false);
   feverGage_ = add(std::make_shared<NewFeverGage>(300, 60, assetHelper(), GameConfig::POINT_FOR_FEVER), -150, -692,
                    "center", "bottom");
+  feverGage_->setName("feverGage");
   feverGage_->reset(0, false);
   timeGage_ = add(std::make_shared<TimeGage>(200, 70), 195, -702, "center", "bottom");
+  timeGage_->setName("timeGage");
   timeGage_->setMaxValue(static_cast<int>(playDuration_));
   timeGage_->reset(playDuration_, false);
   maxComboGage_ = add(std::make_shared<MaxComboGage>(80, 40), -495, -281, "center", "center");
+  maxComboGage_->setName("maxComboGage");
   maxComboGage_->reset(0, false);
   coinGage_ = add(std::make_shared<GameCoinGage>(140, 40, assetHelper()), -545, -191, "center", "center");
+  coinGage_->setName("coinGage");
   coinGage_->reset(0, false);
 
   SoundManager::current().playBGM("gameBgm");
@@ -184,6 +193,7 @@ void GamePage::addedToStage() {
   timeOverPicture_ = picture("gameTimeOver");
   add(timeOverPicture_, 0, 0, "center", "center");
   timeOverPicture_->setVisible(false);
+  timeOverPicture_->setName("timeOver");
   timeGage_->setMaxValue(static_cast<int>(playDuration_));
   timeGage_->reset(playDuration_, false);
 
@@ -230,9 +240,18 @@ void GamePage::buildBackgrounds() {
     add(bg, -640, -480, "center", "center");
     bg->setScale(bg->scaleX() * BACKGROUND_SCALE);
     eng::skeleton::clock().add(bg);
+    // The soft pictures of the sky are drawn without filtering when scaled: a scaled,
+    // filtered copy of the whole screen is the dearest draw of a software renderer.
+    for (const auto& part : bg->children())
+      if (auto image = std::dynamic_pointer_cast<eng::Image>(part)) image->setSmoothing(false);
   }
-  if (normalBg_) normalBg_->play("0");
+  if (normalBg_) {
+    normalBg_->setName("normalBackground");
+    normalBg_->play("0");
+  }
+  prepareBrightSky();
   if (feverBg_) {
+    feverBg_->setName("feverBackground");
     feverBg_->setTimeScale(FEVER_BACKGROUND_SPEED);
     feverBg_->setVisible(false);
   }
@@ -245,24 +264,27 @@ void GamePage::buildButtons() {
 
   pauseButton_ = std::make_shared<eng::Button>(assetHelper() ? assetHelper()->getTexture("pauseBtn") : nullptr);
   pauseButton_->setScaleWhenDown(scaleWhenDown);
+  pauseButton_->setName("pauseButton");
   add(pauseButton_, -pauseButton_->faceWidth() - 10, 10, "right", "top");
   events.addTouchEvent_3(*pauseButton_, [this](eng::Event&) { openPausePanel(); }, began);
 
   hintButton_ = std::make_shared<eng::Button>(assetHelper() ? assetHelper()->getTexture("showHintBtn") : nullptr);
   hintButton_->setScaleWhenDown(scaleWhenDown);
+  hintButton_->setName("hintButton");
   const float w = hintButton_->faceWidth(), h = hintButton_->faceHeight();
   hintButton_->setPivot(w / 2, h / 2);
   const CharacterLogPtr log = characterLog();
   const Character* character = log ? log->character() : nullptr;
   if (character) {
     auto face = picture(character->assetPrefix() + "_hint");
-    face->setPosition(w / 2, h / 2);
+    face->setPosition(w / 2, h / 2 - 12);  // above the button's ribbon
     face->setTouchable(false);
     hintButton_->addChild(face);
   }
-  hintText_ = std::make_shared<eng::TextField>(w - 16, 44, "", "num_2", 36, 0xFFFFFF);
+  // The count sits at the lower right, above the button's ribbon.
+  hintText_ = std::make_shared<eng::TextField>(w - 8, 44, "", "num_2", 36, 0xFFFFFF);
   hintText_->setHAlign(eng::HAlign::Right);
-  hintText_->setPosition(0, h - 50);
+  hintText_->setPosition(0, h - 74);
   hintText_->setTouchable(false);
   hintButton_->addChild(hintText_);
   add(hintButton_, -395 - w / 2 - 5, 301 - h / 2 - 10, "center", "center");
@@ -514,10 +536,12 @@ void GamePage::scoreMatch(const CardSymbol& at) {
 
   const auto& layer = board_->popContainer();
   if (!layer) return;
-  auto text = std::make_shared<eng::TextField>(CardSymbol::WIDTH, CardSymbol::HEIGHT, std::to_string(amount), "stroke",
-                                               48, 0xFFFFFF);
+  // Centred on the card's cell; the box is wider than the cell so that long amounts stay on one line.
+  constexpr float boxWidth = 3 * CardSymbol::WIDTH;
+  auto text = std::make_shared<eng::TextField>(boxWidth, CardSymbol::HEIGHT, std::to_string(amount), "stroke", 48,
+                                               0xFFFFFF);
   const float y = at.y();
-  text->setPosition(at.x(), y);
+  text->setPosition(at.x() - (boxWidth - CardSymbol::WIDTH) / 2, y);
   text->setAlpha(0);
   text->setTouchable(false);
   layer->addChild(text);
@@ -663,8 +687,36 @@ void GamePage::addStar() {
       });
 }
 
+void GamePage::prepareBrightSky() {
+  brightParts_.clear();
+  if (!feverBg_ || !brightness_) return;
+  const auto& m = brightness_->matrix();
+  std::map<const eng::Texture*, eng::TexturePtr> made;
+  for (const auto& part : feverBg_->children()) {
+    auto image = std::dynamic_pointer_cast<eng::Image>(part);
+    if (!image || !image->texture()) continue;
+    const eng::TexturePtr& normal = image->texture();
+    eng::TexturePtr& bright = made[normal.get()];
+    if (!bright) {
+      eng::Pixels px = normal->pixels();
+      for (std::size_t i = 0; i + 3 < px.data.size(); i += 4) {
+        const float r = px.data[i], g = px.data[i + 1], b = px.data[i + 2], a = px.data[i + 3];
+        for (int c = 0; c < 4; ++c) {
+          const float v = m[5 * c] * r + m[5 * c + 1] * g + m[5 * c + 2] * b + m[5 * c + 3] * a + m[5 * c + 4];
+          px.data[i + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
+        }
+      }
+      bright = eng::Texture::fromPixels(std::move(px), normal->name() + " bright");
+      bright->setPivot(normal->pivot());
+    }
+    brightParts_.push_back({image, normal, bright});
+  }
+}
+
 void GamePage::setBrightness(bool on) {
-  if (feverBg_) feverBg_->setFilter(on ? brightness_ : nullptr);
+  if (on == brightOn_) return;
+  brightOn_ = on;
+  for (const auto& part : brightParts_) part.image->setTexture(on ? part.bright : part.normal);
 }
 
 void GamePage::endFever() {
@@ -849,7 +901,9 @@ void GamePage::goReady() {
 
 void GamePage::close() {
   pausePanel_.reset();
-  if (feverBg_) feverBg_->setFilter(nullptr);
+  setBrightness(false);
+  for (const auto& part : brightParts_) part.bright->dispose();
+  brightParts_.clear();
   if (brightness_) brightness_->dispose();
   brightness_.reset();
   eng::tweens().killAll();

@@ -144,6 +144,8 @@ class GamePage : public Page {
   const eng::skeleton::ArmaturePtr& feverBackground() const { return feverBg_; }
   const std::shared_ptr<eng::Sprite>& effectLayer() const { return effectLayer_; }
   const eng::ColorMatrixFilterPtr& brightnessFilter() const { return brightness_; }
+  // The fever sky shows brightened (every other star frame of a fever).
+  bool brightnessOn() const { return brightOn_; }
   const eng::ImagePtr& timeOverPicture() const { return timeOverPicture_; }
 
  protected:
@@ -185,6 +187,7 @@ class GamePage : public Page {
   void addStar();
   void endFever();
   void setBrightness(bool on);
+  void prepareBrightSky();
 
   void scheduleAutoItem(const std::shared_ptr<EquippedItemSymbol>& symbol, double at);
   void revealColumns();
@@ -255,6 +258,15 @@ class GamePage : public Page {
   eng::TexturePtr itemBackTexture_;
   eng::ImagePtr timeOverPicture_;
   std::shared_ptr<GamePausePanel> pausePanel_;
+  // The fever sky's pictures with their brightened twins (made once per game through the
+  // brightness filter's matrix); the flicker swaps them, which costs nothing per frame.
+  struct BrightPart {
+    eng::ImagePtr image;
+    eng::TexturePtr normal;
+    eng::TexturePtr bright;
+  };
+  std::vector<BrightPart> brightParts_;
+  bool brightOn_ = false;
   eng::EventDispatcher::ListenerId activateId_ = 0;
 };
 

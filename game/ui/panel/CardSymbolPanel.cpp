@@ -29,6 +29,23 @@ std::vector<int> shuffledNumbers(int count) {
   return out;
 }
 
+// Lays `top` over `base` at (x, y), straight alpha, "over" compositing.
+void drawOver(eng::Pixels& base, const eng::Pixels& top, int x0, int y0) {
+  for (int y = 0; y < top.height; ++y) {
+    for (int x = 0; x < top.width; ++x) {
+      const int bx = x0 + x, by = y0 + y;
+      if (bx < 0 || by < 0 || bx >= base.width || by >= base.height) continue;
+      const std::uint8_t* t = &top.data[(std::size_t(y) * std::size_t(top.width) + std::size_t(x)) * 4];
+      std::uint8_t* b = &base.data[(std::size_t(by) * std::size_t(base.width) + std::size_t(bx)) * 4];
+      const double ta = t[3] / 255.0, ba = b[3] / 255.0;
+      const double oa = ta + ba * (1 - ta);
+      if (oa <= 0) continue;
+      for (int c = 0; c < 3; ++c) b[c] = static_cast<std::uint8_t>(std::lround((t[c] * ta + b[c] * ba * (1 - ta)) / oa));
+      b[3] = static_cast<std::uint8_t>(std::lround(oa * 255));
+    }
+  }
+}
+
 }  // namespace
 
 CardSymbolPanel::CardSymbolPanel(int width, int height, SkeletonHelper* effectHelper, SelectFunc selectFunc)
@@ -59,16 +76,15 @@ eng::Point CardSymbolPanel::cellPosition(int cell) {
 
 void CardSymbolPanel::addedToStage() {
   Panel::addedToStage();
-  backTexture_ = DisplayObjectHelper::makeRoundRectTexture(declaredWidth(), declaredHeight(), 0x000000, 0.7, 40);
-  addChild(std::make_shared<eng::Image>(backTexture_));
-
-  slotTexture_ = DisplayObjectHelper::makeRoundRectTexture(SLOT_WIDTH, SLOT_HEIGHT, 0x000000, 0.25, 20);
+  // The 24 empty slots are drawn into the board's back: one picture instead of 25 on screen.
+  eng::Pixels back = DisplayObjectHelper::roundRectPixels(declaredWidth(), declaredHeight(), 0x000000, 0.7, 40);
+  const eng::Pixels slot = DisplayObjectHelper::roundRectPixels(SLOT_WIDTH, SLOT_HEIGHT, 0x000000, 0.25, 20);
   for (int cell = 0; cell < CARD_ROW_NUM * CARD_COL_NUM; ++cell) {
-    auto slot = addChild(std::make_shared<eng::Image>(slotTexture_));
-    slot->alignPivot();
     const eng::Point at = cellPosition(cell);
-    slot->setPosition(70 + at.x, 79 + at.y);
+    drawOver(back, slot, static_cast<int>(70 + at.x) - SLOT_WIDTH / 2, static_cast<int>(79 + at.y) - SLOT_HEIGHT / 2);
   }
+  backTexture_ = eng::Texture::fromPixels(std::move(back), "cardBoardBack");
+  addChild(std::make_shared<eng::Image>(backTexture_));
 
   symbolContainer_ = addChild(std::make_shared<eng::Sprite>());
   symbolContainer_->setPosition(70, 79);
@@ -86,9 +102,7 @@ void CardSymbolPanel::removedFromStage() {
   symbolContainer_.reset();
   popContainer_.reset();
   if (backTexture_) backTexture_->dispose();
-  if (slotTexture_) slotTexture_->dispose();
   backTexture_.reset();
-  slotTexture_.reset();
 }
 
 void CardSymbolPanel::onTouch(eng::TouchEvent& event) {

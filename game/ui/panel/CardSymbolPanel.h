@@ -1,5 +1,5 @@
 #pragma once
-// The 4 x 6 card board: its back, the 24 empty slots, the card layer that holds the dealt card
+// The 4 x 6 card board: its back with the 24 empty slots, the card layer that holds the dealt card
 // symbols and the pop layer for the score numbers; the layouts, the deal and the closing cards
 // of every set; the touch rule that hands a touched card to the game page.
 //
@@ -76,7 +76,6 @@ class CardSymbolPanel : public Panel {
   std::shared_ptr<eng::Sprite> symbolContainer_;
   std::shared_ptr<eng::Sprite> popContainer_;
   eng::TexturePtr backTexture_;
-  eng::TexturePtr slotTexture_;
 };
 
 }  // namespace pairora
