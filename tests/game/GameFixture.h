@@ -65,6 +65,10 @@ class GameFixture : public ::testing::Test {
     GameAssetManager::current().loadSounds([&loaded] { loaded = true; });
     for (int i = 0; i < 10 && !loaded; ++i) step(*stage, 0);
     soundsLoaded() = loaded;
+    // The shared background skeletons, as the screen manager loads them at start-up.
+    auto& backgrounds = GameAssetManager::current().bgSkeletonHelper();
+    GameAssetManager::current().loadBG_2();
+    for (int i = 0; i < 10 && backgrounds.factory().packageNames().size() < 2; ++i) step(*stage, 0);
   }
   static bool& soundsLoaded() {
     static bool loaded = false;

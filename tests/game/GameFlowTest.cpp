@@ -96,6 +96,25 @@ TEST_F(GameFlowTest, AutomaticItemsAreUsedInTheReadyPhaseOneAfterAnother) {
   EXPECT_TRUE(symbols[1]->isEnabled());
 }
 
+TEST_F(GameFlowTest, ATappedItemIsUsedOnceAndThenIgnoresTaps) {
+  signIn({102});
+  openAndGo(4.03, 0.5);
+  const auto symbol = page().itemSymbols()[0];
+  const eng::Point at = symbol->localToGlobal(eng::Point(70, 70));
+  auto tap = [&] {
+    stage_->processTouch(1, eng::TouchPhase::Began, at.x, at.y);
+    stage_->processTouch(1, eng::TouchPhase::Ended, at.x, at.y);
+  };
+  tap();
+  EXPECT_FALSE(symbol->isEnabled());
+  EXPECT_FLOAT_EQ(symbol->alpha(), 0.5f);
+  for (const auto& card : page().dealtCards()) EXPECT_TRUE(card->opened());
+  run(3);
+  for (const auto& card : page().dealtCards()) EXPECT_EQ(card->opened(), !page().isClosing(card.get()));
+  tap();  // disabled: nothing opens
+  for (const auto& card : page().dealtCards()) EXPECT_EQ(card->opened(), !page().isClosing(card.get()));
+}
+
 TEST_F(GameFlowTest, Item103MakesAThirtySecondGameFortySecondsLong) {
   signIn({103});
   openAndGo(5.53);  // one automatic item: "go" 1.5 s later

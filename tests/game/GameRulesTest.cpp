@@ -171,16 +171,36 @@ TEST_F(GameRulesTest, TheNinthChainedMatchStartsAFeverAndTheNextScoresDouble) {
   EXPECT_EQ(page().effectLayer()->numChildren(), 0);
 }
 
-TEST_F(GameRulesTest, StarsFallEveryOtherFrameDuringAFever) {
+TEST_F(GameRulesTest, AFeverShowsTheNightSkyWithFallingStarsAndAFlicker) {
   signIn({106});
   openAndGo();
+  const auto& day = page().normalBackground();
+  const auto& night = page().feverBackground();
+  ASSERT_TRUE(day && night) << "the background skeletons are missing from the package";
+  EXPECT_TRUE(day->visible() && day->isPlaying());
+  EXPECT_FALSE(night->visible());
   page().useItem(*page().itemSymbols()[0]);
   EXPECT_TRUE(page().feverRunning());
   EXPECT_FALSE(page().feverFlag());
-  runFrames(2.0 / 60);
+  EXPECT_FALSE(day->visible() || day->isPlaying());
+  EXPECT_TRUE(night->visible() && night->isPlaying());
+  EXPECT_DOUBLE_EQ(night->timeScale(), 10);
+  // Every second frame a star; every second star the sky brightens, then darkens again.
+  runFrames(1.0 / 60);
+  EXPECT_EQ(page().effectLayer()->numChildren(), 0);
+  runFrames(1.0 / 60);
   EXPECT_EQ(page().effectLayer()->numChildren(), 1);
+  EXPECT_FALSE(page().brightnessOn());
   runFrames(2.0 / 60);
   EXPECT_EQ(page().effectLayer()->numChildren(), 2);
+  EXPECT_TRUE(page().brightnessOn());
+  runFrames(2.0 / 60);
+  EXPECT_FALSE(page().brightnessOn());
+  // Pausing stops the sky that shows, resuming lets it go on at its speed.
+  page().pause(true);
+  EXPECT_DOUBLE_EQ(night->timeScale(), 0);
+  page().pause(false);
+  EXPECT_DOUBLE_EQ(night->timeScale(), 10);
   for (const auto& star : page().effectLayer()->children()) {
     EXPECT_LT(star->x(), 1920);  // began at a multiple of 40 below 1920 and moves left
     EXPECT_GE(star->y(), 0);
@@ -190,6 +210,9 @@ TEST_F(GameRulesTest, StarsFallEveryOtherFrameDuringAFever) {
   runFrames(2);  // the item's fever lasts 3 s
   EXPECT_FALSE(page().feverRunning());
   EXPECT_EQ(page().effectLayer()->numChildren(), 0);
+  EXPECT_FALSE(page().brightnessOn());
+  EXPECT_TRUE(day->visible() && day->isPlaying());
+  EXPECT_FALSE(night->visible() || night->isPlaying());
 }
 
 TEST_F(GameRulesTest, TheFifthGaugeFeverPutsABonusCoinOnEveryCard) {
