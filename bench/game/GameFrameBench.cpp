@@ -81,8 +81,10 @@ struct GameScene {
     return feverItem && page->dealtCards().size() == 24;
   }
 
+  bool fever = true;  // a fever is started again whenever it ends
+
   void keepGoing() {
-    if (!page->feverRunning()) page->useItem(*feverItem);
+    if (fever && !page->feverRunning()) page->useItem(*feverItem);
     if (page->timeLeft() < 15) page->useItem(*timeItem);
     if (++frame % 12 == 0) page->scoreGage()->reset(static_cast<double>(frame * 100));
   }
@@ -175,6 +177,15 @@ void BM_GameFeverFrameWithoutSky(benchmark::State& state) {
   if (sky) sky->setVisible(true);
 }
 BENCHMARK(BM_GameFeverFrameWithoutSky)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// An ordinary frame of play on the same full board, the day sky showing.
+void BM_GamePlayFrame(benchmark::State& state) {
+  g_game->fever = false;
+  waitFor([] { return !g_game->page->feverRunning(); });
+  for (auto _ : state) gameFrame();
+  g_game->fever = true;
+}
+BENCHMARK(BM_GamePlayFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 void BM_RawSdlFrame(benchmark::State& state) {
   for (auto _ : state) g_raw->frame();

@@ -240,9 +240,12 @@ void GamePage::buildBackgrounds() {
     add(bg, -640, -480, "center", "center");
     bg->setScale(bg->scaleX() * BACKGROUND_SCALE);
     eng::skeleton::clock().add(bg);
-    // The soft pictures of the sky are drawn without filtering when scaled: a scaled,
-    // filtered copy of the whole screen is the dearest draw of a software renderer.
-    for (const auto& part : bg->children())
+  }
+  // The night sky (soft gradients, running ten times as fast) is drawn without filtering when
+  // scaled: a filtered, scaled copy of the whole screen is the dearest draw of a software
+  // renderer, and a fever frame has the most to draw.
+  if (feverBg_) {
+    for (const auto& part : feverBg_->children())
       if (auto image = std::dynamic_pointer_cast<eng::Image>(part)) image->setSmoothing(false);
   }
   if (normalBg_) {
