@@ -21,6 +21,7 @@ struct ReadyCase {
   std::vector<int> items;
   double readyAt;
   double goAt;
+  friend void PrintTo(const ReadyCase& c, std::ostream* os) { *os << c.items.size() << " items, ready at " << c.readyAt; }
 };
 
 class ReadyPhaseTest : public GameFixture, public ::testing::WithParamInterface<ReadyCase> {};
@@ -68,7 +69,12 @@ TEST_P(ReadyPhaseTest, ReadyAndGoShowAtTheirTimesAndTheClockStartsAtGo) {
 
 INSTANTIATE_TEST_SUITE_P(Items, ReadyPhaseTest,
                          ::testing::Values(ReadyCase{{}, 3.03, 4.03}, ReadyCase{{101, 103}, 6.03, 7.03},
-                                           ReadyCase{{104}, 4.53, 5.53}, ReadyCase{{102, 105, 106, 107}, 3.03, 4.03}));
+                                           ReadyCase{{104}, 4.53, 5.53}, ReadyCase{{102, 105, 106, 107}, 3.03, 4.03}),
+                         [](const ::testing::TestParamInfo<ReadyCase>& param) {
+                           std::string name = "items";
+                           for (int id : param.param.items) name += "_" + std::to_string(id);
+                           return param.param.items.empty() ? std::string("noItems") : name;
+                         });
 
 class GameFlowTest : public GameFixture {};
 
