@@ -303,6 +303,35 @@ TEST_F(GameFlowTest, ThePausePanelResumesTheGameOrLeavesIt) {
   EXPECT_EQ(manager_.opened[0], prev_);
 }
 
+TEST_F(GameFlowTest, TheSamePageOpenedAgainStartsAFreshGame) {
+  signIn({106});
+  openAndGo();
+  matchPair();
+  matchPair();
+  nextSetAfterMatches();
+  page().useItem(*page().itemSymbols()[0]);
+  page().openPausePanel();
+  const std::weak_ptr<eng::DisplayObject> oldBoard = page().board();
+  const std::size_t idle = CardSymbol::pool().size() + page().dealtCards().size();
+  page().close();
+  EXPECT_TRUE(oldBoard.expired());  // nothing of the last game is kept alive
+  EXPECT_EQ(CardSymbol::pool().size(), idle);
+  EXPECT_EQ(page().parent(), nullptr);
+
+  openAndGo();
+  EXPECT_EQ(page().setNumber(), 1);
+  EXPECT_EQ(page().score(), 0);
+  EXPECT_EQ(page().coin(), 0);
+  EXPECT_EQ(page().maxComboCount(), 0);
+  EXPECT_FALSE(page().feverRunning());
+  EXPECT_FALSE(page().isPaused());
+  EXPECT_EQ(page().dealtCards().size(), 4u);
+  EXPECT_TRUE(page().itemSymbols()[0]->isEnabled());
+  EXPECT_DOUBLE_EQ(page().timeLeft(), 30);
+  run(1);
+  EXPECT_DOUBLE_EQ(page().timeLeft(), 29);
+}
+
 TEST_F(GameFlowTest, DealsNeverMakeNewCardsAndEveryCardGoesBackToThePool) {
   auto& pool = CardSymbol::pool();
   openAndGo();
