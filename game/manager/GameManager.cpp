@@ -3,7 +3,6 @@
 #include "game/conf/Settings.h"
 #include "game/core/manager/Ticker.h"
 #include "game/log/FacebookMe.h"
-#include "game/log/PlayerHooks.h"
 #include "game/manager/UIManager.h"
 #include "game/parse/ParseManager.h"
 #include "game/ui/window/ErrorWindow.h"
@@ -22,7 +21,6 @@ GameManager::GameManager() {
   const Settings& settings = Settings::current();
   ParseManager::make(settings.parse_url, settings.parse_app_id, settings.parse_rest_key, "",
                      [](const ParseFailure&) { UIManager::current().openWindow(std::make_shared<ErrorWindow>()); });
-  PlayerHooks::refreshGages() = [] { UIManager::current().refreshGages(); };
 }
 
 void GameManager::update(double passedTime) {

@@ -89,6 +89,9 @@ void UIManager::start(eng::DisplayObjectContainer& main) {
     if (startPage_ == "ready") first = readyPage_;
     if (startPage_ == "game") first = gamePage_;
     if (startPage_ == "bonus") first = bounsGamePage_;
+    // The title page loads the shared atlases when it opens; a page opened in its place
+    // needs them just the same (dialog buttons, item pictures).
+    if (first != titlePage_) GameAssetManager::current().loadAssets([] {});
     openPage(first);
   });
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/anim/Tween.h"
+#include "engine/asset/BatchLoader.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Stage.h"
 #include "engine/time/Timer.h"
@@ -48,6 +49,15 @@ class UIManagerTest : public ::testing::Test {
     ui.start(*main);
   }
   void SetUp() override { ui.reset(); }
+  // Lets the frames run that complete the loading of a page's files (the package's atlases).
+  void pumpUntilCurrent(const std::shared_ptr<Page>& page) {
+    for (int i = 0; i < 100 && ui.currentPage() != page; ++i) eng::asset::pumpLoads();
+  }
+  // The title page's timer, then its files.
+  void openTitle() {
+    eng::timers().advance(2);
+    pumpUntilCurrent(ui.titlePage());
+  }
   void TearDown() override {
     ui.reset();
     Viewport::set(1280, 720);
@@ -85,6 +95,7 @@ TEST_F(UIManagerTest, TheTitlePageOpensTwoSecondsAfterStartAndThePagesAreLinked)
   eng::timers().advance(1.99);
   EXPECT_EQ(ui.currentPage(), nullptr);
   eng::timers().advance(0.01);
+  pumpUntilCurrent(ui.titlePage());  // its atlas and logo load first
   ASSERT_EQ(ui.currentPage(), ui.titlePage());
   EXPECT_EQ(main->getChildAt(0), ui.titlePage());  // beneath the windows
 
@@ -100,6 +111,7 @@ TEST_F(UIManagerTest, TheTitlePageOpensTwoSecondsAfterStartAndThePagesAreLinked)
   EXPECT_EQ(ui.titlePage()->gameHeight(), 720);
 
   ui.titlePage()->goNext();
+  pumpUntilCurrent(ui.readyPage());
   EXPECT_EQ(ui.currentPage(), ui.readyPage());
   ui.bounsGamePage()->setPageManagable(&ui);
   ui.bounsGamePage()->goNext();  // no next page: nothing happens
@@ -118,7 +130,7 @@ TEST_F(UIManagerTest, StartRunsOnceAndAnotherStartPageCanBeChosen) {
 
 TEST_F(UIManagerTest, OpeningAPageRemovesEveryWindowClosesTheOldPageAndPutsTheNewOneAtTheBottom) {
   start(1920, 1080);
-  eng::timers().advance(2);
+  openTitle();
 
   ui.openWindow(std::make_shared<NotingWindow>("first", left));
   ui.openWindow(std::make_shared<NotingWindow>("second", left));
@@ -141,7 +153,7 @@ TEST_F(UIManagerTest, OpeningAPageRemovesEveryWindowClosesTheOldPageAndPutsTheNe
 
 TEST_F(UIManagerTest, APageWhoseFilesNeverLoadLeavesTheOldPageShown) {
   start(1280, 720);
-  eng::timers().advance(2);
+  openTitle();
   auto never = std::make_shared<Page>(1280, 720, 1280, 720, std::vector<std::string>{"missing_atlas.png"});
   ui.openPage(never);
   for (int i = 0; i < 5; ++i) eng::timers().advance(0.1);
@@ -197,13 +209,15 @@ TEST_F(UIManagerTest, ProgressWindowAndReusedWindows) {
 
 TEST_F(UIManagerTest, TheGuestAlertOpensTheTitlePageOnYes) {
   start(1280, 720);
-  eng::timers().advance(2);
+  openTitle();
   ui.openPage(ui.readyPage());
+  pumpUntilCurrent(ui.readyPage());
   ui.openGuestAlertWindow();
   auto alert = std::dynamic_pointer_cast<NewConfirmWindow>(ui.windowContainer()->getChildAt(-1));
   ASSERT_NE(alert, nullptr);
   EXPECT_EQ(alert->text(), UIManager::GUEST_ALERT_TEXT);
   alert->chooseYes();
+  pumpUntilCurrent(ui.titlePage());
   EXPECT_EQ(ui.currentPage(), ui.titlePage());
 }
 

@@ -1,16 +1,27 @@
 #pragma once
-// The ready page (lobby). An empty page of its class for now.
+// The ready page (lobby). Until the lobby is built it is the way back into a guest game: the
+// lobby sky and the start button. The back key returns to the title page.
 #include "game/toolkit/Page.h"
+#include "game/ui/page/InterimEntry.h"
 
 namespace pairora {
 
 class ReadyPage : public Page {
  public:
-  ReadyPage(int gameWidth, int gameHeight, int parentWidth, int parentHeight)
-      : Page(gameWidth, gameHeight, parentWidth, parentHeight) {}
+  static constexpr const char* ATLAS = "ready_2.png";
+
+  ReadyPage(int gameWidth, int gameHeight, int parentWidth, int parentHeight);
+  void close() override;
 
   // Redraws the ruby and coin gauges and the hearts panel from the player record.
   virtual void refreshGages() {}
+
+ protected:
+  void addedToStage() override;
+  void onKeyDown(eng::KeyboardEvent& event) override;
+
+ private:
+  InterimEntry entry_;
 };
 
 }  // namespace pairora
