@@ -1,8 +1,11 @@
 # pairora_warnings(target): the warning set every target of ours compiles with.
+# g++ 12 reports -Wrestrict inside libstdc++'s own string concatenation and -Wnull-dereference
+# inside shared_ptr when optimising (both false positives in the library's headers), so those two
+# stay off.
 function(pairora_warnings target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
-    -Wnull-dereference -Wdouble-promotion -Wimplicit-fallthrough -Wno-unused-parameter)
+    -Wdouble-promotion -Wimplicit-fallthrough -Wno-unused-parameter -Wno-restrict)
 endfunction()
 
 # pairora_collect_sources(target dir): every sources.cmake below dir adds its files to target.
