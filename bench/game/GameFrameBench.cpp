@@ -7,7 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -161,6 +163,22 @@ void gameFrame() {
   g_app->renderFrame();
 }
 
+// Fixed numbers of each frame kind, out of line so instruction counts (callgrind) can be read
+// per kind: fever frames, ordinary frames, raw SDL frames.
+[[gnu::noinline]] void profileFeverFrames(int n) {
+  for (int i = 0; i < n; ++i) gameFrame();
+}
+[[gnu::noinline]] void profilePlayFrames(int n) {
+  g_game->fever = false;
+  waitFor([] { return !g_game->page->feverRunning(); });
+  for (int i = 0; i < 30; ++i) gameFrame();  // the day sky's first uploads
+  for (int i = 0; i < n; ++i) gameFrame();
+  g_game->fever = true;
+}
+[[gnu::noinline]] void profileRawFrames(int n) {
+  for (int i = 0; i < n; ++i) g_raw->frame();
+}
+
 void BM_GameFeverFrame(benchmark::State& state) {
   for (auto _ : state) gameFrame();
   state.counters["stars"] = static_cast<double>(g_game->page->effectLayer()->numChildren());
@@ -229,27 +247,51 @@ int main(int argc, char** argv) {
               app.stage()->stageWidth(), app.stage()->stageHeight(), g_game->page->setNumber(),
               g_game->page->dealtCards().size(), g_game->page->feverBackground() ? "night sky" : "missing");
 
+  // --profile N [DIR]: N frames of each kind and nothing else (for callgrind); with DIR, the
+  // last fever and ordinary frames are saved there as fever.png and ordinary.png.
+  if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--profile") {
+    const int n = std::max(1, std::atoi(argv[2]));
+    const std::string shots = argc == 4 ? argv[3] : "";
+    profileFeverFrames(n);
+    if (!shots.empty()) app.saveScreenshot(shots + "/fever.png");
+    profilePlayFrames(n);
+    if (!shots.empty()) app.saveScreenshot(shots + "/ordinary.png");
+    profileRawFrames(n);
+    g_raw.reset();
+    g_game->page->close();
+    g_game.reset();
+    GameManager::current().setMe(nullptr);
+    return 0;
+  }
+
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
 
   // Frames taken turn about, so both see the same machine load.
-  using Clock = std::chrono::steady_clock;
-  std::vector<double> game, raw;
-  for (int i = 0; i < 600; ++i) {
-    const auto t0 = Clock::now();
-    gameFrame();
-    const auto t1 = Clock::now();
-    g_raw->frame();
-    const auto t2 = Clock::now();
-    game.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-    raw.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
-  }
-  auto median = [](std::vector<double> v) {
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
+  auto interleaved = [](const char* kind) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> game, raw;
+    for (int i = 0; i < 600; ++i) {
+      const auto t0 = Clock::now();
+      gameFrame();
+      const auto t1 = Clock::now();
+      g_raw->frame();
+      const auto t2 = Clock::now();
+      game.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+      raw.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+    }
+    auto median = [](std::vector<double> v) {
+      std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+      return v[v.size() / 2];
+    };
+    std::printf("interleaved, 600 frames each: game %s frame median %.1f us (target <= 4000), raw SDL median %.1f us\n",
+                kind, median(game), median(raw));
   };
-  std::printf("interleaved, 600 frames each: game fever frame median %.1f us (target <= 4000), raw SDL median %.1f us\n",
-              median(game), median(raw));
+  interleaved("fever");
+  g_game->fever = false;
+  waitFor([] { return !g_game->page->feverRunning(); });
+  for (int i = 0; i < 30; ++i) gameFrame();
+  interleaved("ordinary");
   g_raw.reset();
   g_game->page->close();
   g_game.reset();

@@ -20,7 +20,9 @@ Button::Button(TexturePtr upState, std::string text, TexturePtr downState)
   rebuildLabel();
 }
 
-Button::~Button() = default;
+Button::~Button() {
+  if (label_) label_->setRedrawOwner(nullptr);  // a label kept by someone else outlives us
+}
 
 void Button::setUpState(TexturePtr texture) {
   if (texture == upState_) return;
@@ -42,9 +44,15 @@ void Button::setText(std::string text) {
 }
 
 void Button::rebuildLabel() {
-  if (label_) label_->dispose();
+  if (label_) {
+    label_->setRedrawOwner(nullptr);
+    label_->dispose();
+  }
   label_.reset();
   if (!text_.empty() && labelFactory()) label_ = labelFactory()(text_, faceWidth(), faceHeight());
+  // The label is no child: its changes (text, colour, a filter of its own) must still reach a
+  // filter on the button, whose cached picture holds the label.
+  if (label_) label_->setRedrawOwner(this);
 }
 
 void Button::setScaleWhenDown(float s) {
@@ -142,7 +150,10 @@ void Button::render(Painter& painter) {
 }
 
 void Button::dispose() {
-  if (label_) label_->dispose();
+  if (label_) {
+    label_->setRedrawOwner(nullptr);
+    label_->dispose();
+  }
   label_.reset();
   DisplayObjectContainer::dispose();
 }

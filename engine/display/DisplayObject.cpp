@@ -118,12 +118,15 @@ void DisplayObject::setFilter(FragmentFilterPtr filter) {
 
 void DisplayObject::setRequiresRedraw() {
   if (FragmentFilter::liveCount() == 0) return;
-  for (DisplayObject* o = this; o; o = o->parent_)
+  for (DisplayObject* o = this; o; o = o->parent_ ? o->parent_ : o->redrawOwner_)
     if (o->filter_) o->filter_->setRequiresRedraw();
 }
 
 void DisplayObject::parentRequiresRedraw() {
-  if (parent_) parent_->setRequiresRedraw();
+  if (parent_)
+    parent_->setRequiresRedraw();
+  else if (redrawOwner_)
+    redrawOwner_->setRequiresRedraw();
 }
 
 // --- tree -----------------------------------------------------------------------------------

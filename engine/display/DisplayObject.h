@@ -109,6 +109,9 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
   // Tells cached pictures (filters on this object or an ancestor) that the content changed.
   // Subclasses call it when what they draw changes; transform setters do it for the parent.
   void setRequiresRedraw();
+  // For an object drawn as part of `owner` without being its child (a button's label): its
+  // changes reach the owner's cached pictures as a child's would. Null ends it.
+  void setRedrawOwner(DisplayObject* owner) { redrawOwner_ = owner; }
 
   // --- life ---------------------------------------------------------------------------------
   // Releases listeners and the filter; containers dispose their children. Not undone.
@@ -147,6 +150,7 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
   mutable Matrix matrix_;
   std::string name_;
   DisplayObjectContainer* parent_ = nullptr;
+  DisplayObject* redrawOwner_ = nullptr;
   FragmentFilterPtr filter_;
 };
 

@@ -4,6 +4,7 @@
 
 namespace eng {
 class TextureData;
+class SoftwareCopies;
 }
 
 namespace eng::render::detail {
@@ -14,5 +15,7 @@ unsigned generation();
 std::uint32_t textureFormat();
 void track(TextureData* data);
 void untrack(TextureData* data);
+// The device's copies for the software renderer (SoftwareCopies.h); null after exit.
+SoftwareCopies* softwareCopies();
 
 }  // namespace eng::render::detail

@@ -8,8 +8,10 @@
 #include "engine/display/DisplayObject.h"
 #include "engine/display/FragmentFilter.h"
 #include "engine/display/Stage.h"
+#include "engine/render/DeviceRegistry.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/SoftwareCopies.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureData.h"
 
@@ -27,7 +29,17 @@ std::uint8_t toByte(float v) {
 
 }  // namespace
 
-Painter::Painter() : renderer_(render::renderer()) { states_.resize(16); }
+Painter::Painter() : renderer_(render::renderer()) {
+  states_.resize(16);
+  followRenderer();
+}
+
+void Painter::followRenderer() {
+  if (renderer_ == knownRenderer_) return;
+  knownRenderer_ = renderer_;
+  SDL_RendererInfo info;
+  software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 Painter::~Painter() {
   while (!targets_.empty()) endTarget();
@@ -100,6 +112,9 @@ void Painter::renderStage(Stage& stage) {
   while (!targets_.empty()) endTarget();
   renderer_ = render::renderer();  // follows a change of the device's renderer
   if (!renderer_) return;
+  followRenderer();
+  if (software_)
+    if (SoftwareCopies* copies = render::detail::softwareCopies()) copies->beginFrame();
   framed_ = true;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -193,10 +208,27 @@ void Painter::drawRegion(const Texture& texture, const Rect& dest, std::uint32_t
     if (!overlaps(l, t, r, b, s.clip)) return;
     SDL_Texture* gpu = data->gpuTexture();
     if (!gpu) return;
-    data->applyMods(tr, tg, tb, alpha, smoothing);
     const SDL_Rect src{int(region.x), int(region.y), int(region.width), int(region.height)};
     const SDL_FRect dst{l, t, r - l, b - t};
     const int flip = (x1 < x0 ? SDL_FLIP_HORIZONTAL : 0) | (y1 < y0 ? SDL_FLIP_VERTICAL : 0);
+    // Blending an opaque picture at full alpha changes nothing; the software renderer copies
+    // faster without it.
+    const bool blend = !software_ || alpha != 255 || !texture.isOpaque();
+    if (software_ && flip == 0 && !data->isTarget()) {
+      // The software renderer places whole pixels: the size it would draw at.
+      const int w = int(dst.w), h = int(dst.h);
+      if (w != src.w || h != src.h) {
+        SoftwareCopies* copies = render::detail::softwareCopies();
+        if (SDL_Texture* copy = copies ? copies->scaled(renderer_, *data, region, w, h, smoothing, tr, tg, tb, alpha, blend)
+                                       : nullptr) {
+          const SDL_FRect at{l, t, float(w), float(h)};
+          SDL_RenderCopyF(renderer_, copy, nullptr, &at);
+          ++drawCalls_;
+          return;
+        }
+      }
+    }
+    data->applyMods(tr, tg, tb, alpha, smoothing, blend);
     if (flip == 0)
       SDL_RenderCopyF(renderer_, gpu, &src, &dst);
     else
@@ -212,6 +244,14 @@ void Painter::drawRegion(const Texture& texture, const Rect& dest, std::uint32_t
   if (!overlaps(l, t, r, b, s.clip)) return;
   SDL_Texture* gpu = data->gpuTexture();
   if (!gpu) return;
+  if (software_ && !data->isTarget()) {
+    // The software renderer's triangles cost far more per pixel than a blit.
+    SoftwareCopies* copies = render::detail::softwareCopies();
+    if (copies && copies->drawTransformed(renderer_, *data, region, dest, m, s.clip, tr, tg, tb, alpha)) {
+      ++drawCalls_;
+      return;
+    }
+  }
   // Geometry takes its colour from the vertices; the texture's own mods stay neutral.
   data->applyMods(255, 255, 255, 255, smoothing);
   const float iw = 1.0f / float(data->width()), ih = 1.0f / float(data->height());

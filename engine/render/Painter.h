@@ -10,6 +10,10 @@
 // Axis-aligned pictures go through SDL_RenderCopyF, rotated or skewed ones through
 // SDL_RenderGeometry. SDL state (colour and alpha mod, scale mode, clip, draw colour) is only
 // set when it changes.
+//
+// On SDL's software renderer, where every pixel costs, opaque pictures drawn at full alpha are
+// copied without blending, pictures drawn at the same scaled size frame after frame are drawn
+// from a scaled copy, and rotated pictures are mapped on the CPU and blitted (SoftwareCopies.h).
 #include <cstdint>
 #include <vector>
 
@@ -96,8 +100,11 @@ class Painter {
   void applyClip();
   void setDrawColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
   void drawRegion(const Texture& texture, const Rect& dest, std::uint32_t tint, bool smoothing);
+  void followRenderer();  // notes whether the renderer is SDL's software one
 
   SDL_Renderer* renderer_;
+  SDL_Renderer* knownRenderer_ = nullptr;
+  bool software_ = false;
   std::vector<State> states_;  // grows to the deepest nesting once, never shrinks
   int depth_ = 0;
   std::vector<TargetFrame> targets_;

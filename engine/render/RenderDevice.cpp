@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/DeviceRegistry.h"
+#include "engine/render/SoftwareCopies.h"
 #include "engine/render/TextureData.h"
 
 namespace eng::render {
@@ -24,6 +25,7 @@ struct Device {
   unsigned generation = 1;
   std::uint32_t format = SDL_PIXELFORMAT_ARGB8888;
   std::unordered_set<TextureData*> textures;
+  SoftwareCopies copies;
 
   ~Device() {
     releaseAll(false);
@@ -36,6 +38,7 @@ struct Device {
     std::vector<TextureData*> all(textures.begin(), textures.end());
     for (TextureData* t : all) t->releaseGpu(keepContent);
     textures.clear();
+    copies.release();
     ++generation;
   }
 
@@ -125,6 +128,7 @@ void track(TextureData* data) {
 void untrack(TextureData* data) {
   if (!deviceGone) device().textures.erase(data);
 }
+SoftwareCopies* softwareCopies() { return deviceGone ? nullptr : &device().copies; }
 }  // namespace detail
 
 }  // namespace eng::render

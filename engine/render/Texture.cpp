@@ -103,6 +103,15 @@ void Texture::dispose() {
   if (isRoot() && data_) data_->dispose();
 }
 
+bool Texture::isOpaque() const {
+  if (!data_ || disposed()) return false;
+  if (opaqueVersion_ != data_->version()) {
+    opaque_ = data_->regionOpaque(int(region_.x), int(region_.y), int(region_.width), int(region_.height));
+    opaqueVersion_ = data_->version();
+  }
+  return opaque_;
+}
+
 Pixels Texture::pixels() const {
   if (disposed()) return {};
   const Pixels& all = data_->pixels();

@@ -61,6 +61,10 @@ class Texture : public std::enable_shared_from_this<Texture> {
   const std::optional<Point>& pivot() const { return pivot_; }
   void setPivot(std::optional<Point> pivot) { pivot_ = pivot; }
 
+  // Every pixel of the region is fully opaque (checked once per content change). A render
+  // texture never counts as opaque.
+  bool isOpaque() const;
+
   // Pixels of the whole frame (transparent where trimmed away). Empty when disposed.
   Pixels pixels() const;
   // Replaces the pixels of a root texture (same or new size); sub-textures keep their regions.
@@ -92,6 +96,8 @@ class Texture : public std::enable_shared_from_this<Texture> {
   std::optional<Point> pivot_;
   std::string name_;
   bool disposed_ = false;
+  mutable std::uint32_t opaqueVersion_ = 0;  // content version opaque_ was found for (0: none)
+  mutable bool opaque_ = false;
 };
 
 }  // namespace eng

@@ -40,13 +40,18 @@ void unpremultiply(Pixels& p) {
   }
 }
 
+std::uint64_t nextId() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
 }  // namespace
 
 TextureData::TextureData(int width, int height, bool target)
-    : pixels_(width, height), width_(pixels_.width), height_(pixels_.height), target_(target) {}
+    : pixels_(width, height), width_(pixels_.width), height_(pixels_.height), target_(target), id_(nextId()) {}
 
 TextureData::TextureData(Pixels pixels)
-    : pixels_(std::move(pixels)), width_(pixels_.width), height_(pixels_.height), target_(false) {
+    : pixels_(std::move(pixels)), width_(pixels_.width), height_(pixels_.height), target_(false), id_(nextId()) {
   if (pixels_.data.size() != std::size_t(width_) * std::size_t(height_) * 4) {
     log::warn("texture: pixel buffer does not match its size; texture left empty");
     pixels_ = Pixels();
@@ -61,6 +66,19 @@ void TextureData::dispose() {
   pixels_ = Pixels();
   disposed_ = true;
   cpuValid_ = false;
+  ++version_;
+}
+
+bool TextureData::regionOpaque(int x, int y, int w, int h) const {
+  if (target_ || disposed_ || !cpuValid_ || w <= 0 || h <= 0) return false;
+  if (x < 0 || y < 0 || x + w > width_ || y + h > height_) return false;
+  if (pixels_.data.size() != std::size_t(width_) * std::size_t(height_) * 4) return false;
+  for (int row = y; row < y + h; ++row) {
+    const std::uint8_t* p = pixels_.data.data() + (std::size_t(row) * std::size_t(width_) + std::size_t(x)) * 4 + 3;
+    for (int i = 0; i < w; ++i, p += 4)
+      if (*p != 255) return false;
+  }
+  return true;
 }
 
 void TextureData::releaseGpu(bool keepContent) {
@@ -93,6 +111,7 @@ bool TextureData::ensureGpu() {
     generation_ = gen;
     render::detail::track(this);
     SDL_SetTextureBlendMode(gpu_, SDL_BLENDMODE_BLEND);
+    blendMode_ = SDL_BLENDMODE_BLEND;
     r_ = g_ = b_ = a_ = 255;
     scaleMode_ = -1;
     gpuStale_ = true;
@@ -172,11 +191,18 @@ void TextureData::setPixels(Pixels pixels) {
   height_ = pixels_.height;
   cpuValid_ = true;
   gpuStale_ = true;
+  ++version_;
   if (resized) releaseGpu(false);
 }
 
-void TextureData::applyMods(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, bool smoothing) {
+void TextureData::applyMods(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, bool smoothing,
+                            bool blend) {
   if (!gpu_) return;
+  const int blendMode = blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+  if (blendMode != blendMode_) {
+    SDL_SetTextureBlendMode(gpu_, SDL_BlendMode(blendMode));
+    blendMode_ = blendMode;
+  }
   if (r != r_ || g != g_ || b != b_) {
     SDL_SetTextureColorMod(gpu_, r, g, b);
     r_ = r; g_ = g; b_ = b;

@@ -20,6 +20,13 @@ class TextureData {
 
   int width() const { return width_; }
   int height() const { return height_; }
+  // Unique for the life of the process (never reused, unlike an address).
+  std::uint64_t id() const { return id_; }
+  // Changes whenever the content may have changed (new pixels, drawn into, disposed).
+  std::uint32_t version() const { return version_; }
+  // Every pixel of `region` (in these pixels) is fully opaque. False for render textures
+  // (their content is on the GPU) and for an empty or disposed texture.
+  bool regionOpaque(int x, int y, int w, int h) const;
   bool isTarget() const { return target_; }
   bool disposed() const { return disposed_; }
   void dispose();
@@ -35,10 +42,11 @@ class TextureData {
   // New content for a plain texture (uploaded on next draw).
   void setPixels(Pixels pixels);
   // Marks a render texture's GPU content as drawn into (premultiplied by the blending).
-  void markDrawnInto() { premultiplied_ = true; cpuValid_ = false; }
+  void markDrawnInto() { premultiplied_ = true; cpuValid_ = false; ++version_; }
 
-  // Cached SDL texture state (only set when it changes).
-  void applyMods(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, bool smoothing);
+  // Cached SDL texture state (only set when it changes). blend false: copied as it is (for
+  // opaque pictures, where blending changes nothing but costs the most on a software renderer).
+  void applyMods(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, bool smoothing, bool blend = true);
 
   // Called by the render device when its renderer goes away: keeps the content on the CPU and
   // forgets the GPU texture.
@@ -57,10 +65,13 @@ class TextureData {
   bool cpuValid_ = true;        // pixels_ hold the current content
   bool gpuStale_ = true;        // the GPU copy is older than pixels_
   bool premultiplied_ = false;  // the content (wherever it is) is premultiplied
+  std::uint64_t id_;
+  std::uint32_t version_ = 1;
   SDL_Texture* gpu_ = nullptr;
   unsigned generation_ = 0;     // device generation gpu_ belongs to
   std::uint8_t r_ = 255, g_ = 255, b_ = 255, a_ = 255;
   int scaleMode_ = -1;
+  int blendMode_ = -1;
 };
 
 }  // namespace eng

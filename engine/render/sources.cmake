@@ -3,4 +3,5 @@ target_sources(${PAIRORA_TARGET} PRIVATE
   ${PAIRORA_LIST_DIR}/TextureData.cpp
   ${PAIRORA_LIST_DIR}/Texture.cpp
   ${PAIRORA_LIST_DIR}/RenderTexture.cpp
+  ${PAIRORA_LIST_DIR}/SoftwareCopies.cpp
   ${PAIRORA_LIST_DIR}/Painter.cpp)

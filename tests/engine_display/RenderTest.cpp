@@ -15,8 +15,10 @@
 #include "engine/display/DropShadowFilter.h"
 #include "engine/display/Image.h"
 #include "engine/render/Painter.h"
+#include "engine/render/DeviceRegistry.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/SoftwareCopies.h"
 
 using namespace eng;
 using eng::test::quad;
@@ -329,4 +331,87 @@ TEST_F(RenderFixture, TexturesLoadFromPictureFilesAndBytes) {
   const char junk[] = "not a picture";
   EXPECT_EQ(Texture::fromBytes(junk, sizeof junk, "junk"), nullptr);
   EXPECT_EQ(Texture::fromFile(file, "gone"), nullptr);
+}
+
+TEST_F(RenderFixture, AFilteredButtonRedrawsWhenItsLabelChanges) {
+  // The label is part of the button, not a child; a filter on the button still sees its changes.
+  Button::setLabelFactory([](const std::string&, float w, float h) -> DisplayObjectPtr {
+    auto mark = quad(w / 4, h / 4, w / 2, h / 2);
+    mark->setColor(0xFF0000);
+    return mark;
+  });
+  auto button = stage_->addChild(std::make_shared<Button>(solidTexture(80, 40, 0x0000FFFF), "GO"));
+  Button::setLabelFactory(nullptr);
+  button->setPosition(20, 20);
+  button->setFilter(std::make_shared<DropShadowFilter>(4, 0.785f, 0x000000, 0.5f, 2));
+  auto& label = static_cast<Quad&>(*button->label());
+  EXPECT_EQ(frame().at(60, 40), 0xFF0000FFu);
+  label.setColor(0x00FF00);
+  EXPECT_EQ(frame().at(60, 40), 0x00FF00FFu);
+  // A shadow of the label's own falls on the face below-right of the mark.
+  EXPECT_EQ(frame().at(62, 50), 0x0000FFFFu);
+  label.setFilter(std::make_shared<DropShadowFilter>(4, 0.785f, 0x000000, 1.0f, 0));
+  EXPECT_EQ(frame().at(62, 50), 0x000000FFu);
+}
+
+TEST_F(RenderFixture, OpaquePicturesAreKnownByTheirPixels) {
+  EXPECT_TRUE(solidTexture(8, 8, 0x336699FF)->isOpaque());
+  EXPECT_FALSE(solidTexture(8, 8, 0x336699FE)->isOpaque());
+  // An atlas with one translucent corner: only the regions that avoid it are opaque.
+  Pixels p(16, 16);
+  p.fill(0xFFFFFFFF);
+  p.set(15, 15, 0xFFFFFF80);
+  auto atlas = Texture::fromPixels(std::move(p), "atlas");
+  EXPECT_FALSE(atlas->isOpaque());
+  EXPECT_TRUE(Texture::fromTexture(atlas, Rect(0, 0, 15, 16))->isOpaque());
+  EXPECT_FALSE(Texture::fromTexture(atlas, Rect(8, 8, 8, 8))->isOpaque());
+  // New pixels are looked at again.
+  Pixels solid(16, 16);
+  solid.fill(0x000000FF);
+  atlas->setPixels(std::move(solid));
+  EXPECT_TRUE(atlas->isOpaque());
+  EXPECT_FALSE(RenderTexture::make(4, 4)->isOpaque());  // its content is on the GPU
+}
+
+TEST_F(RenderFixture, ScaledAndTurnedPicturesLookTheSameFrameAfterFrame) {
+  // A picture with an opaque and a translucent half, scaled (drawn from a scaled copy from the
+  // second frame on), and the same picture turned by 30 degrees at half alpha.
+  Pixels p(20, 10);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) p.set(x, y, x < 10 ? 0xFF8000FFu : 0x00FF0080u);
+  auto texture = Texture::fromPixels(std::move(p), "halves");
+  auto scaled = stage_->addChild(std::make_shared<Image>(texture));
+  scaled->setPosition(10.4f, 20.7f);
+  scaled->setScale(3.3f);
+  auto turned = stage_->addChild(std::make_shared<Image>(texture));
+  turned->setPosition(120, 120);
+  turned->setScale(2);
+  turned->setRotation(std::numbers::pi_v<float> / 6);
+  turned->setAlpha(0.5f);
+  const Pixels first = frame();
+  EXPECT_EQ(first.at(20, 30), 0xFF8000FFu);  // opaque half, drawn as it is
+  EXPECT_NEAR(green(first.at(60, 30)), 128, 2);
+  // Turned: a point of the opaque half (5, 5) and of the translucent half (15, 5).
+  const Point opaqueAt = turned->localToGlobal(Point(5, 5)), clearAt = turned->localToGlobal(Point(15, 5));
+  const std::uint32_t o = first.at(int(opaqueAt.x), int(opaqueAt.y)), c = first.at(int(clearAt.x), int(clearAt.y));
+  EXPECT_NEAR(red(o), 128, 2);
+  EXPECT_NEAR(green(o), 64, 2);
+  EXPECT_NEAR(green(c), 64, 2);
+  EXPECT_EQ(first.at(119, 119), 0x000000FFu);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(frame().data, first.data) << "frame " << i + 2;
+  ASSERT_NE(render::detail::softwareCopies(), nullptr);
+  EXPECT_EQ(render::detail::softwareCopies()->copies(), 1u);
+
+  // New pixels of the same size show at once, never an old copy.
+  Pixels blue(20, 10);
+  blue.fill(0x0000FFFF);
+  texture->setPixels(std::move(blue));
+  EXPECT_EQ(frame().at(20, 30), 0x0000FFFFu);
+  EXPECT_EQ(frame().at(60, 30), 0x0000FFFFu);
+  // A size that changes every frame is never copied.
+  for (int i = 0; i < 4; ++i) {
+    scaled->setScale(2.0f + 0.1f * float(i));
+    frame();
+  }
+  EXPECT_LE(render::detail::softwareCopies()->copies(), 2u);
 }
