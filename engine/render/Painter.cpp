@@ -9,14 +9,58 @@
 #include "engine/display/FragmentFilter.h"
 #include "engine/display/Stage.h"
 #include "engine/render/DeviceRegistry.h"
+#include "engine/render/OpaqueCore.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SoftwareCopies.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureData.h"
+#include "engine/render/TextureMods.h"
 
 namespace eng {
+
+struct Painter::PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  int right() const { return x + w; }
+  int bottom() const { return y + h; }
+  bool empty() const { return w <= 0 || h <= 0; }
+  long area() const { return empty() ? 0 : long(w) * long(h); }
+};
+
+struct Painter::Command {
+  enum class Kind : std::uint8_t { Clear, Copy, CopyEx, Geometry, Fill };
+  Kind kind = Kind::Copy;
+  bool blend = true;
+  bool split = false;  // an unscaled copy: parts of it can be drawn alone
+  bool whole = true;   // after the hiding pass: drawn as one (else its parts, maybe none)
+  std::uint8_t r = 255, g = 255, b = 255, a = 255;
+  int scaleMode = -1;
+  int flip = 0;
+  SDL_Texture* texture = nullptr;
+  TextureMods* mods = nullptr;
+  SDL_Rect src{0, 0, 0, 0};
+  SDL_FRect dst{0, 0, 0, 0};
+  PixelRect at;    // the whole pixels it covers, before the clip
+  PixelRect core;  // opaque part of `at` (target pixels), may be empty
+  Rect clip;
+  std::uint32_t first = 0, count = 0;  // its parts in parts_
+  SDL_Vertex v[4];
+};
+
+struct Painter::Part {
+  PixelRect rect;
+  bool opaque;  // inside the opaque core: copied without blending
+};
+
 namespace {
+
+// Pieces that are worth their own draw call, and how far a draw is cut up.
+constexpr long kMinHiderArea = 1024;
+constexpr std::size_t kMaxParts = 48;
+constexpr std::size_t kMaxHiders = 96;
+
+// The painter whose draws are waiting now (one window frame at a time).
+Painter* waitingPainter = nullptr;
 
 bool overlaps(float l, float t, float r, float b, const Rect& clip) {
   return r > clip.x && b > clip.y && l < clip.right() && t < clip.bottom() && r > l && b > t;
@@ -27,11 +71,53 @@ std::uint8_t toByte(float v) {
   return std::uint8_t(std::lround(c * 255.0f));
 }
 
+template <class R>
+R intersect(const R& a, const R& b) {
+  R o;
+  o.x = std::max(a.x, b.x);
+  o.y = std::max(a.y, b.y);
+  o.w = std::min(a.x + a.w, b.x + b.w) - o.x;
+  o.h = std::min(a.y + a.h, b.y + b.h) - o.y;
+  if (o.w <= 0 || o.h <= 0) o.w = o.h = 0;
+  return o;
+}
+
+bool contains(const auto& outer, const auto& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+// Replaces `part` by what is left of it outside `hole` (up to four pieces), appended to `out`.
+template <class R>
+void cutOut(const R& part, const R& hole, std::vector<R>& out) {
+  const R in = intersect(part, hole);
+  if (in.w <= 0) {
+    out.push_back(part);
+    return;
+  }
+  if (in.y > part.y) out.push_back(R{part.x, part.y, part.w, in.y - part.y});
+  if (in.y + in.h < part.y + part.h) out.push_back(R{part.x, in.y + in.h, part.w, part.y + part.h - in.y - in.h});
+  if (in.x > part.x) out.push_back(R{part.x, in.y, in.x - part.x, in.h});
+  if (in.x + in.w < part.x + part.w) out.push_back(R{in.x + in.w, in.y, part.x + part.w - in.x - in.w, in.h});
+}
+
 }  // namespace
+
+namespace render::detail {
+void beforeGpuChange(TextureData& data) {
+  if (waitingPainter && waitingPainter->waitsFor(data)) waitingPainter->flushWaiting();
+}
+}  // namespace render::detail
 
 Painter::Painter() : renderer_(render::renderer()) {
   states_.resize(16);
   followRenderer();
+}
+
+Painter::~Painter() {
+  while (!targets_.empty()) endTarget();
+  flushWaiting();
+  startWaiting(false);
 }
 
 void Painter::followRenderer() {
@@ -41,8 +127,19 @@ void Painter::followRenderer() {
   software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-Painter::~Painter() {
-  while (!targets_.empty()) endTarget();
+bool Painter::waitsFor(const TextureData& data) const { return !waiting_.empty() && data.waitingBatch() == batch_; }
+
+void Painter::startWaiting(bool on) {
+  on = on && software_;
+  if (on == waitingOn_) return;
+  if (!on) flushWaiting();
+  waitingOn_ = on;
+  if (on) {
+    if (waitingPainter && waitingPainter != this) waitingPainter->startWaiting(false);
+    waitingPainter = this;
+  } else if (waitingPainter == this) {
+    waitingPainter = nullptr;
+  }
 }
 
 void Painter::pushState(const Matrix& local, float alphaFactor) {
@@ -83,8 +180,12 @@ bool Painter::isVisible(const Rect& localRect) const {
 }
 
 void Painter::applyClip() {
+  // Waiting draws carry their clip; SDL's is set when they are carried out.
+  if (!waitingOn_) setClip(states_[std::size_t(depth_)].clip);
+}
+
+void Painter::setClip(const Rect& c) {
   if (!renderer_) return;
-  const Rect& c = states_[std::size_t(depth_)].clip;
   if (c == targetBounds_) {
     if (clipApplied_) {
       SDL_RenderSetClipRect(renderer_, nullptr);
@@ -110,6 +211,7 @@ void Painter::setDrawColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::
 void Painter::renderStage(Stage& stage) {
   drawCalls_ = 0;
   while (!targets_.empty()) endTarget();
+  startWaiting(false);
   renderer_ = render::renderer();  // follows a change of the device's renderer
   if (!renderer_) return;
   followRenderer();
@@ -125,17 +227,27 @@ void Painter::renderStage(Stage& stage) {
   clipApplied_ = false;
   drawColorKnown_ = false;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  inStage_ = true;
+  startWaiting(true);
+  Command clear;
+  clear.kind = Command::Kind::Clear;
   const std::uint32_t c = stage.color();
-  setDrawColor(std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c), 255);
-  SDL_RenderClear(renderer_);
+  clear.r = std::uint8_t(c >> 16), clear.g = std::uint8_t(c >> 8), clear.b = std::uint8_t(c);
+  clear.at = PixelRect{0, 0, w, h};
+  clear.clip = targetBounds_;
+  submit(clear, nullptr);
   renderObject(stage);
+  inStage_ = false;
+  startWaiting(false);
 }
 
 void Painter::present() {
+  flushWaiting();
   if (renderer_) SDL_RenderPresent(renderer_);
 }
 
 Pixels Painter::readPixels() {
+  flushWaiting();
   if (!renderer_) return {};
   int w = int(targetBounds_.width), h = int(targetBounds_.height);
   if (targets_.empty()) SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -199,7 +311,10 @@ void Painter::drawRegion(const Texture& texture, const Rect& dest, std::uint32_t
   if (!data || texture.disposed()) return;
   const Matrix& m = s.matrix;
   const Rect& region = texture.region();
-  const std::uint8_t tr = std::uint8_t(tint >> 16), tg = std::uint8_t(tint >> 8), tb = std::uint8_t(tint);
+  Command c;
+  c.r = std::uint8_t(tint >> 16), c.g = std::uint8_t(tint >> 8), c.b = std::uint8_t(tint), c.a = alpha;
+  c.scaleMode = smoothing ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+  c.clip = s.clip;
 
   if (m.isAxisAligned()) {
     const float x0 = m.a * dest.x + m.tx, x1 = m.a * dest.right() + m.tx;
@@ -208,32 +323,43 @@ void Painter::drawRegion(const Texture& texture, const Rect& dest, std::uint32_t
     if (!overlaps(l, t, r, b, s.clip)) return;
     SDL_Texture* gpu = data->gpuTexture();
     if (!gpu) return;
-    const SDL_Rect src{int(region.x), int(region.y), int(region.width), int(region.height)};
-    const SDL_FRect dst{l, t, r - l, b - t};
-    const int flip = (x1 < x0 ? SDL_FLIP_HORIZONTAL : 0) | (y1 < y0 ? SDL_FLIP_VERTICAL : 0);
-    // Blending an opaque picture at full alpha changes nothing; the software renderer copies
-    // faster without it.
-    const bool blend = !software_ || alpha != 255 || !texture.isOpaque();
-    if (software_ && flip == 0 && !data->isTarget()) {
-      // The software renderer places whole pixels: the size it would draw at.
-      const int w = int(dst.w), h = int(dst.h);
-      if (w != src.w || h != src.h) {
+    c.texture = gpu;
+    c.mods = data->mods();
+    c.src = SDL_Rect{int(region.x), int(region.y), int(region.width), int(region.height)};
+    c.dst = SDL_FRect{l, t, r - l, b - t};
+    c.flip = (x1 < x0 ? SDL_FLIP_HORIZONTAL : 0) | (y1 < y0 ? SDL_FLIP_VERTICAL : 0);
+    c.kind = c.flip == 0 ? Command::Kind::Copy : Command::Kind::CopyEx;
+    // The software renderer places whole pixels: where and how large it draws.
+    c.at = PixelRect{int(c.dst.x), int(c.dst.y), int(c.dst.w), int(c.dst.h)};
+    if (software_) {
+      // Blending an opaque picture at full alpha changes nothing; copying is faster.
+      c.blend = alpha != 255 || !texture.isOpaque();
+      const bool unscaled = c.at.w == c.src.w && c.at.h == c.src.h;
+      if (unscaled && c.flip == 0) {
+        c.split = true;
+        if (alpha == 255) {
+          const Rect core = texture.opaqueCore();
+          if (!core.isEmpty()) c.core = PixelRect{c.at.x + int(core.x), c.at.y + int(core.y), int(core.width), int(core.height)};
+        }
+      } else if (c.flip == 0 && !data->isTarget()) {
         SoftwareCopies* copies = render::detail::softwareCopies();
-        if (SDL_Texture* copy = copies ? copies->scaled(renderer_, *data, region, w, h, smoothing, tr, tg, tb, alpha, blend)
-                                       : nullptr) {
-          const SDL_FRect at{l, t, float(w), float(h)};
-          SDL_RenderCopyF(renderer_, copy, nullptr, &at);
-          ++drawCalls_;
+        const SoftwareCopies::Picture copy =
+            copies ? copies->scaled(renderer_, *data, region, c.at.w, c.at.h, smoothing) : SoftwareCopies::Picture{};
+        if (copy.texture) {
+          c.texture = copy.texture;
+          c.mods = copy.mods;
+          c.src = SDL_Rect{0, 0, c.at.w, c.at.h};
+          c.dst.w = float(c.at.w), c.dst.h = float(c.at.h);
+          c.split = true;
+          if (alpha == 255 && !copy.core.isEmpty())
+            c.core = PixelRect{c.at.x + int(copy.core.x), c.at.y + int(copy.core.y), int(copy.core.width),
+                               int(copy.core.height)};
+          submit(c, nullptr);
           return;
         }
       }
     }
-    data->applyMods(tr, tg, tb, alpha, smoothing, blend);
-    if (flip == 0)
-      SDL_RenderCopyF(renderer_, gpu, &src, &dst);
-    else
-      SDL_RenderCopyExF(renderer_, gpu, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
-    ++drawCalls_;
+    submit(c, data);
     return;
   }
 
@@ -246,24 +372,37 @@ void Painter::drawRegion(const Texture& texture, const Rect& dest, std::uint32_t
   if (!gpu) return;
   if (software_ && !data->isTarget()) {
     // The software renderer's triangles cost far more per pixel than a blit.
-    SoftwareCopies* copies = render::detail::softwareCopies();
-    if (copies && copies->drawTransformed(renderer_, *data, region, dest, m, s.clip, tr, tg, tb, alpha)) {
-      ++drawCalls_;
-      return;
+    if (SoftwareCopies* copies = render::detail::softwareCopies()) {
+      const SoftwareCopies::Picture mapped =
+          copies->transformed(renderer_, *data, region, dest, m, s.clip, waitingOn_, c.at.x, c.at.y, c.at.w, c.at.h);
+      if (mapped.texture || c.at.empty()) {
+        if (c.at.empty()) return;  // nothing of it is visible
+        c.kind = Command::Kind::Copy;
+        c.texture = mapped.texture;
+        c.mods = mapped.mods;
+        c.src = SDL_Rect{0, 0, c.at.w, c.at.h};
+        c.dst = SDL_FRect{float(c.at.x), float(c.at.y), float(c.at.w), float(c.at.h)};
+        c.split = true;
+        c.scaleMode = -1;
+        submit(c, nullptr);
+        return;
+      }
     }
   }
   // Geometry takes its colour from the vertices; the texture's own mods stay neutral.
-  data->applyMods(255, 255, 255, 255, smoothing);
+  c.kind = Command::Kind::Geometry;
+  c.texture = gpu;
+  c.mods = data->mods();
   const float iw = 1.0f / float(data->width()), ih = 1.0f / float(data->height());
   const float u0 = region.x * iw, u1 = region.right() * iw, v0 = region.y * ih, v1 = region.bottom() * ih;
-  const SDL_Color col{tr, tg, tb, alpha};
-  const SDL_Vertex v[4] = {{{p0.x, p0.y}, col, {u0, v0}},
-                           {{p1.x, p1.y}, col, {u1, v0}},
-                           {{p2.x, p2.y}, col, {u0, v1}},
-                           {{p3.x, p3.y}, col, {u1, v1}}};
-  static const int indices[6] = {0, 1, 2, 2, 1, 3};
-  SDL_RenderGeometry(renderer_, gpu, v, 4, indices, 6);
-  ++drawCalls_;
+  const SDL_Color col{c.r, c.g, c.b, alpha};
+  c.v[0] = {{p0.x, p0.y}, col, {u0, v0}};
+  c.v[1] = {{p1.x, p1.y}, col, {u1, v0}};
+  c.v[2] = {{p2.x, p2.y}, col, {u0, v1}};
+  c.v[3] = {{p3.x, p3.y}, col, {u1, v1}};
+  c.at = PixelRect{int(std::floor(l)), int(std::floor(t)), int(std::ceil(r)) - int(std::floor(l)),
+                   int(std::ceil(b)) - int(std::floor(t))};
+  submit(c, data);
 }
 
 void Painter::fillRect(const Rect& rect, std::uint32_t rgb) {
@@ -272,16 +411,19 @@ void Painter::fillRect(const Rect& rect, std::uint32_t rgb) {
   const std::uint8_t alpha = toByte(s.alpha);
   if (alpha == 0) return;
   const Matrix& m = s.matrix;
-  const std::uint8_t cr = std::uint8_t(rgb >> 16), cg = std::uint8_t(rgb >> 8), cb = std::uint8_t(rgb);
+  Command c;
+  c.r = std::uint8_t(rgb >> 16), c.g = std::uint8_t(rgb >> 8), c.b = std::uint8_t(rgb), c.a = alpha;
+  c.clip = s.clip;
   if (m.isAxisAligned()) {
     const float x0 = m.a * rect.x + m.tx, x1 = m.a * rect.right() + m.tx;
     const float y0 = m.d * rect.y + m.ty, y1 = m.d * rect.bottom() + m.ty;
     const float l = std::min(x0, x1), r = std::max(x0, x1), t = std::min(y0, y1), b = std::max(y0, y1);
     if (!overlaps(l, t, r, b, s.clip)) return;
-    setDrawColor(cr, cg, cb, alpha);
-    const SDL_FRect dst{l, t, r - l, b - t};
-    SDL_RenderFillRectF(renderer_, &dst);
-    ++drawCalls_;
+    c.kind = Command::Kind::Fill;
+    c.dst = SDL_FRect{l, t, r - l, b - t};
+    // As the software renderer fills: whole pixels, at least one.
+    c.at = PixelRect{int(l), int(t), std::max(int(r - l), 1), std::max(int(b - t), 1)};
+    submit(c, nullptr);
     return;
   }
   const Point p0 = m.transformPoint(rect.x, rect.y), p1 = m.transformPoint(rect.right(), rect.y);
@@ -289,17 +431,149 @@ void Painter::fillRect(const Rect& rect, std::uint32_t rgb) {
   const float l = std::min({p0.x, p1.x, p2.x, p3.x}), r = std::max({p0.x, p1.x, p2.x, p3.x});
   const float t = std::min({p0.y, p1.y, p2.y, p3.y}), b = std::max({p0.y, p1.y, p2.y, p3.y});
   if (!overlaps(l, t, r, b, s.clip)) return;
-  const SDL_Color col{cr, cg, cb, alpha};
-  const SDL_Vertex v[4] = {{{p0.x, p0.y}, col, {0, 0}},
-                           {{p1.x, p1.y}, col, {0, 0}},
-                           {{p2.x, p2.y}, col, {0, 0}},
-                           {{p3.x, p3.y}, col, {0, 0}}};
+  c.kind = Command::Kind::Geometry;
+  const SDL_Color col{c.r, c.g, c.b, alpha};
+  c.v[0] = {{p0.x, p0.y}, col, {0, 0}};
+  c.v[1] = {{p1.x, p1.y}, col, {0, 0}};
+  c.v[2] = {{p2.x, p2.y}, col, {0, 0}};
+  c.v[3] = {{p3.x, p3.y}, col, {0, 0}};
+  c.at = PixelRect{int(std::floor(l)), int(std::floor(t)), int(std::ceil(r)) - int(std::floor(l)),
+                   int(std::ceil(b)) - int(std::floor(t))};
+  submit(c, nullptr);
+}
+
+// --- the draw list ----------------------------------------------------------------------------
+
+void Painter::submit(Command& command, TextureData* data) {
+  if (command.kind != Command::Kind::Clear) ++drawCalls_;
+  if (!waitingOn_) {
+    execute(command);
+    return;
+  }
+  if (data) data->markWaiting(batch_);
+  waiting_.push_back(command);
+}
+
+void Painter::execute(const Command& c) {
   static const int indices[6] = {0, 1, 2, 2, 1, 3};
-  SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
-  ++drawCalls_;
+  if (c.kind != Command::Kind::Clear) setClip(c.clip);
+  switch (c.kind) {
+    case Command::Kind::Clear:
+      setDrawColor(c.r, c.g, c.b, 255);
+      SDL_RenderClear(renderer_);
+      return;
+    case Command::Kind::Fill:
+      setDrawColor(c.r, c.g, c.b, c.a);
+      if (c.whole) {
+        SDL_RenderFillRectF(renderer_, &c.dst);
+        return;
+      }
+      for (std::uint32_t i = c.first; i < c.first + c.count; ++i) {
+        const PixelRect& p = parts_[i].rect;
+        const SDL_Rect r{p.x, p.y, p.w, p.h};
+        SDL_RenderFillRect(renderer_, &r);
+      }
+      return;
+    case Command::Kind::Geometry:
+      if (c.texture) c.mods->apply(c.texture, 255, 255, 255, 255, true, c.scaleMode);
+      SDL_RenderGeometry(renderer_, c.texture, c.v, 4, indices, 6);
+      return;
+    case Command::Kind::CopyEx:
+      c.mods->apply(c.texture, c.r, c.g, c.b, c.a, c.blend, c.scaleMode);
+      SDL_RenderCopyExF(renderer_, c.texture, &c.src, &c.dst, 0, nullptr, SDL_RendererFlip(c.flip));
+      return;
+    case Command::Kind::Copy:
+      if (c.whole) {
+        c.mods->apply(c.texture, c.r, c.g, c.b, c.a, c.blend, c.scaleMode);
+        SDL_RenderCopyF(renderer_, c.texture, &c.src, &c.dst);
+        return;
+      }
+      for (std::uint32_t i = c.first; i < c.first + c.count; ++i) {
+        const Part& part = parts_[i];
+        const PixelRect& p = part.rect;
+        c.mods->apply(c.texture, c.r, c.g, c.b, c.a, c.blend && !part.opaque, c.scaleMode);
+        const SDL_Rect src{c.src.x + p.x - c.at.x, c.src.y + p.y - c.at.y, p.w, p.h};
+        const SDL_Rect dst{p.x, p.y, p.w, p.h};
+        SDL_RenderCopy(renderer_, c.texture, &src, &dst);
+      }
+      return;
+  }
+}
+
+void Painter::hide() {
+  hiders_.clear();
+  parts_.clear();
+  const PixelRect target{0, 0, int(targetBounds_.width), int(targetBounds_.height)};
+  for (std::size_t i = waiting_.size(); i-- > 0;) {
+    Command& c = waiting_[i];
+    const PixelRect clip{int(c.clip.x), int(c.clip.y), int(c.clip.width), int(c.clip.height)};
+    // SDL's clear ignores the clip.
+    const PixelRect seen = intersect(c.at, c.kind == Command::Kind::Clear ? target : intersect(clip, target));
+    c.whole = true;
+    if (seen.empty()) {
+      c.whole = false;
+      c.count = 0;
+      continue;
+    }
+    const bool covered = std::any_of(hiders_.begin(), hiders_.end(), [&](const PixelRect& h) { return contains(h, seen); });
+    if (covered) {
+      c.whole = false;
+      c.count = 0;
+    } else if (c.split) {
+      // What later opaque draws leave of it, then its opaque core apart.
+      pieces_.assign(1, seen);
+      std::vector<PixelRect> next;
+      bool cut = false;
+      for (const PixelRect& h : hiders_) {
+        if (intersect(h, seen).area() < kMinHiderArea) continue;
+        next.clear();
+        for (const PixelRect& p : pieces_) cutOut(p, h, next);
+        if (next.size() > kMaxParts) break;
+        pieces_.swap(next);
+        cut = true;
+      }
+      const bool coreApart = c.blend && !intersect(c.core, seen).empty();
+      if (cut || coreApart) {
+        c.whole = false;
+        c.first = std::uint32_t(parts_.size());
+        for (const PixelRect& p : pieces_) {
+          const PixelRect in = coreApart ? intersect(p, c.core) : PixelRect{};
+          if (in.area() < kMinHiderArea / 4) {
+            parts_.push_back(Part{p, !c.blend});
+            continue;
+          }
+          parts_.push_back(Part{in, true});
+          next.clear();
+          cutOut(p, in, next);
+          for (const PixelRect& q : next) parts_.push_back(Part{q, false});
+        }
+        c.count = std::uint32_t(parts_.size()) - c.first;
+      }
+    }
+    // What it hides of the draws before it.
+    if (hiders_.size() >= kMaxHiders || c.a != 255) continue;
+    PixelRect hider;
+    if (c.kind == Command::Kind::Clear || c.kind == Command::Kind::Fill ||
+        (c.kind == Command::Kind::Copy && !c.blend))
+      hider = seen;
+    else if (c.kind == Command::Kind::Copy)
+      hider = intersect(c.core, seen);
+    if (hider.area() >= kMinHiderArea) hiders_.push_back(hider);
+  }
+}
+
+void Painter::flushWaiting() {
+  if (waiting_.empty()) return;
+  hide();
+  ++batch_;  // textures marked for this list are free again
+  for (const Command& c : waiting_) execute(c);
+  waiting_.clear();
 }
 
 void Painter::beginTarget(RenderTexture& target, bool clear) {
+  // Draws into a texture happen at once, after whatever waits for the window.
+  startWaiting(false);
+  render::detail::beforeGpuChange(*target.data());
   SDL_Texture* gpu = renderer_ ? target.data()->targetTexture() : nullptr;
   targets_.push_back(TargetFrame{renderer_ ? SDL_GetRenderTarget(renderer_) : nullptr, depth_, targetBounds_,
                                  gpu != nullptr});
@@ -329,7 +603,10 @@ void Painter::endTarget() {
   const TargetFrame frame = targets_.back();
   targets_.pop_back();
   depth_ = frame.depth;
-  if (!frame.switched) return;
+  if (!frame.switched) {
+    if (targets_.empty() && inStage_) startWaiting(true);
+    return;
+  }
   SDL_SetRenderTarget(renderer_, static_cast<SDL_Texture*>(frame.previous));
   targetBounds_ = frame.bounds;
   drawColorKnown_ = false;
@@ -341,6 +618,7 @@ void Painter::endTarget() {
   // SDL restores or resets the clip with the target; state it again.
   clipApplied_ = true;
   appliedClip_ = Rect(-1, -1, -1, -1);
+  if (targets_.empty() && inStage_) startWaiting(true);
   applyClip();
 }
 

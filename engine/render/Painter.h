@@ -14,6 +14,10 @@
 // On SDL's software renderer, where every pixel costs, opaque pictures drawn at full alpha are
 // copied without blending, pictures drawn at the same scaled size frame after frame are drawn
 // from a scaled copy, and rotated pictures are mapped on the CPU and blitted (SoftwareCopies.h).
+// The draws of a window frame wait in a list until the frame ends: then whatever a later opaque
+// picture (or the opaque core of one, OpaqueCore.h) covers is left out of the earlier draws,
+// and opaque cores are copied without blending. What shows is the same; changing or freeing a
+// texture a waiting draw uses carries the list out first.
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +33,8 @@ class DisplayObject;
 class Stage;
 class Texture;
 class RenderTexture;
+class TextureData;
+struct TextureMods;
 
 class Painter {
  public:
@@ -36,7 +42,7 @@ class Painter {
   Painter();
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
-  ~Painter();
+  ~Painter();  // out of line: the draw list holds types of Painter.cpp
 
   // A whole frame: clears to the stage colour and draws the stage on the current target (the
   // window) of the device's renderer at that moment. Draw calls are counted from zero for each
@@ -84,6 +90,12 @@ class Painter {
 
   SDL_Renderer* sdl() const { return renderer_; }
 
+  // Carries out the draws waiting in the list (the frame's end does it; so do changes to a
+  // texture they use).
+  void flushWaiting();
+  // A waiting draw uses `data`.
+  bool waitsFor(const TextureData& data) const;
+
  private:
   struct State {
     Matrix matrix;
@@ -97,10 +109,19 @@ class Painter {
     bool switched;  // false when the target could not be used (nothing is drawn)
   };
 
+  struct Command;    // one draw, carried out at once or at the end of the frame
+  struct Part;       // a piece of a waiting draw that still shows
+  struct PixelRect;  // whole target pixels
+
   void applyClip();
+  void setClip(const Rect& c);
   void setDrawColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
   void drawRegion(const Texture& texture, const Rect& dest, std::uint32_t tint, bool smoothing);
   void followRenderer();  // notes whether the renderer is SDL's software one
+  void submit(Command& command, TextureData* data);
+  void execute(const Command& command);
+  void hide();  // the hiding pass over the waiting list, back to front
+  void startWaiting(bool on);
 
   SDL_Renderer* renderer_;
   SDL_Renderer* knownRenderer_ = nullptr;
@@ -115,6 +136,13 @@ class Painter {
   std::uint32_t drawColor_ = 0;
   bool drawColorKnown_ = false;
   int drawCalls_ = 0;
+  std::vector<Command> waiting_;
+  std::vector<Part> parts_;
+  std::vector<PixelRect> hiders_;
+  std::vector<PixelRect> pieces_;
+  bool waitingOn_ = false;  // draws wait for the frame's end
+  bool inStage_ = false;
+  std::uint64_t batch_ = 1;
 };
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/display/DisplayObject.h"
+#include "engine/render/DeviceRegistry.h"
 #include "engine/render/Painter.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/TextureData.h"
@@ -36,6 +37,7 @@ void RenderTexture::draw(DisplayObject& object, const Matrix* matrix, float alph
 void RenderTexture::clear(std::uint32_t rgb, float alpha) {
   if (disposed() || pixelWidth() == 0 || pixelHeight() == 0) return;
   SDL_Renderer* r = render::renderer();
+  render::detail::beforeGpuChange(*data_);  // draws waiting for the window may show it
   SDL_Texture* gpu = r ? data_->targetTexture() : nullptr;
   if (!gpu) return;
   const float a = std::clamp(alpha, 0.0f, 1.0f);

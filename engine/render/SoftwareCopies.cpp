@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/DeviceRegistry.h"
+#include "engine/render/OpaqueCore.h"
 #include "engine/render/TextureData.h"
 
 namespace eng {
@@ -40,23 +41,6 @@ std::size_t SoftwareCopies::KeyHash::operator()(const Key& k) const {
   return h;
 }
 
-void SoftwareCopies::Mods::apply(SDL_Texture* texture, std::uint8_t nr, std::uint8_t ng, std::uint8_t nb,
-                                 std::uint8_t na, bool nblend) {
-  if (nr != r || ng != g || nb != b) {
-    SDL_SetTextureColorMod(texture, nr, ng, nb);
-    r = nr, g = ng, b = nb;
-  }
-  if (na != a) {
-    SDL_SetTextureAlphaMod(texture, na);
-    a = na;
-  }
-  const int mode = nblend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
-  if (mode != blend) {
-    SDL_SetTextureBlendMode(texture, SDL_BlendMode(mode));
-    blend = mode;
-  }
-}
-
 bool SoftwareCopies::follow(SDL_Renderer* renderer) {
   const unsigned gen = render::detail::generation();
   if (renderer != renderer_ || gen != generation_) {
@@ -65,10 +49,19 @@ bool SoftwareCopies::follow(SDL_Renderer* renderer) {
     index_.clear();
     asked_.clear();
     bytes_ = 0;
-    scratch_ = nullptr;
-    scratchW_ = scratchH_ = 0;
+    scratches_.clear();
+    scratchesUsed_ = 1;
     renderer_ = renderer;
     generation_ = gen;
+    windowFormat_ = 0;
+    // The pixels the software renderer draws into on a window: its window surface.
+    if (SDL_Window* window = renderer ? SDL_RenderGetWindow(renderer) : nullptr) {
+      SDL_RendererInfo info;
+      if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0)
+        if (SDL_Surface* surface = SDL_GetWindowSurface(window))
+          if (surface->format->BytesPerPixel == 4 && !SDL_ISPIXELFORMAT_INDEXED(surface->format->format))
+            windowFormat_ = surface->format->format;
+    }
   }
   return renderer_ != nullptr;
 }
@@ -76,19 +69,21 @@ bool SoftwareCopies::follow(SDL_Renderer* renderer) {
 void SoftwareCopies::release() {
   if (renderer_ && generation_ == render::detail::generation()) {
     for (Entry& e : entries_) SDL_DestroyTexture(e.texture);
-    if (scratch_) SDL_DestroyTexture(scratch_);
+    for (auto& sc : scratches_)
+      if (sc->texture) SDL_DestroyTexture(sc->texture);
   }
   entries_.clear();
   index_.clear();
   asked_.clear();
   bytes_ = 0;
-  scratch_ = nullptr;
-  scratchW_ = scratchH_ = 0;
+  scratches_.clear();
+  scratchesUsed_ = 1;
   renderer_ = nullptr;
 }
 
 void SoftwareCopies::beginFrame() {
   ++frame_;
+  scratchesUsed_ = 1;
   while (!entries_.empty() && frame_ - entries_.back().lastUsed > kMaxIdleFrames) drop(std::prev(entries_.end()));
   for (auto it = asked_.begin(); it != asked_.end();) {
     if (frame_ - it->second > 2)
@@ -114,23 +109,23 @@ bool SoftwareCopies::makeRoom(std::size_t bytes) {
   return bytes_ + bytes <= kBudgetBytes;
 }
 
-SDL_Texture* SoftwareCopies::scaled(SDL_Renderer* renderer, TextureData& data, const Rect& region, int w, int h,
-                                    bool smooth, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a,
-                                    bool blend) {
-  if (!follow(renderer) || w <= 0 || h <= 0 || long(w) * long(h) > kMaxCopyPixels) return nullptr;
+SoftwareCopies::Picture SoftwareCopies::scaled(SDL_Renderer* renderer, TextureData& data, const Rect& region, int w,
+                                                int h, bool smooth) {
+  if (!follow(renderer) || w <= 0 || h <= 0 || long(w) * long(h) > kMaxCopyPixels) return {};
   const Key key{data.id(),        data.version(),         int(region.x), int(region.y), int(region.width),
                 int(region.height), w, h, smooth};
   auto found = index_.find(key);
   if (found == index_.end()) {
     // Made the second frame it is asked for: a size that changes every frame is never copied.
     auto [asked, fresh] = asked_.try_emplace(key, frame_);
-    if (fresh || asked->second == frame_) return nullptr;
+    if (fresh || asked->second == frame_) return {};
     asked_.erase(asked);
     const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
-    if (!makeRoom(bytes)) return nullptr;
-    SDL_Texture* texture = make(renderer, data, key);
-    if (!texture) return nullptr;
-    entries_.push_front(Entry{key, texture, bytes, frame_, Mods{}});
+    if (!makeRoom(bytes)) return {};
+    Rect core;
+    SDL_Texture* texture = make(renderer, data, key, core);
+    if (!texture) return {};
+    entries_.push_front(Entry{key, texture, bytes, frame_, TextureMods{}, core});
     found = index_.emplace(key, entries_.begin()).first;
     bytes_ += bytes;
   } else if (found->second != entries_.begin()) {
@@ -138,16 +133,18 @@ SDL_Texture* SoftwareCopies::scaled(SDL_Renderer* renderer, TextureData& data, c
   }
   Entry& e = *found->second;
   e.lastUsed = frame_;
-  e.mods.apply(e.texture, r, g, b, a, blend);
-  return e.texture;
+  return Picture{e.texture, &e.mods, e.core};
 }
 
-SDL_Texture* SoftwareCopies::make(SDL_Renderer* renderer, TextureData& data, const Key& key) const {
+SDL_Texture* SoftwareCopies::make(SDL_Renderer* renderer, TextureData& data, const Key& key, Rect& core) const {
   const Pixels& px = data.pixels();
   if (px.empty() || key.rx < 0 || key.ry < 0 || key.rw <= 0 || key.rh <= 0 || key.rx + key.rw > px.width ||
       key.ry + key.rh > px.height)
     return nullptr;
-  const Uint32 format = render::detail::textureFormat();
+  // An opaque picture is kept in the format of the window's pixels, where copying it is a plain
+  // memory copy.
+  const bool opaque = data.regionOpaque(key.rx, key.ry, key.rw, key.rh);
+  const Uint32 format = opaque && windowFormat_ ? windowFormat_ : render::detail::textureFormat();
   void* first = const_cast<std::uint8_t*>(px.data.data()) + (std::size_t(key.ry) * std::size_t(px.width) + std::size_t(key.rx)) * 4;
   SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(first, key.rw, key.rh, 32, px.width * 4, SDL_PIXELFORMAT_RGBA32);
   SDL_Surface* source = view ? SDL_ConvertSurfaceFormat(view, format, 0) : nullptr;
@@ -157,6 +154,10 @@ SDL_Texture* SoftwareCopies::make(SDL_Renderer* renderer, TextureData& data, con
     const int rc = key.smooth ? SDL_SoftStretchLinear(source, nullptr, scaled, nullptr)
                               : SDL_SoftStretch(source, nullptr, scaled, nullptr);
     if (rc == 0) texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, key.w, key.h);
+    if (opaque)
+      core = Rect(0, 0, float(key.w), float(key.h));
+    else if (texture && SDL_BYTEORDER == SDL_LIL_ENDIAN && scaled->format->Ashift == 24)  // alpha: 4th byte
+      core = findOpaqueCore(static_cast<const std::uint8_t*>(scaled->pixels), scaled->pitch, key.w, key.h);
     if (texture && SDL_UpdateTexture(texture, nullptr, scaled->pixels, scaled->pitch) != 0) {
       SDL_DestroyTexture(texture);
       texture = nullptr;
@@ -169,27 +170,37 @@ SDL_Texture* SoftwareCopies::make(SDL_Renderer* renderer, TextureData& data, con
   return texture;
 }
 
-bool SoftwareCopies::ensureScratch(SDL_Renderer* renderer, int w, int h) {
-  if (scratch_ && w <= scratchW_ && h <= scratchH_) return true;
-  if (scratch_ && generation_ == render::detail::generation()) SDL_DestroyTexture(scratch_);
-  scratchW_ = std::max(w, scratchW_);
-  scratchH_ = std::max(h, scratchH_);
-  scratch_ = SDL_CreateTexture(renderer, kScratchFormat, SDL_TEXTUREACCESS_STREAMING, scratchW_, scratchH_);
-  scratchMods_ = Mods{};
-  if (!scratch_) {
-    scratchW_ = scratchH_ = 0;
-    return false;
+SoftwareCopies::Scratch* SoftwareCopies::scratch(SDL_Renderer* renderer, int w, int h, bool keep) {
+  if (scratches_.empty()) scratches_.push_back(std::make_unique<Scratch>());
+  std::size_t index = 0;
+  if (keep) {
+    if (scratchesUsed_ >= kMaxScratches) return nullptr;
+    index = scratchesUsed_++;
+    while (scratches_.size() <= index) scratches_.push_back(std::make_unique<Scratch>());
   }
-  return true;
+  Scratch& sc = *scratches_[index];
+  if (sc.texture && w <= sc.w && h <= sc.h) return &sc;
+  // Not in use by a waiting draw: kept ones are handed out once a frame, [0] is drawn at once.
+  if (sc.texture) SDL_DestroyTexture(sc.texture);
+  sc.w = std::max(w, sc.w);
+  sc.h = std::max(h, sc.h);
+  sc.texture = SDL_CreateTexture(renderer, kScratchFormat, SDL_TEXTUREACCESS_STREAMING, sc.w, sc.h);
+  sc.mods.forget();
+  if (!sc.texture) {
+    sc.w = sc.h = 0;
+    return nullptr;
+  }
+  return &sc;
 }
 
-bool SoftwareCopies::drawTransformed(SDL_Renderer* renderer, TextureData& data, const Rect& region, const Rect& dest,
-                                     const Matrix& m, const Rect& clip, std::uint8_t r, std::uint8_t g,
-                                     std::uint8_t b, std::uint8_t a) {
-  if (!follow(renderer) || !(dest.width != 0) || !(dest.height != 0)) return false;
+SoftwareCopies::Picture SoftwareCopies::transformed(SDL_Renderer* renderer, TextureData& data, const Rect& region,
+                                                     const Rect& dest, const Matrix& m, const Rect& clip, bool keep,
+                                                     int& atX, int& atY, int& atW, int& atH) {
+  atX = atY = atW = atH = 0;
+  if (!follow(renderer) || !(dest.width != 0) || !(dest.height != 0)) return {};
   const Pixels& px = data.pixels();
   const int rx = int(region.x), ry = int(region.y), rw = int(region.width), rh = int(region.height);
-  if (px.empty() || rw <= 0 || rh <= 0 || rx < 0 || ry < 0 || rx + rw > px.width || ry + rh > px.height) return false;
+  if (px.empty() || rw <= 0 || rh <= 0 || rx < 0 || ry < 0 || rx + rw > px.width || ry + rh > px.height) return {};
 
   // The visible part of the bounding box, in whole target pixels.
   const Point p0 = m.transformPoint(dest.x, dest.y), p1 = m.transformPoint(dest.right(), dest.y);
@@ -198,14 +209,14 @@ bool SoftwareCopies::drawTransformed(SDL_Renderer* renderer, TextureData& data, 
   const float top = std::max(std::floor(std::min({p0.y, p1.y, p2.y, p3.y})), clip.y);
   const float right = std::min(std::ceil(std::max({p0.x, p1.x, p2.x, p3.x})), clip.right());
   const float bottom = std::min(std::ceil(std::max({p0.y, p1.y, p2.y, p3.y})), clip.bottom());
-  if (!(right > left) || !(bottom > top)) return true;  // nothing of it is visible
+  if (!(right > left) || !(bottom > top)) return Picture{nullptr, nullptr, {}};  // nothing is visible
   const int x0 = int(left), y0 = int(top), bw = int(right) - x0, bh = int(bottom) - y0;
-  if (long(bw) * long(bh) > kMaxCopyPixels) return false;
+  if (long(bw) * long(bh) > kMaxCopyPixels) return {};
 
   // Target pixel centre -> texel: the inverse of m, then dest -> region, in double.
   const double ma = m.a, mb = m.b, mc = m.c, md = m.d, mtx = m.tx, mty = m.ty;
   const double det = ma * md - mb * mc;
-  if (det == 0 || !std::isfinite(det)) return false;
+  if (det == 0 || !std::isfinite(det)) return {};
   const double ia = md / det, ib = -mb / det, ic = -mc / det, id = ma / det;
   const double itx = -(ia * mtx + ic * mty), ity = -(ib * mtx + id * mty);
   const double dx = dest.x, dy = dest.y;
@@ -214,13 +225,20 @@ bool SoftwareCopies::drawTransformed(SDL_Renderer* renderer, TextureData& data, 
   const double s00 = (ia * (x0 + 0.5) + ic * (y0 + 0.5) + itx - dx) * kx;
   const double t00 = (ib * (x0 + 0.5) + id * (y0 + 0.5) + ity - dy) * ky;
 
-  if (!ensureScratch(renderer, bw, bh)) return false;
+  // Fixed point along a row needs steps below a few thousand texels per pixel.
+  if (std::fabs(dsx) > 4096 || std::fabs(dtx) > 4096 || rw > 32767 || rh > 32767) return {};
+  Scratch* sc = scratch(renderer, bw, bh, keep);
+  if (!sc) return {};
   void* locked = nullptr;
   int pitch = 0;
   const SDL_Rect area{0, 0, bw, bh};
-  if (SDL_LockTexture(scratch_, &area, &locked, &pitch) != 0) return false;
-  const std::uint8_t* texels = px.data.data();
-  const std::size_t stride = std::size_t(px.width);
+  if (SDL_LockTexture(sc->texture, &area, &locked, &pitch) != 0) return {};
+  // Texels in 16.16 fixed point along each row span.
+  constexpr double kOne = 65536.0;
+  const std::int32_t stepS = std::int32_t(std::lround(dsx * kOne)), stepT = std::int32_t(std::lround(dtx * kOne));
+  const std::uint8_t* texels = px.data.data() + (std::size_t(ry) * std::size_t(px.width) + std::size_t(rx)) * 4;
+  const std::size_t stride = std::size_t(px.width) * 4;
+  const auto width = std::uint32_t(rw), height = std::uint32_t(rh);
   for (int y = 0; y < bh; ++y) {
     auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked) + std::ptrdiff_t(y) * pitch);
     const double s0 = s00 + y * dsy, t0 = t00 + y * dty;
@@ -229,24 +247,22 @@ bool SoftwareCopies::drawTransformed(SDL_Renderer* renderer, TextureData& data, 
     narrow(t0, dtx, rh, lo, hi);
     const int i0 = std::clamp(int(std::floor(lo)), 0, bw), i1 = std::clamp(int(std::ceil(hi)), i0, bw);
     std::memset(out, 0, std::size_t(i0) * 4);
-    for (int i = i0; i < i1; ++i) {
-      const double s = s0 + i * dsx, t = t0 + i * dtx;
-      if (s < 0 || t < 0 || s >= rw || t >= rh) {
+    // Floor, not truncation, so that texels just left of or above the picture stay outside.
+    std::int32_t fs = std::int32_t(std::floor((s0 + i0 * dsx) * kOne)), ft = std::int32_t(std::floor((t0 + i0 * dtx) * kOne));
+    for (int i = i0; i < i1; ++i, fs += stepS, ft += stepT) {
+      const auto sx = std::uint32_t(fs >> 16), ty = std::uint32_t(ft >> 16);  // negative: huge, outside
+      if (sx >= width || ty >= height) {
         out[i] = 0;
         continue;
       }
-      std::uint32_t rgba;  // bytes R, G, B, A
-      std::memcpy(&rgba, texels + ((std::size_t(ry) + std::size_t(t)) * stride + std::size_t(rx) + std::size_t(s)) * 4, 4);
-      const std::uint8_t* c = reinterpret_cast<const std::uint8_t*>(&rgba);
+      const std::uint8_t* c = texels + ty * stride + sx * 4;  // R, G, B, A
       out[i] = (std::uint32_t(c[3]) << 24) | (std::uint32_t(c[0]) << 16) | (std::uint32_t(c[1]) << 8) | c[2];
     }
     std::memset(out + i1, 0, std::size_t(bw - i1) * 4);
   }
-  SDL_UnlockTexture(scratch_);
-  scratchMods_.apply(scratch_, r, g, b, a, true);
-  const SDL_Rect dst{x0, y0, bw, bh};
-  SDL_RenderCopy(renderer, scratch_, &area, &dst);
-  return true;
+  SDL_UnlockTexture(sc->texture);
+  atX = x0, atY = y0, atW = bw, atH = bh;
+  return Picture{sc->texture, &sc->mods, {}};
 }
 
 }  // namespace eng

@@ -9,16 +9,20 @@
 //   beyond the memory budget (least recently used first), are dropped.
 // - Transformed draws: a rotated or skewed picture is mapped into a scratch picture the size of
 //   its visible bounding box, row span by row span, nearest pixel (as SDL's triangles sample
-//   it), and blitted unscaled.
+//   it), to be blitted unscaled. Each transformed draw of a frame has its own scratch picture,
+//   so draws can wait until the end of the frame.
 //
 // Owned by the render device, which drops everything before its renderer changes.
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/geom/Matrix.h"
 #include "engine/geom/Rect.h"
+#include "engine/render/TextureMods.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -42,16 +46,23 @@ class SoftwareCopies {
   // Once per frame of the window: drops idle copies and forgets old requests.
   void beginFrame();
 
-  // A scaled copy ready to draw with SDL's mods already set, or null (none yet, not worth it,
-  // or over the budget). `region` is in the data's pixels, w x h the size on the target.
-  SDL_Texture* scaled(SDL_Renderer* renderer, TextureData& data, const Rect& region, int w, int h, bool smooth,
-                      std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, bool blend);
+  // A picture to blit unscaled; its mods are set by whoever draws it.
+  struct Picture {
+    SDL_Texture* texture = nullptr;
+    TextureMods* mods = nullptr;
+    Rect core;  // opaque core, relative to the picture (OpaqueCore.h)
+  };
 
-  // Draws `region` of `data` stretched over the local rectangle `dest`, mapped to the target by
-  // `m` and cut to `clip` (target pixels). False when it cannot (then nothing was drawn).
-  bool drawTransformed(SDL_Renderer* renderer, TextureData& data, const Rect& region, const Rect& dest,
-                       const Matrix& m, const Rect& clip, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                       std::uint8_t a);
+  // The scaled copy of `region` (in the data's pixels) at w x h target pixels, or an empty
+  // picture (none yet, not worth it, or over the budget).
+  Picture scaled(SDL_Renderer* renderer, TextureData& data, const Rect& region, int w, int h, bool smooth);
+
+  // Maps `region` of `data`, stretched over the local rectangle `dest` and carried to the
+  // target by `m`, into a scratch picture covering `at` (target pixels, cut to `clip`). An
+  // empty picture when it cannot; an empty `at` when nothing of it is visible. `keep`: the
+  // scratch picture stays untouched until the next frame (else it may be reused at once).
+  Picture transformed(SDL_Renderer* renderer, TextureData& data, const Rect& region, const Rect& dest,
+                      const Matrix& m, const Rect& clip, bool keep, int& atX, int& atY, int& atW, int& atH);
 
   // Destroys every texture (while the renderer they belong to still exists).
   void release();
@@ -70,35 +81,38 @@ class SoftwareCopies {
   struct KeyHash {
     std::size_t operator()(const Key& k) const;
   };
-  struct Mods {
-    int r = -1, g = -1, b = -1, a = -1, blend = -1;
-    void apply(SDL_Texture* texture, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, bool blend);
-  };
   struct Entry {
     Key key;
     SDL_Texture* texture;
     std::size_t bytes;
     std::uint64_t lastUsed;
-    Mods mods;
+    TextureMods mods;
+    Rect core;
+  };
+  struct Scratch {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    TextureMods mods;
   };
   using List = std::list<Entry>;  // most recently used first
 
   bool follow(SDL_Renderer* renderer);  // forgets everything made on another renderer
-  SDL_Texture* make(SDL_Renderer* renderer, TextureData& data, const Key& key) const;
+  SDL_Texture* make(SDL_Renderer* renderer, TextureData& data, const Key& key, Rect& core) const;
   bool makeRoom(std::size_t bytes);
   void drop(List::iterator it);
-  bool ensureScratch(SDL_Renderer* renderer, int w, int h);
+  Scratch* scratch(SDL_Renderer* renderer, int w, int h, bool keep);
 
   SDL_Renderer* renderer_ = nullptr;
   unsigned generation_ = 0;
+  std::uint32_t windowFormat_ = 0;  // of the window's pixels, when known
   std::uint64_t frame_ = 1;
   List entries_;
   std::unordered_map<Key, List::iterator, KeyHash> index_;
   std::unordered_map<Key, std::uint64_t, KeyHash> asked_;  // frame a copy was first asked for
   std::size_t bytes_ = 0;
-  SDL_Texture* scratch_ = nullptr;
-  int scratchW_ = 0, scratchH_ = 0;
-  Mods scratchMods_;
+  std::vector<std::unique_ptr<Scratch>> scratches_;  // [0] for draws done at once
+  std::size_t scratchesUsed_ = 1;                    // kept ones handed out this frame, + 1
+  static constexpr std::size_t kMaxScratches = 24;
 };
 
 }  // namespace eng

@@ -103,13 +103,24 @@ void Texture::dispose() {
   if (isRoot() && data_) data_->dispose();
 }
 
+void Texture::findOpacity() const {
+  if (opaqueVersion_ == data_->version()) return;
+  const int x = int(region_.x), y = int(region_.y), w = int(region_.width), h = int(region_.height);
+  opaque_ = data_->regionOpaque(x, y, w, h);
+  opaqueCore_ = opaque_ ? Rect(0, 0, float(w), float(h)) : data_->regionOpaqueCore(x, y, w, h);
+  opaqueVersion_ = data_->version();
+}
+
 bool Texture::isOpaque() const {
   if (!data_ || disposed()) return false;
-  if (opaqueVersion_ != data_->version()) {
-    opaque_ = data_->regionOpaque(int(region_.x), int(region_.y), int(region_.width), int(region_.height));
-    opaqueVersion_ = data_->version();
-  }
+  findOpacity();
   return opaque_;
+}
+
+Rect Texture::opaqueCore() const {
+  if (!data_ || disposed()) return {};
+  findOpacity();
+  return opaqueCore_;
 }
 
 Pixels Texture::pixels() const {

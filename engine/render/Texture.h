@@ -64,6 +64,8 @@ class Texture : public std::enable_shared_from_this<Texture> {
   // Every pixel of the region is fully opaque (checked once per content change). A render
   // texture never counts as opaque.
   bool isOpaque() const;
+  // A large fully opaque rectangle of the region (relative to it, whole pixels), or an empty one.
+  Rect opaqueCore() const;
 
   // Pixels of the whole frame (transparent where trimmed away). Empty when disposed.
   Pixels pixels() const;
@@ -96,8 +98,10 @@ class Texture : public std::enable_shared_from_this<Texture> {
   std::optional<Point> pivot_;
   std::string name_;
   bool disposed_ = false;
-  mutable std::uint32_t opaqueVersion_ = 0;  // content version opaque_ was found for (0: none)
+  void findOpacity() const;
+  mutable std::uint32_t opaqueVersion_ = 0;  // content version the two below were found for
   mutable bool opaque_ = false;
+  mutable Rect opaqueCore_;
 };
 
 }  // namespace eng

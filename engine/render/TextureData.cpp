@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/DeviceRegistry.h"
+#include "engine/render/OpaqueCore.h"
 #include "engine/render/RenderDevice.h"
 
 namespace eng {
@@ -62,6 +63,7 @@ TextureData::TextureData(Pixels pixels)
 TextureData::~TextureData() { releaseGpu(false); }
 
 void TextureData::dispose() {
+  render::detail::beforeGpuChange(*this);
   releaseGpu(false);
   pixels_ = Pixels();
   disposed_ = true;
@@ -83,6 +85,7 @@ bool TextureData::regionOpaque(int x, int y, int w, int h) const {
 
 void TextureData::releaseGpu(bool keepContent) {
   if (!gpu_) return;
+  render::detail::beforeGpuChange(*this);
   const bool current = generation_ == render::detail::generation();
   if (keepContent && current && target_ && !cpuValid_) readBack();
   if (current) SDL_DestroyTexture(gpu_);
@@ -111,9 +114,8 @@ bool TextureData::ensureGpu() {
     generation_ = gen;
     render::detail::track(this);
     SDL_SetTextureBlendMode(gpu_, SDL_BLENDMODE_BLEND);
-    blendMode_ = SDL_BLENDMODE_BLEND;
-    r_ = g_ = b_ = a_ = 255;
-    scaleMode_ = -1;
+    mods_.forget();
+    mods_.blend = SDL_BLENDMODE_BLEND;
     gpuStale_ = true;
   }
   if (gpuStale_ && cpuValid_) upload();
@@ -121,6 +123,7 @@ bool TextureData::ensureGpu() {
 }
 
 void TextureData::upload() {
+  render::detail::beforeGpuChange(*this);
   const Uint32 format = render::detail::textureFormat();
   if (format == SDL_PIXELFORMAT_RGBA32) {
     SDL_UpdateTexture(gpu_, nullptr, pixels_.data.data(), width_ * 4);
@@ -148,6 +151,13 @@ bool TextureData::readBack() {
   cpuValid_ = true;
   gpuStale_ = false;
   return true;
+}
+
+Rect TextureData::regionOpaqueCore(int x, int y, int w, int h) const {
+  if (target_ || disposed_ || !cpuValid_ || w <= 0 || h <= 0) return {};
+  if (x < 0 || y < 0 || x + w > width_ || y + h > height_) return {};
+  if (pixels_.data.size() != std::size_t(width_) * std::size_t(height_) * 4) return {};
+  return findOpaqueCore(pixels_.data.data() + (std::size_t(y) * std::size_t(width_) + std::size_t(x)) * 4, width_ * 4, w, h);
 }
 
 SDL_Texture* TextureData::gpuTexture() {
@@ -185,6 +195,7 @@ const Pixels& TextureData::pixels() {
 
 void TextureData::setPixels(Pixels pixels) {
   if (target_ || disposed_) return;
+  render::detail::beforeGpuChange(*this);
   const bool resized = pixels.width != width_ || pixels.height != height_;
   pixels_ = std::move(pixels);
   width_ = pixels_.width;
@@ -198,24 +209,7 @@ void TextureData::setPixels(Pixels pixels) {
 void TextureData::applyMods(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, bool smoothing,
                             bool blend) {
   if (!gpu_) return;
-  const int blendMode = blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
-  if (blendMode != blendMode_) {
-    SDL_SetTextureBlendMode(gpu_, SDL_BlendMode(blendMode));
-    blendMode_ = blendMode;
-  }
-  if (r != r_ || g != g_ || b != b_) {
-    SDL_SetTextureColorMod(gpu_, r, g, b);
-    r_ = r; g_ = g; b_ = b;
-  }
-  if (a != a_) {
-    SDL_SetTextureAlphaMod(gpu_, a);
-    a_ = a;
-  }
-  const int mode = smoothing ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
-  if (mode != scaleMode_) {
-    SDL_SetTextureScaleMode(gpu_, SDL_ScaleMode(mode));
-    scaleMode_ = mode;
-  }
+  mods_.apply(gpu_, r, g, b, a, blend, smoothing ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 }
 
 }  // namespace eng

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "engine/render/Pixels.h"
+#include "engine/render/TextureMods.h"
+#include "engine/geom/Rect.h"
 
 struct SDL_Texture;
 struct SDL_Renderer;
@@ -27,6 +29,9 @@ class TextureData {
   // Every pixel of `region` (in these pixels) is fully opaque. False for render textures
   // (their content is on the GPU) and for an empty or disposed texture.
   bool regionOpaque(int x, int y, int w, int h) const;
+  // The opaque core of `region` (OpaqueCore.h), relative to the region; empty for render
+  // textures and when there is none.
+  Rect regionOpaqueCore(int x, int y, int w, int h) const;
   bool isTarget() const { return target_; }
   bool disposed() const { return disposed_; }
   void dispose();
@@ -47,6 +52,13 @@ class TextureData {
   // Cached SDL texture state (only set when it changes). blend false: copied as it is (for
   // opaque pictures, where blending changes nothing but costs the most on a software renderer).
   void applyMods(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, bool smoothing, bool blend = true);
+  // The cache behind applyMods, for draws carried out later (the software painter's list).
+  TextureMods* mods() { return &mods_; }
+
+  // The software painter marks the data it has draws waiting for; changing or freeing the GPU
+  // copy of marked data carries those draws out first (Painter.cpp).
+  std::uint64_t waitingBatch() const { return waitingBatch_; }
+  void markWaiting(std::uint64_t batch) { waitingBatch_ = batch; }
 
   // Called by the render device when its renderer goes away: keeps the content on the CPU and
   // forgets the GPU texture.
@@ -69,9 +81,8 @@ class TextureData {
   std::uint32_t version_ = 1;
   SDL_Texture* gpu_ = nullptr;
   unsigned generation_ = 0;     // device generation gpu_ belongs to
-  std::uint8_t r_ = 255, g_ = 255, b_ = 255, a_ = 255;
-  int scaleMode_ = -1;
-  int blendMode_ = -1;
+  TextureMods mods_;
+  std::uint64_t waitingBatch_ = 0;
 };
 
 }  // namespace eng

@@ -3,5 +3,7 @@ target_sources(${PAIRORA_TARGET} PRIVATE
   ${PAIRORA_LIST_DIR}/TextureData.cpp
   ${PAIRORA_LIST_DIR}/Texture.cpp
   ${PAIRORA_LIST_DIR}/RenderTexture.cpp
+  ${PAIRORA_LIST_DIR}/TextureMods.cpp
+  ${PAIRORA_LIST_DIR}/OpaqueCore.cpp
   ${PAIRORA_LIST_DIR}/SoftwareCopies.cpp
   ${PAIRORA_LIST_DIR}/Painter.cpp)

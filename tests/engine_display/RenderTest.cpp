@@ -415,3 +415,76 @@ TEST_F(RenderFixture, ScaledAndTurnedPicturesLookTheSameFrameAfterFrame) {
   }
   EXPECT_LE(render::detail::softwareCopies()->copies(), 2u);
 }
+
+namespace {
+
+// Gives `texture` new pixels when drawn: a change in the middle of a frame.
+class Repainter : public DisplayObject {
+ public:
+  Repainter(TexturePtr texture, std::uint32_t rgba) : texture_(std::move(texture)), rgba_(rgba) {}
+  void render(Painter&) override {
+    Pixels p(int(texture_->width()), int(texture_->height()));
+    p.fill(rgba_);
+    texture_->setPixels(std::move(p));
+  }
+
+ private:
+  TexturePtr texture_;
+  std::uint32_t rgba_;
+};
+
+// A w x h card: opaque inside, a translucent ring of `ring` pixels.
+TexturePtr ringedTexture(int w, int h, int ring, std::uint32_t inside, std::uint32_t edge) {
+  Pixels p(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      p.set(x, y, (x < ring || y < ring || x >= w - ring || y >= h - ring) ? edge : inside);
+  return Texture::fromPixels(std::move(p), "ringed");
+}
+
+}  // namespace
+
+TEST_F(RenderFixture, WhatLaterOpaquePicturesHideIsLeftOutUnseen) {
+  // An opaque scaled background, a translucent veil, opaque-cored cards on it (some clipped or
+  // faded), and a tinted card: the frame matches the same scene drawn one draw at a time into a
+  // render texture, which hides nothing.
+  auto back = stage_->addChild(std::make_shared<Image>(solidTexture(50, 50, 0x204060FF)));
+  back->setScale(4);
+  auto veil = stage_->addChild(std::make_shared<Image>(solidTexture(180, 180, 0x000000B0)));
+  veil->setPosition(10, 10);
+  auto cards = stage_->addChild(std::make_shared<Sprite>());
+  cards->setClipRect(Rect(0, 0, 170, 200));
+  const TexturePtr card = ringedTexture(48, 56, 4, 0xE0C080FF, 0xFFFFFF60);
+  for (int i = 0; i < 9; ++i) {
+    auto c = cards->addChild(std::make_shared<Image>(card));
+    c->setPosition(float(20 + (i % 3) * 55), float(20 + (i / 3) * 60));
+    if (i == 4) c->setAlpha(0.5f);
+    if (i == 7) c->setColor(0x80FF80);
+  }
+  auto top = stage_->addChild(std::make_shared<Image>(solidTexture(30, 30, 0xFF0000FF)));
+  top->setPosition(150, 150);
+  for (int i = 0; i < 3; ++i) frame();  // scaled copies are in use from the second frame on
+
+  auto reference = RenderTexture::make(200, 200);
+  for (const auto& child : stage_->children()) reference->draw(*child);
+  const Pixels expected = reference->pixels(), shown = frame();
+  int worst = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x)
+      for (int shift : {8, 16, 24}) {
+        const int a = int((expected.at(x, y) >> shift) & 0xFF), b = int((shown.at(x, y) >> shift) & 0xFF);
+        worst = std::max(worst, std::abs(a - b));
+      }
+  EXPECT_LE(worst, 1);
+  EXPECT_EQ(shown.at(160, 160), 0xFF0000FFu);
+}
+
+TEST_F(RenderFixture, APictureChangedLaterInTheFrameShowsAsItWasWhenDrawn) {
+  auto texture = solidTexture(20, 20, 0x00FF00FF);
+  stage_->addChild(std::make_shared<Image>(texture))->setPosition(10, 10);
+  stage_->addChild(std::make_shared<Repainter>(texture, 0xFF0000FF));
+  stage_->addChild(std::make_shared<Image>(texture))->setPosition(50, 10);
+  const Pixels p = frame();
+  EXPECT_EQ(p.at(15, 15), 0x00FF00FFu);
+  EXPECT_EQ(p.at(55, 15), 0xFF0000FFu);
+}
