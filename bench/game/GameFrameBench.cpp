@@ -168,10 +168,12 @@ void gameFrame() {
 [[gnu::noinline]] void profileFeverFrames(int n) {
   for (int i = 0; i < n; ++i) gameFrame();
 }
-[[gnu::noinline]] void profilePlayFrames(int n) {
+[[gnu::noinline]] void profilePlayWarmUp() {
   g_game->fever = false;
   waitFor([] { return !g_game->page->feverRunning(); });
-  for (int i = 0; i < 30; ++i) gameFrame();  // the day sky's first uploads
+  for (int i = 0; i < 30; ++i) gameFrame();  // the day sky's first uploads and copies
+}
+[[gnu::noinline]] void profilePlayFrames(int n) {
   for (int i = 0; i < n; ++i) gameFrame();
   g_game->fever = true;
 }
@@ -254,6 +256,7 @@ int main(int argc, char** argv) {
     const std::string shots = argc == 4 ? argv[3] : "";
     profileFeverFrames(n);
     if (!shots.empty()) app.saveScreenshot(shots + "/fever.png");
+    profilePlayWarmUp();
     profilePlayFrames(n);
     if (!shots.empty()) app.saveScreenshot(shots + "/ordinary.png");
     profileRawFrames(n);

@@ -12,6 +12,7 @@
 #include "engine/render/OpaqueCore.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/SoftwareBlend.h"
 #include "engine/render/SoftwareCopies.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureData.h"
@@ -33,6 +34,7 @@ struct Painter::Command {
   bool blend = true;
   bool split = false;  // an unscaled copy: parts of it can be drawn alone
   bool whole = true;   // after the hiding pass: drawn as one (else its parts, maybe none)
+  bool direct = false; // drawn by the painter itself into the window's pixels
   std::uint8_t r = 255, g = 255, b = 255, a = 255;
   int scaleMode = -1;
   int flip = 0;
@@ -42,7 +44,9 @@ struct Painter::Command {
   SDL_FRect dst{0, 0, 0, 0};
   PixelRect at;    // the whole pixels it covers, before the clip
   PixelRect core;  // opaque part of `at` (target pixels), may be empty
+  PixelRect seen;  // what of `at` the clip leaves (after the hiding pass)
   Rect clip;
+  blend::Source source;  // the picture's pixels (direct draws), `src` within them
   std::uint32_t first = 0, count = 0;  // its parts in parts_
   SDL_Vertex v[4];
 };
@@ -227,10 +231,12 @@ void Painter::renderStage(Stage& stage) {
   clipApplied_ = false;
   drawColorKnown_ = false;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  findFramePixels(w, h);
   inStage_ = true;
   startWaiting(true);
   Command clear;
   clear.kind = Command::Kind::Clear;
+  clear.direct = directNow();
   const std::uint32_t c = stage.color();
   clear.r = std::uint8_t(c >> 16), clear.g = std::uint8_t(c >> 8), clear.b = std::uint8_t(c);
   clear.at = PixelRect{0, 0, w, h};
@@ -239,6 +245,27 @@ void Painter::renderStage(Stage& stage) {
   renderObject(stage);
   inStage_ = false;
   startWaiting(false);
+  framePixels_ = nullptr;
+}
+
+void Painter::findFramePixels(int w, int h) {
+  framePixels_ = nullptr;
+  sdlDrew_ = false;
+  if (!software_ || SDL_GetRenderTarget(renderer_)) return;
+  // SDL's software renderer on a window draws into the window's surface.
+  SDL_Window* window = SDL_RenderGetWindow(renderer_);
+  SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+  if (!surface || SDL_MUSTLOCK(surface) || surface->w != w || surface->h != h || !surface->pixels) return;
+  const SDL_PixelFormat* f = surface->format;
+  if (f->BytesPerPixel != 4 || f->Rmask != 0xFF0000 || f->Gmask != 0xFF00 || f->Bmask != 0xFF) return;
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  SDL_Rect viewport{0, 0, 0, 0};
+  SDL_RenderGetViewport(renderer_, &viewport);
+  if (sx != 1 || sy != 1 || viewport.x != 0 || viewport.y != 0 || viewport.w != w || viewport.h != h) return;
+  framePixels_ = static_cast<std::uint32_t*>(surface->pixels);
+  framePitch_ = surface->pitch;
+  frameAlpha_ = f->Amask != 0;
 }
 
 void Painter::present() {
@@ -337,16 +364,26 @@ void Painter::drawRegion(const Texture& texture, const Rect& dest, std::uint32_t
       const bool unscaled = c.at.w == c.src.w && c.at.h == c.src.h;
       if (unscaled && c.flip == 0) {
         c.split = true;
+        if (directNow() && !data->isTarget()) {
+          const Pixels& px = data->pixels();
+          if (px.width == data->width() && !px.empty()) {
+            c.source = blend::Source{px.data.data(), px.width * 4, blend::Order::RGBA};
+            c.direct = true;
+          }
+        }
         if (alpha == 255) {
           const Rect core = texture.opaqueCore();
           if (!core.isEmpty()) c.core = PixelRect{c.at.x + int(core.x), c.at.y + int(core.y), int(core.width), int(core.height)};
         }
       } else if (c.flip == 0 && !data->isTarget()) {
         SoftwareCopies* copies = render::detail::softwareCopies();
-        const SoftwareCopies::Picture copy =
-            copies ? copies->scaled(renderer_, *data, region, c.at.w, c.at.h, smoothing) : SoftwareCopies::Picture{};
-        if (copy.texture) {
+        const SoftwareCopies::Picture copy = copies ? copies->scaled(renderer_, *data, region, c.at.w, c.at.h, smoothing,
+                                                                     !directNow())
+                                                    : SoftwareCopies::Picture{};
+        if (copy.ok()) {
           c.texture = copy.texture;
+          c.source = copy.pixels;
+          c.direct = directNow();
           c.mods = copy.mods;
           c.src = SDL_Rect{0, 0, c.at.w, c.at.h};
           c.dst.w = float(c.at.w), c.dst.h = float(c.at.h);
@@ -373,12 +410,14 @@ void Painter::drawRegion(const Texture& texture, const Rect& dest, std::uint32_t
   if (software_ && !data->isTarget()) {
     // The software renderer's triangles cost far more per pixel than a blit.
     if (SoftwareCopies* copies = render::detail::softwareCopies()) {
-      const SoftwareCopies::Picture mapped =
-          copies->transformed(renderer_, *data, region, dest, m, s.clip, waitingOn_, c.at.x, c.at.y, c.at.w, c.at.h);
-      if (mapped.texture || c.at.empty()) {
+      const SoftwareCopies::Picture mapped = copies->transformed(renderer_, *data, region, dest, m, s.clip, waitingOn_,
+                                                                 !directNow(), c.at.x, c.at.y, c.at.w, c.at.h);
+      if (mapped.ok() || c.at.empty()) {
         if (c.at.empty()) return;  // nothing of it is visible
         c.kind = Command::Kind::Copy;
         c.texture = mapped.texture;
+        c.source = mapped.pixels;
+        c.direct = directNow();
         c.mods = mapped.mods;
         c.src = SDL_Rect{0, 0, c.at.w, c.at.h};
         c.dst = SDL_FRect{float(c.at.x), float(c.at.y), float(c.at.w), float(c.at.h)};
@@ -456,6 +495,28 @@ void Painter::submit(Command& command, TextureData* data) {
 
 void Painter::execute(const Command& c) {
   static const int indices[6] = {0, 1, 2, 2, 1, 3};
+  if (c.direct && framePixels_) {
+    // Into the window's pixels: after whatever SDL still holds back.
+    if (sdlDrew_) {
+      SDL_RenderFlush(renderer_);
+      sdlDrew_ = false;
+    }
+    const blend::Target frame{framePixels_, framePitch_, frameAlpha_};
+    if (c.kind == Command::Kind::Clear) {
+      if (c.whole) blend::fill(frame, c.seen.x, c.seen.y, c.seen.w, c.seen.h, (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b);
+      return;
+    }
+    auto draw = [&](const PixelRect& p, bool opaque) {
+      blend::draw(frame, p.x, p.y, c.source, c.src.x + p.x - c.at.x, c.src.y + p.y - c.at.y, p.w, p.h,
+                  c.blend && !opaque, c.r, c.g, c.b, c.a);
+    };
+    if (c.whole)
+      draw(c.seen, !c.blend);
+    else
+      for (std::uint32_t i = c.first; i < c.first + c.count; ++i) draw(parts_[i].rect, parts_[i].opaque);
+    return;
+  }
+  sdlDrew_ = true;
   if (c.kind != Command::Kind::Clear) setClip(c.clip);
   switch (c.kind) {
     case Command::Kind::Clear:
@@ -509,6 +570,7 @@ void Painter::hide() {
     const PixelRect clip{int(c.clip.x), int(c.clip.y), int(c.clip.width), int(c.clip.height)};
     // SDL's clear ignores the clip.
     const PixelRect seen = intersect(c.at, c.kind == Command::Kind::Clear ? target : intersect(clip, target));
+    c.seen = seen;
     c.whole = true;
     if (seen.empty()) {
       c.whole = false;

@@ -141,6 +141,14 @@ class Painter {
   std::vector<PixelRect> hiders_;
   std::vector<PixelRect> pieces_;
   bool waitingOn_ = false;  // draws wait for the frame's end
+  // The window's own pixels, when the software renderer draws into a window surface the
+  // painter can draw into itself (faster than SDL's blitters): null otherwise.
+  std::uint32_t* framePixels_ = nullptr;
+  int framePitch_ = 0;
+  bool frameAlpha_ = false;
+  bool sdlDrew_ = false;  // SDL drew since the painter last drew itself
+  bool directNow() const { return framePixels_ && waitingOn_; }
+  void findFramePixels(int w, int h);
   bool inStage_ = false;
   std::uint64_t batch_ = 1;
 };

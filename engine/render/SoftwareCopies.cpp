@@ -15,7 +15,7 @@
 namespace eng {
 namespace {
 
-constexpr Uint32 kScratchFormat = SDL_PIXELFORMAT_ARGB8888;
+constexpr Uint32 kScratchFormat = SDL_PIXELFORMAT_RGBA32;  // bytes R, G, B, A, as texture pixels
 
 // Indices i >= 0 where f0 + i * df lies in [0, limit), widened by one on each side (the caller
 // tests every pixel exactly; this only narrows the loop).
@@ -45,6 +45,10 @@ bool SoftwareCopies::follow(SDL_Renderer* renderer) {
   const unsigned gen = render::detail::generation();
   if (renderer != renderer_ || gen != generation_) {
     // Made on a renderer that is gone or no longer ours: SDL frees those with their renderer.
+    for (Entry& e : entries_) {
+      e.texture = nullptr;
+      free(e);
+    }
     entries_.clear();
     index_.clear();
     asked_.clear();
@@ -66,9 +70,16 @@ bool SoftwareCopies::follow(SDL_Renderer* renderer) {
   return renderer_ != nullptr;
 }
 
+void SoftwareCopies::free(Entry& e) {
+  if (e.texture && renderer_ && generation_ == render::detail::generation()) SDL_DestroyTexture(e.texture);
+  e.texture = nullptr;
+  if (e.surface) SDL_FreeSurface(e.surface);
+  e.surface = nullptr;
+}
+
 void SoftwareCopies::release() {
+  for (Entry& e : entries_) free(e);
   if (renderer_ && generation_ == render::detail::generation()) {
-    for (Entry& e : entries_) SDL_DestroyTexture(e.texture);
     for (auto& sc : scratches_)
       if (sc->texture) SDL_DestroyTexture(sc->texture);
   }
@@ -94,7 +105,7 @@ void SoftwareCopies::beginFrame() {
 }
 
 void SoftwareCopies::drop(List::iterator it) {
-  if (renderer_ && generation_ == render::detail::generation()) SDL_DestroyTexture(it->texture);
+  free(*it);
   bytes_ -= it->bytes;
   index_.erase(it->key);
   entries_.erase(it);
@@ -110,7 +121,7 @@ bool SoftwareCopies::makeRoom(std::size_t bytes) {
 }
 
 SoftwareCopies::Picture SoftwareCopies::scaled(SDL_Renderer* renderer, TextureData& data, const Rect& region, int w,
-                                                int h, bool smooth) {
+                                                int h, bool smooth, bool texture) {
   if (!follow(renderer) || w <= 0 || h <= 0 || long(w) * long(h) > kMaxCopyPixels) return {};
   const Key key{data.id(),        data.version(),         int(region.x), int(region.y), int(region.width),
                 int(region.height), w, h, smooth};
@@ -122,10 +133,12 @@ SoftwareCopies::Picture SoftwareCopies::scaled(SDL_Renderer* renderer, TextureDa
     asked_.erase(asked);
     const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
     if (!makeRoom(bytes)) return {};
-    Rect core;
-    SDL_Texture* texture = make(renderer, data, key, core);
-    if (!texture) return {};
-    entries_.push_front(Entry{key, texture, bytes, frame_, TextureMods{}, core});
+    Entry entry;
+    entry.key = key;
+    entry.surface = nullptr;
+    if (!make(data, entry)) return {};
+    entry.bytes = bytes;
+    entries_.push_front(entry);
     found = index_.emplace(key, entries_.begin()).first;
     bytes_ += bytes;
   } else if (found->second != entries_.begin()) {
@@ -133,44 +146,65 @@ SoftwareCopies::Picture SoftwareCopies::scaled(SDL_Renderer* renderer, TextureDa
   }
   Entry& e = *found->second;
   e.lastUsed = frame_;
-  return Picture{e.texture, &e.mods, e.core};
+  if (texture && !textureOf(e)) return {};
+  return Picture{e.texture, &e.mods, e.core,
+                 blend::Source{static_cast<const std::uint8_t*>(e.surface->pixels), e.surface->pitch, e.order}};
 }
 
-SDL_Texture* SoftwareCopies::make(SDL_Renderer* renderer, TextureData& data, const Key& key, Rect& core) const {
+bool SoftwareCopies::textureOf(Entry& e) {
+  if (e.texture) return true;
+  // A second copy of the pixels, on the renderer; counted against the budget.
+  const std::size_t bytes = std::size_t(e.key.w) * std::size_t(e.key.h) * 4;
+  e.texture = SDL_CreateTexture(renderer_, e.surface->format->format, SDL_TEXTUREACCESS_STATIC, e.key.w, e.key.h);
+  if (e.texture && SDL_UpdateTexture(e.texture, nullptr, e.surface->pixels, e.surface->pitch) != 0) {
+    SDL_DestroyTexture(e.texture);
+    e.texture = nullptr;
+  }
+  if (!e.texture) return false;
+  e.mods.forget();
+  e.bytes += bytes;
+  bytes_ += bytes;
+  return true;
+}
+
+bool SoftwareCopies::make(TextureData& data, Entry& entry) const {
+  const Key& key = entry.key;
   const Pixels& px = data.pixels();
   if (px.empty() || key.rx < 0 || key.ry < 0 || key.rw <= 0 || key.rh <= 0 || key.rx + key.rw > px.width ||
       key.ry + key.rh > px.height)
-    return nullptr;
+    return false;
   // An opaque picture is kept in the format of the window's pixels, where copying it is a plain
   // memory copy.
   const bool opaque = data.regionOpaque(key.rx, key.ry, key.rw, key.rh);
-  const Uint32 format = opaque && windowFormat_ ? windowFormat_ : render::detail::textureFormat();
+  const Uint32 format = opaque && windowFormat_ ? windowFormat_ : Uint32(SDL_PIXELFORMAT_ARGB8888);
   void* first = const_cast<std::uint8_t*>(px.data.data()) + (std::size_t(key.ry) * std::size_t(px.width) + std::size_t(key.rx)) * 4;
   SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(first, key.rw, key.rh, 32, px.width * 4, SDL_PIXELFORMAT_RGBA32);
   SDL_Surface* source = view ? SDL_ConvertSurfaceFormat(view, format, 0) : nullptr;
   SDL_Surface* scaled = source ? SDL_CreateRGBSurfaceWithFormat(0, key.w, key.h, 32, format) : nullptr;
-  SDL_Texture* texture = nullptr;
+  bool ok = false;
   if (scaled) {
-    const int rc = key.smooth ? SDL_SoftStretchLinear(source, nullptr, scaled, nullptr)
-                              : SDL_SoftStretch(source, nullptr, scaled, nullptr);
-    if (rc == 0) texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, key.w, key.h);
-    if (opaque)
-      core = Rect(0, 0, float(key.w), float(key.h));
-    else if (texture && SDL_BYTEORDER == SDL_LIL_ENDIAN && scaled->format->Ashift == 24)  // alpha: 4th byte
-      core = findOpaqueCore(static_cast<const std::uint8_t*>(scaled->pixels), scaled->pitch, key.w, key.h);
-    if (texture && SDL_UpdateTexture(texture, nullptr, scaled->pixels, scaled->pitch) != 0) {
-      SDL_DestroyTexture(texture);
-      texture = nullptr;
-    }
+    ok = (key.smooth ? SDL_SoftStretchLinear(source, nullptr, scaled, nullptr)
+                     : SDL_SoftStretch(source, nullptr, scaled, nullptr)) == 0;
+    // The blend loops read 0x??RRGGBB words.
+    ok = ok && scaled->format->Rmask == 0xFF0000 && scaled->format->Gmask == 0xFF00 && scaled->format->Bmask == 0xFF;
   }
-  if (!texture) log::warn(std::string("render: cannot make a scaled copy: ") + SDL_GetError());
-  SDL_FreeSurface(scaled);
+  if (ok) {
+    entry.surface = scaled;
+    entry.order = opaque ? blend::Order::XRGB : blend::Order::ARGB;
+    if (opaque)
+      entry.core = Rect(0, 0, float(key.w), float(key.h));
+    else if (SDL_BYTEORDER == SDL_LIL_ENDIAN)  // alpha is the fourth byte of 0xAARRGGBB
+      entry.core = findOpaqueCore(static_cast<const std::uint8_t*>(scaled->pixels), scaled->pitch, key.w, key.h);
+  } else {
+    log::warn(std::string("render: cannot make a scaled copy: ") + SDL_GetError());
+    SDL_FreeSurface(scaled);
+  }
   SDL_FreeSurface(source);
   SDL_FreeSurface(view);
-  return texture;
+  return ok;
 }
 
-SoftwareCopies::Scratch* SoftwareCopies::scratch(SDL_Renderer* renderer, int w, int h, bool keep) {
+SoftwareCopies::Scratch* SoftwareCopies::scratch(SDL_Renderer*, int w, int h, bool keep) {
   if (scratches_.empty()) scratches_.push_back(std::make_unique<Scratch>());
   std::size_t index = 0;
   if (keep) {
@@ -178,24 +212,33 @@ SoftwareCopies::Scratch* SoftwareCopies::scratch(SDL_Renderer* renderer, int w, 
     index = scratchesUsed_++;
     while (scratches_.size() <= index) scratches_.push_back(std::make_unique<Scratch>());
   }
-  Scratch& sc = *scratches_[index];
-  if (sc.texture && w <= sc.w && h <= sc.h) return &sc;
   // Not in use by a waiting draw: kept ones are handed out once a frame, [0] is drawn at once.
-  if (sc.texture) SDL_DestroyTexture(sc.texture);
-  sc.w = std::max(w, sc.w);
-  sc.h = std::max(h, sc.h);
-  sc.texture = SDL_CreateTexture(renderer, kScratchFormat, SDL_TEXTUREACCESS_STREAMING, sc.w, sc.h);
-  sc.mods.forget();
-  if (!sc.texture) {
-    sc.w = sc.h = 0;
-    return nullptr;
-  }
+  Scratch& sc = *scratches_[index];
+  sc.w = w;
+  sc.h = h;
+  sc.pixels.resize(std::size_t(w) * std::size_t(h));
   return &sc;
+}
+
+bool SoftwareCopies::scratchTexture(SDL_Renderer* renderer, Scratch& sc) {
+  if (!sc.texture || sc.w > sc.textureW || sc.h > sc.textureH) {
+    if (sc.texture) SDL_DestroyTexture(sc.texture);
+    sc.textureW = std::max(sc.w, sc.textureW);
+    sc.textureH = std::max(sc.h, sc.textureH);
+    sc.texture = SDL_CreateTexture(renderer, kScratchFormat, SDL_TEXTUREACCESS_STREAMING, sc.textureW, sc.textureH);
+    sc.mods.forget();
+    if (!sc.texture) {
+      sc.textureW = sc.textureH = 0;
+      return false;
+    }
+  }
+  const SDL_Rect area{0, 0, sc.w, sc.h};
+  return SDL_UpdateTexture(sc.texture, &area, sc.pixels.data(), sc.w * 4) == 0;
 }
 
 SoftwareCopies::Picture SoftwareCopies::transformed(SDL_Renderer* renderer, TextureData& data, const Rect& region,
                                                      const Rect& dest, const Matrix& m, const Rect& clip, bool keep,
-                                                     int& atX, int& atY, int& atW, int& atH) {
+                                                     bool texture, int& atX, int& atY, int& atW, int& atH) {
   atX = atY = atW = atH = 0;
   if (!follow(renderer) || !(dest.width != 0) || !(dest.height != 0)) return {};
   const Pixels& px = data.pixels();
@@ -209,7 +252,7 @@ SoftwareCopies::Picture SoftwareCopies::transformed(SDL_Renderer* renderer, Text
   const float top = std::max(std::floor(std::min({p0.y, p1.y, p2.y, p3.y})), clip.y);
   const float right = std::min(std::ceil(std::max({p0.x, p1.x, p2.x, p3.x})), clip.right());
   const float bottom = std::min(std::ceil(std::max({p0.y, p1.y, p2.y, p3.y})), clip.bottom());
-  if (!(right > left) || !(bottom > top)) return Picture{nullptr, nullptr, {}};  // nothing is visible
+  if (!(right > left) || !(bottom > top)) return {};  // nothing is visible: `at` stays empty
   const int x0 = int(left), y0 = int(top), bw = int(right) - x0, bh = int(bottom) - y0;
   if (long(bw) * long(bh) > kMaxCopyPixels) return {};
 
@@ -229,15 +272,14 @@ SoftwareCopies::Picture SoftwareCopies::transformed(SDL_Renderer* renderer, Text
   if (std::fabs(dsx) > 4096 || std::fabs(dtx) > 4096 || rw > 32767 || rh > 32767) return {};
   Scratch* sc = scratch(renderer, bw, bh, keep);
   if (!sc) return {};
-  void* locked = nullptr;
-  int pitch = 0;
-  const SDL_Rect area{0, 0, bw, bh};
-  if (SDL_LockTexture(sc->texture, &area, &locked, &pitch) != 0) return {};
+  void* locked = sc->pixels.data();
+  const int pitch = bw * 4;
   // Texels in 16.16 fixed point along each row span.
   constexpr double kOne = 65536.0;
   const std::int32_t stepS = std::int32_t(std::lround(dsx * kOne)), stepT = std::int32_t(std::lround(dtx * kOne));
-  const std::uint8_t* texels = px.data.data() + (std::size_t(ry) * std::size_t(px.width) + std::size_t(rx)) * 4;
-  const std::size_t stride = std::size_t(px.width) * 4;
+  // Texel words copied as they are (bytes R, G, B, A): the scratch picture has the texture's order.
+  const auto* texels = reinterpret_cast<const std::uint32_t*>(px.data.data()) + std::size_t(ry) * std::size_t(px.width) + std::size_t(rx);
+  const std::size_t stride = std::size_t(px.width);
   const auto width = std::uint32_t(rw), height = std::uint32_t(rh);
   for (int y = 0; y < bh; ++y) {
     auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked) + std::ptrdiff_t(y) * pitch);
@@ -251,18 +293,14 @@ SoftwareCopies::Picture SoftwareCopies::transformed(SDL_Renderer* renderer, Text
     std::int32_t fs = std::int32_t(std::floor((s0 + i0 * dsx) * kOne)), ft = std::int32_t(std::floor((t0 + i0 * dtx) * kOne));
     for (int i = i0; i < i1; ++i, fs += stepS, ft += stepT) {
       const auto sx = std::uint32_t(fs >> 16), ty = std::uint32_t(ft >> 16);  // negative: huge, outside
-      if (sx >= width || ty >= height) {
-        out[i] = 0;
-        continue;
-      }
-      const std::uint8_t* c = texels + ty * stride + sx * 4;  // R, G, B, A
-      out[i] = (std::uint32_t(c[3]) << 24) | (std::uint32_t(c[0]) << 16) | (std::uint32_t(c[1]) << 8) | c[2];
+      out[i] = (sx < width && ty < height) ? texels[ty * stride + sx] : 0u;
     }
     std::memset(out + i1, 0, std::size_t(bw - i1) * 4);
   }
-  SDL_UnlockTexture(sc->texture);
+  if (texture && !scratchTexture(renderer, *sc)) return {};
   atX = x0, atY = y0, atW = bw, atH = bh;
-  return Picture{sc->texture, &sc->mods, {}};
+  return Picture{texture ? sc->texture : nullptr, &sc->mods, {},
+                 blend::Source{reinterpret_cast<const std::uint8_t*>(sc->pixels.data()), pitch, blend::Order::RGBA}};
 }
 
 }  // namespace eng

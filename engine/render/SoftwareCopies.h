@@ -22,9 +22,11 @@
 
 #include "engine/geom/Matrix.h"
 #include "engine/geom/Rect.h"
+#include "engine/render/SoftwareBlend.h"
 #include "engine/render/TextureMods.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace eng {
@@ -46,23 +48,28 @@ class SoftwareCopies {
   // Once per frame of the window: drops idle copies and forgets old requests.
   void beginFrame();
 
-  // A picture to blit unscaled; its mods are set by whoever draws it.
+  // A picture to blit unscaled: its pixels, and (when asked for) a texture on the renderer
+  // holding them, whose mods are set by whoever draws it.
   struct Picture {
     SDL_Texture* texture = nullptr;
     TextureMods* mods = nullptr;
     Rect core;  // opaque core, relative to the picture (OpaqueCore.h)
+    blend::Source pixels;
+    bool ok() const { return pixels.pixels != nullptr; }
   };
 
   // The scaled copy of `region` (in the data's pixels) at w x h target pixels, or an empty
-  // picture (none yet, not worth it, or over the budget).
-  Picture scaled(SDL_Renderer* renderer, TextureData& data, const Rect& region, int w, int h, bool smooth);
+  // picture (none yet, not worth it, or over the budget). `texture`: it is drawn through SDL.
+  Picture scaled(SDL_Renderer* renderer, TextureData& data, const Rect& region, int w, int h, bool smooth,
+                 bool texture);
 
   // Maps `region` of `data`, stretched over the local rectangle `dest` and carried to the
   // target by `m`, into a scratch picture covering `at` (target pixels, cut to `clip`). An
   // empty picture when it cannot; an empty `at` when nothing of it is visible. `keep`: the
   // scratch picture stays untouched until the next frame (else it may be reused at once).
   Picture transformed(SDL_Renderer* renderer, TextureData& data, const Rect& region, const Rect& dest,
-                      const Matrix& m, const Rect& clip, bool keep, int& atX, int& atY, int& atW, int& atH);
+                      const Matrix& m, const Rect& clip, bool keep, bool texture, int& atX, int& atY, int& atW,
+                      int& atH);
 
   // Destroys every texture (while the renderer they belong to still exists).
   void release();
@@ -83,24 +90,31 @@ class SoftwareCopies {
   };
   struct Entry {
     Key key;
-    SDL_Texture* texture;
-    std::size_t bytes;
-    std::uint64_t lastUsed;
+    SDL_Surface* surface;             // the scaled pixels
+    SDL_Texture* texture = nullptr;   // made on first draw through SDL
+    std::size_t bytes = 0;
+    std::uint64_t lastUsed = 0;
     TextureMods mods;
     Rect core;
+    blend::Order order = blend::Order::ARGB;
   };
   struct Scratch {
-    SDL_Texture* texture = nullptr;
+    std::vector<std::uint32_t> pixels;  // bytes R, G, B, A (as texture pixels), w per row
     int w = 0, h = 0;
+    SDL_Texture* texture = nullptr;     // made on first draw through SDL
+    int textureW = 0, textureH = 0;
     TextureMods mods;
   };
   using List = std::list<Entry>;  // most recently used first
 
   bool follow(SDL_Renderer* renderer);  // forgets everything made on another renderer
-  SDL_Texture* make(SDL_Renderer* renderer, TextureData& data, const Key& key, Rect& core) const;
+  bool make(TextureData& data, Entry& entry) const;
+  bool textureOf(Entry& entry);
+  void free(Entry& entry);
   bool makeRoom(std::size_t bytes);
   void drop(List::iterator it);
   Scratch* scratch(SDL_Renderer* renderer, int w, int h, bool keep);
+  bool scratchTexture(SDL_Renderer* renderer, Scratch& sc);
 
   SDL_Renderer* renderer_ = nullptr;
   unsigned generation_ = 0;
