@@ -488,3 +488,83 @@ TEST_F(RenderFixture, APictureChangedLaterInTheFrameShowsAsItWasWhenDrawn) {
   EXPECT_EQ(p.at(15, 15), 0x00FF00FFu);
   EXPECT_EQ(p.at(55, 15), 0xFF0000FFu);
 }
+
+namespace {
+
+// One scene of every kind of draw: an opaque scaled background, a translucent veil, cards with
+// opaque cores (one faded, one tinted), solid rectangles between pictures, a clip, a turned
+// picture; drawn for a few frames so scaled copies are in use.
+Pixels drawScene(Painter& painter) {
+  auto stage = std::make_shared<Stage>(200, 160, 0x102030);
+  auto back = stage->addChild(std::make_shared<Image>(solidTexture(50, 40, 0x406080FF)));
+  back->setScale(4);
+  stage->addChild(coloured(5, 5, 60, 40, 0xFF8000))->setAlpha(0.6f);
+  auto veil = stage->addChild(std::make_shared<Image>(solidTexture(150, 120, 0x00000090)));
+  veil->setPosition(20, 20);
+  auto cards = stage->addChild(std::make_shared<Sprite>());
+  cards->setClipRect(Rect(0, 0, 150, 160));
+  const TexturePtr card = ringedTexture(40, 48, 4, 0xE0C080FF, 0xFFFFFF60);
+  for (int i = 0; i < 6; ++i) {
+    auto c = cards->addChild(std::make_shared<Image>(card));
+    c->setPosition(float(25 + (i % 3) * 45), float(25 + (i / 3) * 55));
+    if (i == 1) c->setAlpha(0.5f);
+    if (i == 4) c->setColor(0x80FF80);
+  }
+  stage->addChild(coloured(60, 60, 30, 30, 0x00FF00));
+  auto turned = stage->addChild(std::make_shared<Image>(ringedTexture(30, 20, 3, 0xFF00FFFF, 0x00FFFF80)));
+  turned->setPosition(160, 110);
+  turned->setRotation(0.6f);
+  Pixels p;
+  for (int i = 0; i < 3; ++i) {
+    painter.renderStage(*stage);
+    p = painter.readPixels();
+  }
+  return p;
+}
+
+}  // namespace
+
+TEST(WindowRender, DrawingIntoTheWindowsOwnPixelsShowsWhatSdlDraws) {
+  // The painter draws into a software window's pixels itself; SDL draws the same scene on a
+  // surface of its own.
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 200, 160, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  SDL_Renderer* windowRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  ASSERT_NE(windowRenderer, nullptr) << SDL_GetError();
+  render::attach(windowRenderer);
+  Pixels direct;
+  {
+    Painter painter;
+    direct = drawScene(painter);
+  }
+  render::detach();
+  SDL_DestroyRenderer(windowRenderer);
+  SDL_DestroyWindow(window);
+
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 160, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Renderer* surfaceRenderer = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_NE(surfaceRenderer, nullptr);
+  render::attach(surfaceRenderer);
+  Pixels bySdl;
+  {
+    Painter painter;
+    bySdl = drawScene(painter);
+  }
+  render::detach();
+  SDL_DestroyRenderer(surfaceRenderer);
+  SDL_FreeSurface(surface);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+
+  ASSERT_EQ(direct.width, bySdl.width);
+  ASSERT_EQ(direct.height, bySdl.height);
+  int worst = 0;
+  for (int y = 0; y < direct.height; ++y)
+    for (int x = 0; x < direct.width; ++x)
+      for (int shift : {8, 16, 24}) {
+        const int a = int((direct.at(x, y) >> shift) & 0xFF), b = int((bySdl.at(x, y) >> shift) & 0xFF);
+        worst = std::max(worst, std::abs(a - b));
+      }
+  EXPECT_LE(worst, 6);  // rounding of the blend arithmetic only
+  EXPECT_EQ(direct.at(75, 75), 0x00FF00FFu);  // the solid rectangle over the cards
+}
