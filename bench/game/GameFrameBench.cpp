@@ -19,7 +19,9 @@
 #include "engine/app/Application.h"
 #include "engine/asset/BatchLoader.h"
 #include "engine/core/Random.h"
+#include "engine/render/DeviceRegistry.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/render/SoftwareCopies.h"
 #include "engine/skeleton/SkeletonClock.h"
 #include "game/data/Item.h"
 #include "game/log/FacebookMe.h"
@@ -295,6 +297,9 @@ int main(int argc, char** argv) {
   waitFor([] { return !g_game->page->feverRunning(); });
   for (int i = 0; i < 30; ++i) gameFrame();
   interleaved("ordinary");
+  if (const eng::SoftwareCopies* copies = eng::render::detail::softwareCopies())
+    std::printf("scaled copies kept for the software renderer: %zu, %.1f MiB\n", copies->copies(),
+                static_cast<double>(copies->bytes()) / (1 << 20));
   g_raw.reset();
   g_game->page->close();
   g_game.reset();

@@ -584,7 +584,7 @@ void Painter::hide() {
     } else if (c.split) {
       // What later opaque draws leave of it, then its opaque core apart.
       pieces_.assign(1, seen);
-      std::vector<PixelRect> next;
+      std::vector<PixelRect>& next = spare_;
       bool cut = false;
       for (const PixelRect& h : hiders_) {
         if (intersect(h, seen).area() < kMinHiderArea) continue;

@@ -35,7 +35,7 @@ class TextureData;
 
 class SoftwareCopies {
  public:
-  static constexpr std::size_t kBudgetBytes = std::size_t(48) << 20;
+  static constexpr std::size_t kBudgetBytes = std::size_t(32) << 20;  // both game skies fit
   static constexpr std::uint64_t kMaxIdleFrames = 180;  // about three seconds
   static constexpr long kMaxCopyPixels = 4096L * 2048L;
 
