@@ -234,10 +234,12 @@ int main(int argc, char** argv) {
     GameManager::current().animationClock().advanceTime(dt);
     eng::skeleton::clock().advanceTime(dt);
   });
-  bool fonts = false;
+  bool fonts = false, shared = false;
   GameAssetManager::current().loadFonts([&fonts] { fonts = true; });
   GameAssetManager::current().loadBG_2();
-  waitFor([&] { return fonts; });
+  // The shared atlases the title page loads: the equipped item's icon comes from them.
+  GameAssetManager::current().loadAssets([&shared] { shared = true; });
+  waitFor([&] { return fonts && shared; });
   frames(10);
 
   g_game = std::make_unique<GameScene>();
