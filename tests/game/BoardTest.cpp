@@ -14,32 +14,13 @@
 namespace pairora::test {
 namespace {
 
-class BoardTest : public ::testing::Test {
+class BoardTest : public CardAtlasTest {
  protected:
-  static void SetUpTestSuite() {
-    auto stage = std::make_shared<eng::Stage>(1280, 720);
-    bool loaded = false;
-    assets().loadAssets([&loaded] { loaded = true; }, {"game_new.png"});
-    for (int i = 0; i < 10 && !loaded; ++i) step(*stage, 0);
-    ASSERT_TRUE(loaded);
-  }
-  static AssetHelper& assets() {
-    static AssetHelper helper(1);
-    return helper;
-  }
-
   void SetUp() override {
-    eng::tweens().killAll();
+    CardAtlasTest::SetUp();
     eng::Random::app().seed(99);
-    CardSymbol::setAssetHelper(&assets());
-    stage_ = std::make_shared<eng::Stage>(1280, 720);
     board_ = std::make_shared<CardSymbolPanel>(790, 602, nullptr, [this](const CardSymbolPtr& c) { selected_.push_back(c); });
     stage_->addChild(board_);
-  }
-  void TearDown() override {
-    board_->removeFromParent();
-    CardSymbol::setAssetHelper(nullptr);
-    eng::tweens().killAll();
   }
 
   // The cells of the cards on the board.
@@ -55,7 +36,6 @@ class BoardTest : public ::testing::Test {
     return cells;
   }
 
-  std::shared_ptr<eng::Stage> stage_;
   std::shared_ptr<CardSymbolPanel> board_;
   std::vector<CardSymbolPtr> selected_;
 };

@@ -11,38 +11,14 @@
 namespace pairora::test {
 namespace {
 
-class CardSymbolTest : public ::testing::Test {
+class CardSymbolTest : public CardAtlasTest {
  protected:
-  static void SetUpTestSuite() {
-    auto stage = std::make_shared<eng::Stage>(1280, 720);
-    bool loaded = false;
-    assets().loadAssets([&loaded] { loaded = true; }, {"game_new.png"});
-    for (int i = 0; i < 10 && !loaded; ++i) step(*stage, 0);
-    ASSERT_TRUE(loaded);
-  }
-  static AssetHelper& assets() {
-    static AssetHelper helper(1);
-    return helper;
-  }
-  void SetUp() override {
-    eng::tweens().killAll();
-    CardSymbol::setAssetHelper(&assets());
-    stage_ = std::make_shared<eng::Stage>(1280, 720);
-  }
-  void TearDown() override {
-    stage_->removeChildren();
-    CardSymbol::setAssetHelper(nullptr);
-    eng::tweens().killAll();
-  }
   CardSymbolPtr onStage(int idx, bool opened = false) {
     auto card = CardSymbol::make(Card::find(idx));
     card->setOpened(opened);
     stage_->addChild(card);
     return card;
   }
-  void run(double s) { step(*stage_, s); }
-
-  std::shared_ptr<eng::Stage> stage_;
 };
 
 TEST(NewCircEaseTest, RunsAtConstantSpeed) {

@@ -23,7 +23,9 @@
 #include "game/manager/GameManager.h"
 #include "game/manager/media/GameAssetManager.h"
 #include "game/toolkit/IPageManagable.h"
+#include "game/toolkit/asset/AssetHelper.h"
 #include "game/ui/page/GamePage.h"
+#include "game/ui/symbol/CardSymbol.h"
 
 namespace pairora::test {
 
@@ -53,6 +55,36 @@ inline std::vector<std::string> drainSounds() {
     if (e.value("kind", "") == "sound" && e.value("type", "") == "effect") names.push_back(e.value("name", ""));
   return names;
 }
+
+// Card tests without a page: the game atlas loaded once for the suite and handed to the cards.
+class CardAtlasTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    auto stage = std::make_shared<eng::Stage>(1280, 720);
+    bool loaded = false;
+    assets().loadAssets([&loaded] { loaded = true; }, {"game_new.png"});
+    for (int i = 0; i < 10 && !loaded; ++i) step(*stage, 0);
+    ASSERT_TRUE(loaded);
+  }
+  static AssetHelper& assets() {
+    static AssetHelper helper(1);
+    return helper;
+  }
+
+  void SetUp() override {
+    eng::tweens().killAll();
+    CardSymbol::setAssetHelper(&assets());
+    stage_ = std::make_shared<eng::Stage>(1280, 720);
+  }
+  void TearDown() override {
+    stage_->removeChildren();
+    CardSymbol::setAssetHelper(nullptr);
+    eng::tweens().killAll();
+  }
+  void run(double s) { step(*stage_, s); }
+
+  std::shared_ptr<eng::Stage> stage_;
+};
 
 class GameFixture : public ::testing::Test {
  protected:
