@@ -45,16 +45,8 @@ bool SoftwareCopies::follow(SDL_Renderer* renderer) {
   const unsigned gen = render::detail::generation();
   if (renderer != renderer_ || gen != generation_) {
     // Made on a renderer that is gone or no longer ours: SDL frees those with their renderer.
-    for (Entry& e : entries_) {
-      e.texture = nullptr;
-      free(e);
-    }
-    entries_.clear();
-    index_.clear();
-    asked_.clear();
-    bytes_ = 0;
-    scratches_.clear();
-    scratchesUsed_ = 1;
+    for (Entry& e : entries_) e.texture = nullptr;
+    forget();
     renderer_ = renderer;
     generation_ = gen;
     windowFormat_ = 0;
@@ -77,18 +69,22 @@ void SoftwareCopies::free(Entry& e) {
   e.surface = nullptr;
 }
 
-void SoftwareCopies::release() {
+void SoftwareCopies::forget() {
   for (Entry& e : entries_) free(e);
-  if (renderer_ && generation_ == render::detail::generation()) {
-    for (auto& sc : scratches_)
-      if (sc->texture) SDL_DestroyTexture(sc->texture);
-  }
   entries_.clear();
   index_.clear();
   asked_.clear();
   bytes_ = 0;
   scratches_.clear();
   scratchesUsed_ = 1;
+}
+
+void SoftwareCopies::release() {
+  if (renderer_ && generation_ == render::detail::generation()) {
+    for (auto& sc : scratches_)
+      if (sc->texture) SDL_DestroyTexture(sc->texture);
+  }
+  forget();
   renderer_ = nullptr;
 }
 
@@ -135,7 +131,6 @@ SoftwareCopies::Picture SoftwareCopies::scaled(SDL_Renderer* renderer, TextureDa
     if (!makeRoom(bytes)) return {};
     Entry entry;
     entry.key = key;
-    entry.surface = nullptr;
     if (!make(data, entry)) return {};
     entry.bytes = bytes;
     entries_.push_front(entry);
@@ -204,7 +199,7 @@ bool SoftwareCopies::make(TextureData& data, Entry& entry) const {
   return ok;
 }
 
-SoftwareCopies::Scratch* SoftwareCopies::scratch(SDL_Renderer*, int w, int h, bool keep) {
+SoftwareCopies::Scratch* SoftwareCopies::scratch(int w, int h, bool keep) {
   if (scratches_.empty()) scratches_.push_back(std::make_unique<Scratch>());
   std::size_t index = 0;
   if (keep) {
@@ -270,9 +265,8 @@ SoftwareCopies::Picture SoftwareCopies::transformed(SDL_Renderer* renderer, Text
 
   // Fixed point along a row needs steps below a few thousand texels per pixel.
   if (std::fabs(dsx) > 4096 || std::fabs(dtx) > 4096 || rw > 32767 || rh > 32767) return {};
-  Scratch* sc = scratch(renderer, bw, bh, keep);
+  Scratch* sc = scratch(bw, bh, keep);
   if (!sc) return {};
-  void* locked = sc->pixels.data();
   const int pitch = bw * 4;
   // Texels in 16.16 fixed point along each row span.
   constexpr double kOne = 65536.0;
@@ -282,7 +276,7 @@ SoftwareCopies::Picture SoftwareCopies::transformed(SDL_Renderer* renderer, Text
   const std::size_t stride = std::size_t(px.width);
   const auto width = std::uint32_t(rw), height = std::uint32_t(rh);
   for (int y = 0; y < bh; ++y) {
-    auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked) + std::ptrdiff_t(y) * pitch);
+    std::uint32_t* out = sc->pixels.data() + std::size_t(y) * std::size_t(bw);
     const double s0 = s00 + y * dsy, t0 = t00 + y * dty;
     double lo = 0, hi = bw;
     narrow(s0, dsx, rw, lo, hi);

@@ -90,7 +90,7 @@ class SoftwareCopies {
   };
   struct Entry {
     Key key;
-    SDL_Surface* surface;             // the scaled pixels
+    SDL_Surface* surface = nullptr;   // the scaled pixels
     SDL_Texture* texture = nullptr;   // made on first draw through SDL
     std::size_t bytes = 0;
     std::uint64_t lastUsed = 0;
@@ -108,12 +108,13 @@ class SoftwareCopies {
   using List = std::list<Entry>;  // most recently used first
 
   bool follow(SDL_Renderer* renderer);  // forgets everything made on another renderer
+  void forget();                        // drops every copy and scratch picture
   bool make(TextureData& data, Entry& entry) const;
   bool textureOf(Entry& entry);
   void free(Entry& entry);
   bool makeRoom(std::size_t bytes);
   void drop(List::iterator it);
-  Scratch* scratch(SDL_Renderer* renderer, int w, int h, bool keep);
+  Scratch* scratch(int w, int h, bool keep);
   bool scratchTexture(SDL_Renderer* renderer, Scratch& sc);
 
   SDL_Renderer* renderer_ = nullptr;
