@@ -26,6 +26,13 @@ struct Painter::PixelRect {
   int bottom() const { return y + h; }
   bool empty() const { return w <= 0 || h <= 0; }
   long area() const { return empty() ? 0 : long(w) * long(h); }
+  // `r` (whole pixels, relative to this one) in the same space as this one.
+  PixelRect part(const Rect& r) const { return {x + int(r.x), y + int(r.y), int(r.width), int(r.height)}; }
+  // The whole pixels the box (l, t) - (r, b) touches.
+  static PixelRect around(float l, float t, float r, float b) {
+    const int x0 = int(std::floor(l)), y0 = int(std::floor(t));
+    return {x0, y0, int(std::ceil(r)) - x0, int(std::ceil(b)) - y0};
+  }
 };
 
 struct Painter::Command {
@@ -68,6 +75,29 @@ Painter* waitingPainter = nullptr;
 
 bool overlaps(float l, float t, float r, float b, const Rect& clip) {
   return r > clip.x && b > clip.y && l < clip.right() && t < clip.bottom() && r > l && b > t;
+}
+
+// A local rectangle carried to the target by a rotating or skewing matrix: its corners
+// (top-left, top-right, bottom-left, bottom-right) and the box around them.
+struct Corners {
+  Point p[4];
+  float l, t, r, b;
+};
+
+Corners cornersOf(const Matrix& m, const Rect& rect) {
+  Corners k{{m.transformPoint(rect.x, rect.y), m.transformPoint(rect.right(), rect.y),
+             m.transformPoint(rect.x, rect.bottom()), m.transformPoint(rect.right(), rect.bottom())},
+            0, 0, 0, 0};
+  const Point* p = k.p;
+  k.l = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), k.r = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+  k.t = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), k.b = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+  return k;
+}
+
+// The two triangles of a quad drawn by SDL_RenderGeometry, texture coordinates u0..u1, v0..v1.
+void quadVertices(SDL_Vertex (&v)[4], const Corners& k, SDL_Color col, float u0, float v0, float u1, float v1) {
+  const float us[4] = {u0, u1, u0, u1}, vs[4] = {v0, v0, v1, v1};
+  for (int i = 0; i < 4; ++i) v[i] = {{k.p[i].x, k.p[i].y}, col, {us[i], vs[i]}};
 }
 
 std::uint8_t toByte(float v) {
@@ -342,6 +372,17 @@ void Painter::drawRegion(const Texture& texture, const Rect& dest, std::uint32_t
   c.r = std::uint8_t(tint >> 16), c.g = std::uint8_t(tint >> 8), c.b = std::uint8_t(tint), c.a = alpha;
   c.scaleMode = smoothing ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
   c.clip = s.clip;
+  // A picture of the software copies, covering c.at pixel for pixel.
+  auto submitPicture = [&](const SoftwareCopies::Picture& picture) {
+    c.texture = picture.texture;
+    c.mods = picture.mods;
+    c.source = picture.pixels;
+    c.direct = directNow();
+    c.src = SDL_Rect{0, 0, c.at.w, c.at.h};
+    c.split = true;
+    if (alpha == 255 && !picture.core.isEmpty()) c.core = c.at.part(picture.core);
+    submit(c, nullptr);
+  };
 
   if (m.isAxisAligned()) {
     const float x0 = m.a * dest.x + m.tx, x1 = m.a * dest.right() + m.tx;
@@ -373,7 +414,7 @@ void Painter::drawRegion(const Texture& texture, const Rect& dest, std::uint32_t
         }
         if (alpha == 255) {
           const Rect core = texture.opaqueCore();
-          if (!core.isEmpty()) c.core = PixelRect{c.at.x + int(core.x), c.at.y + int(core.y), int(core.width), int(core.height)};
+          if (!core.isEmpty()) c.core = c.at.part(core);
         }
       } else if (c.flip == 0 && !data->isTarget()) {
         SoftwareCopies* copies = render::detail::softwareCopies();
@@ -381,17 +422,8 @@ void Painter::drawRegion(const Texture& texture, const Rect& dest, std::uint32_t
                                                                      !directNow())
                                                     : SoftwareCopies::Picture{};
         if (copy.ok()) {
-          c.texture = copy.texture;
-          c.source = copy.pixels;
-          c.direct = directNow();
-          c.mods = copy.mods;
-          c.src = SDL_Rect{0, 0, c.at.w, c.at.h};
           c.dst.w = float(c.at.w), c.dst.h = float(c.at.h);
-          c.split = true;
-          if (alpha == 255 && !copy.core.isEmpty())
-            c.core = PixelRect{c.at.x + int(copy.core.x), c.at.y + int(copy.core.y), int(copy.core.width),
-                               int(copy.core.height)};
-          submit(c, nullptr);
+          submitPicture(copy);
           return;
         }
       }
@@ -400,11 +432,8 @@ void Painter::drawRegion(const Texture& texture, const Rect& dest, std::uint32_t
     return;
   }
 
-  const Point p0 = m.transformPoint(dest.x, dest.y), p1 = m.transformPoint(dest.right(), dest.y);
-  const Point p2 = m.transformPoint(dest.x, dest.bottom()), p3 = m.transformPoint(dest.right(), dest.bottom());
-  const float l = std::min({p0.x, p1.x, p2.x, p3.x}), r = std::max({p0.x, p1.x, p2.x, p3.x});
-  const float t = std::min({p0.y, p1.y, p2.y, p3.y}), b = std::max({p0.y, p1.y, p2.y, p3.y});
-  if (!overlaps(l, t, r, b, s.clip)) return;
+  const Corners k = cornersOf(m, dest);
+  if (!overlaps(k.l, k.t, k.r, k.b, s.clip)) return;
   SDL_Texture* gpu = data->gpuTexture();
   if (!gpu) return;
   if (software_ && !data->isTarget()) {
@@ -414,16 +443,9 @@ void Painter::drawRegion(const Texture& texture, const Rect& dest, std::uint32_t
                                                                  !directNow(), c.at.x, c.at.y, c.at.w, c.at.h);
       if (mapped.ok() || c.at.empty()) {
         if (c.at.empty()) return;  // nothing of it is visible
-        c.kind = Command::Kind::Copy;
-        c.texture = mapped.texture;
-        c.source = mapped.pixels;
-        c.direct = directNow();
-        c.mods = mapped.mods;
-        c.src = SDL_Rect{0, 0, c.at.w, c.at.h};
         c.dst = SDL_FRect{float(c.at.x), float(c.at.y), float(c.at.w), float(c.at.h)};
-        c.split = true;
         c.scaleMode = -1;
-        submit(c, nullptr);
+        submitPicture(mapped);
         return;
       }
     }
@@ -434,13 +456,8 @@ void Painter::drawRegion(const Texture& texture, const Rect& dest, std::uint32_t
   c.mods = data->mods();
   const float iw = 1.0f / float(data->width()), ih = 1.0f / float(data->height());
   const float u0 = region.x * iw, u1 = region.right() * iw, v0 = region.y * ih, v1 = region.bottom() * ih;
-  const SDL_Color col{c.r, c.g, c.b, alpha};
-  c.v[0] = {{p0.x, p0.y}, col, {u0, v0}};
-  c.v[1] = {{p1.x, p1.y}, col, {u1, v0}};
-  c.v[2] = {{p2.x, p2.y}, col, {u0, v1}};
-  c.v[3] = {{p3.x, p3.y}, col, {u1, v1}};
-  c.at = PixelRect{int(std::floor(l)), int(std::floor(t)), int(std::ceil(r)) - int(std::floor(l)),
-                   int(std::ceil(b)) - int(std::floor(t))};
+  quadVertices(c.v, k, SDL_Color{c.r, c.g, c.b, alpha}, u0, v0, u1, v1);
+  c.at = PixelRect::around(k.l, k.t, k.r, k.b);
   submit(c, data);
 }
 
@@ -465,19 +482,11 @@ void Painter::fillRect(const Rect& rect, std::uint32_t rgb) {
     submit(c, nullptr);
     return;
   }
-  const Point p0 = m.transformPoint(rect.x, rect.y), p1 = m.transformPoint(rect.right(), rect.y);
-  const Point p2 = m.transformPoint(rect.x, rect.bottom()), p3 = m.transformPoint(rect.right(), rect.bottom());
-  const float l = std::min({p0.x, p1.x, p2.x, p3.x}), r = std::max({p0.x, p1.x, p2.x, p3.x});
-  const float t = std::min({p0.y, p1.y, p2.y, p3.y}), b = std::max({p0.y, p1.y, p2.y, p3.y});
-  if (!overlaps(l, t, r, b, s.clip)) return;
+  const Corners k = cornersOf(m, rect);
+  if (!overlaps(k.l, k.t, k.r, k.b, s.clip)) return;
   c.kind = Command::Kind::Geometry;
-  const SDL_Color col{c.r, c.g, c.b, alpha};
-  c.v[0] = {{p0.x, p0.y}, col, {0, 0}};
-  c.v[1] = {{p1.x, p1.y}, col, {0, 0}};
-  c.v[2] = {{p2.x, p2.y}, col, {0, 0}};
-  c.v[3] = {{p3.x, p3.y}, col, {0, 0}};
-  c.at = PixelRect{int(std::floor(l)), int(std::floor(t)), int(std::ceil(r)) - int(std::floor(l)),
-                   int(std::ceil(b)) - int(std::floor(t))};
+  quadVertices(c.v, k, SDL_Color{c.r, c.g, c.b, alpha}, 0, 0, 0, 0);
+  c.at = PixelRect::around(k.l, k.t, k.r, k.b);
   submit(c, nullptr);
 }
 

@@ -84,11 +84,8 @@ class Painter {
   void beginTarget(RenderTexture& target, bool clear);
   void endTarget();
 
-  // Draw calls issued since the frame began (renderStage) or since resetDrawCalls().
+  // Draw calls issued since the frame began (renderStage).
   int drawCalls() const { return drawCalls_; }
-  void resetDrawCalls() { drawCalls_ = 0; }
-
-  SDL_Renderer* sdl() const { return renderer_; }
 
   // Carries out the draws waiting in the list (the frame's end does it; so do changes to a
   // texture they use).
