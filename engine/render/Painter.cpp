@@ -275,11 +275,11 @@ void Painter::renderStage(Stage& stage) {
   renderObject(stage);
   inStage_ = false;
   startWaiting(false);
-  framePixels_ = nullptr;
+  frame_.pixels = nullptr;
 }
 
 void Painter::findFramePixels(int w, int h) {
-  framePixels_ = nullptr;
+  frame_.pixels = nullptr;
   sdlDrew_ = false;
   if (!software_ || SDL_GetRenderTarget(renderer_)) return;
   // SDL's software renderer on a window draws into the window's surface.
@@ -293,9 +293,7 @@ void Painter::findFramePixels(int w, int h) {
   SDL_Rect viewport{0, 0, 0, 0};
   SDL_RenderGetViewport(renderer_, &viewport);
   if (sx != 1 || sy != 1 || viewport.x != 0 || viewport.y != 0 || viewport.w != w || viewport.h != h) return;
-  framePixels_ = static_cast<std::uint32_t*>(surface->pixels);
-  framePitch_ = surface->pitch;
-  frameAlpha_ = f->Amask != 0;
+  frame_ = blend::Target{static_cast<std::uint32_t*>(surface->pixels), surface->pitch, f->Amask != 0};
 }
 
 void Painter::present() {
@@ -504,19 +502,18 @@ void Painter::submit(Command& command, TextureData* data) {
 
 void Painter::execute(const Command& c) {
   static const int indices[6] = {0, 1, 2, 2, 1, 3};
-  if (c.direct && framePixels_) {
+  if (c.direct && frame_.pixels) {
     // Into the window's pixels: after whatever SDL still holds back.
     if (sdlDrew_) {
       SDL_RenderFlush(renderer_);
       sdlDrew_ = false;
     }
-    const blend::Target frame{framePixels_, framePitch_, frameAlpha_};
     if (c.kind == Command::Kind::Clear) {
-      if (c.whole) blend::fill(frame, c.seen.x, c.seen.y, c.seen.w, c.seen.h, (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b);
+      if (c.whole) blend::fill(frame_, c.seen.x, c.seen.y, c.seen.w, c.seen.h, (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b);
       return;
     }
     auto draw = [&](const PixelRect& p, bool opaque) {
-      blend::draw(frame, p.x, p.y, c.source, c.src.x + p.x - c.at.x, c.src.y + p.y - c.at.y, p.w, p.h,
+      blend::draw(frame_, p.x, p.y, c.source, c.src.x + p.x - c.at.x, c.src.y + p.y - c.at.y, p.w, p.h,
                   c.blend && !opaque, c.r, c.g, c.b, c.a);
     };
     if (c.whole)

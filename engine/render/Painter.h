@@ -24,6 +24,7 @@
 #include "engine/geom/Matrix.h"
 #include "engine/geom/Rect.h"
 #include "engine/render/Pixels.h"
+#include "engine/render/SoftwareBlend.h"
 
 struct SDL_Renderer;
 
@@ -139,12 +140,10 @@ class Painter {
   std::vector<PixelRect> pieces_, spare_;  // scratch of the hiding pass
   bool waitingOn_ = false;  // draws wait for the frame's end
   // The window's own pixels, when the software renderer draws into a window surface the
-  // painter can draw into itself (faster than SDL's blitters): null otherwise.
-  std::uint32_t* framePixels_ = nullptr;
-  int framePitch_ = 0;
-  bool frameAlpha_ = false;
+  // painter can draw into itself (faster than SDL's blitters): null pixels otherwise.
+  blend::Target frame_;
   bool sdlDrew_ = false;  // SDL drew since the painter last drew itself
-  bool directNow() const { return framePixels_ && waitingOn_; }
+  bool directNow() const { return frame_.pixels && waitingOn_; }
   void findFramePixels(int w, int h);
   bool inStage_ = false;
   std::uint64_t batch_ = 1;
