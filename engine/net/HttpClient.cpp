@@ -181,12 +181,15 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion done) {
     url += formEncode(request.query);
   }
 
-  nlohmann::json shown = nlohmann::json::object();
-  for (const HttpHeader& h : request.headers) shown[traceText(h.name)] = h.secret ? "(hidden)" : traceText(h.value);
-  trace::emit("http", {{"method", traceText(method)},
-                       {"url", traceText(url)},
-                       {"body", traceText(request.body)},
-                       {"headers", shown}});
+  // The trace copies and checks every body: only worth it when someone reads the trace.
+  if (trace::enabled()) {
+    nlohmann::json shown = nlohmann::json::object();
+    for (const HttpHeader& h : request.headers) shown[traceText(h.name)] = h.secret ? "(hidden)" : traceText(h.value);
+    trace::emit("http", {{"method", traceText(method)},
+                         {"url", traceText(url)},
+                         {"body", traceText(request.body)},
+                         {"headers", shown}});
+  }
 
   if (!im.multi) {
     im.refuse(id, std::move(done), "the HTTP library could not be started");
@@ -328,7 +331,8 @@ void HttpClient::poll() {
     Impl::Ready item = std::move(im.ready.front());
     im.ready.erase(im.ready.begin());
     if (item.cancelled) continue;
-    trace::emit("http-answer", {{"status", item.response.status}, {"body", traceText(item.response.body)}});
+    if (trace::enabled())
+      trace::emit("http-answer", {{"status", item.response.status}, {"body", traceText(item.response.body)}});
     if (item.done) item.done(item.response);
   }
   im.polling = false;

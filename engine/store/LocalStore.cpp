@@ -122,11 +122,12 @@ void LocalStore::load() {
 
   // Unreadable, cut short or not an object: keep it for inspection and start from the
   // defaults rather than refuse to run.
+  const std::string stamp = ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
   fs::path aside = file_;
-  aside += ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+  aside += stamp;
   for (int n = 1; fs::exists(aside, ec); ++n) {
     aside = file_;
-    aside += ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr))) + "-" + std::to_string(n);
+    aside += stamp + "-" + std::to_string(n);
   }
   fs::rename(file_, aside, ec);
   if (ec) {
@@ -146,7 +147,7 @@ nlohmann::json LocalStore::get(const std::string& key, nlohmann::json fallback) 
 }
 
 void LocalStore::set(const std::string& key, nlohmann::json value) {
-  trace::emit("store", {{"key", key}, {"value", value}});
+  if (trace::enabled()) trace::emit("store", {{"key", key}, {"value", value}});  // spares the copy otherwise
   auto it = data_.find(key);
   if (it != data_.end() && *it == value) return;
   data_[key] = std::move(value);
