@@ -8,16 +8,6 @@ namespace gen {
 
 namespace {
 
-Surface iconSurface(int w, int h, const std::function<void(cairo_t*)>& draw, bool shadow = true) {
-  Surface s(w, h);
-  {
-    Context c(s);
-    draw(c);
-  }
-  if (shadow) addDropShadow(s, 0, 2, 2, 0.3);
-  return s;
-}
-
 Surface feverWord(bool colour) {
   Surface s(220, 48);
   Context c(s);
@@ -72,8 +62,8 @@ Atlas buildGame() {
     }
   }
   a.add("cardSymbolSelected", cardSelectedMark());
-  a.add("coinIcon", iconSurface(64, 64, [](cairo_t* c) { icon::coin(c, 32, 31, 56); }));
-  a.add("timeIcon", iconSurface(64, 64, [](cairo_t* c) {
+  a.add("coinIcon", ui::drawn(64, 64, [](cairo_t* c) { icon::coin(c, 32, 31, 56); }));
+  a.add("timeIcon", ui::drawn(64, 64, [](cairo_t* c) {
           icon::stopwatch(c, 30, 30, 58, Color::hex(0x38A8F0));
           TextStyle t;
           t.size = 20;
@@ -82,10 +72,10 @@ Atlas buildGame() {
           t.fill = Color::hex(0xFFF36A);
           drawTextCentered(c, "+5", t, 46, 50);
         }));
-  a.add("coinGageIcon.png", iconSurface(48, 48, [](cairo_t* c) { icon::coin(c, 24, 23, 42); }));
+  a.add("coinGageIcon.png", ui::drawn(48, 48, [](cairo_t* c) { icon::coin(c, 24, 23, 42); }));
   a.add("feverGray.png", feverWord(false));
   a.add("feverColor.png", feverWord(true));
-  a.add("bigStar", iconSurface(56, 56, [](cairo_t* c) {
+  a.add("bigStar", ui::drawn(56, 56, [](cairo_t* c) {
           ellipsePath(c, 28, 28, 27, 27);
           fillRadial(c, 28, 28, 27, Color::hex(0xFFF6A0, 0.7), Color::hex(0xFFF6A0, 0));
           icon::star(c, 28, 28, 42, Color::hex(0xFFD21F));

@@ -9,16 +9,6 @@ namespace {
 
 const Color kWhite{1, 1, 1, 1};
 
-Surface drawn(int w, int h, const std::function<void(cairo_t*)>& draw, bool shadow = true) {
-  Surface s(w, h);
-  {
-    Context c(s);
-    draw(c);
-  }
-  if (shadow) addDropShadow(s, 0, 2, 2, 0.3);
-  return s;
-}
-
 // A tab button of the lobby: a rounded tile with an icon above a small label.
 Surface tabButton(const std::string& label, const Color& base, const ui::IconFn& icon) {
   int w = 120, h = 86;
@@ -40,7 +30,7 @@ Surface tabButton(const std::string& label, const Color& base, const ui::IconFn&
 Surface medal(int place) {
   const uint32_t colours[3] = {0xFFC21F, 0xC8D0DC, 0xE0925A};
   Color c = Color::hex(colours[place - 1]);
-  return drawn(72, 80, [&](cairo_t* cr) {
+  return ui::drawn(72, 80, [&](cairo_t* cr) {
     // Ribbon tails.
     for (int side : {-1, 1}) {
       cairo_new_path(cr);
@@ -118,14 +108,14 @@ Atlas buildDefaultAsset() {
   a.add("bonus_btn", ui::pillButton(200, 84, "BONUS", ui::pal::orange, [](cairo_t* c, double x, double y, double s) {
           icon::star(c, x + s * 0.1, y, s * 0.72);
         }, 34));
-  a.add("mid_coin", drawn(64, 64, [](cairo_t* c) { icon::coin(c, 32, 31, 58); }));
-  a.add("mid_xp", drawn(64, 64, [](cairo_t* c) { icon::xpStar(c, 32, 32, 60); }));
+  a.add("mid_coin", ui::drawn(64, 64, [](cairo_t* c) { icon::coin(c, 32, 31, 58); }));
+  a.add("mid_xp", ui::drawn(64, 64, [](cairo_t* c) { icon::xpStar(c, 32, 32, 60); }));
   return a;
 }
 
 Atlas buildItems() {
   Atlas a("item_new");
-  auto item = [&](const std::string& n, const std::function<void(cairo_t*)>& d) { a.add(n, drawn(100, 100, d)); };
+  auto item = [&](const std::string& n, const std::function<void(cairo_t*)>& d) { a.add(n, ui::drawn(100, 100, d)); };
   item("coinItem", [](cairo_t* c) { icon::coinStack(c, 50, 50, 86); });
   item("rubyItem", [](cairo_t* c) { icon::ruby(c, 50, 50, 84); });
   item("heartItem", [](cairo_t* c) { icon::heart(c, 50, 50, 84); });
@@ -219,7 +209,7 @@ Atlas buildReady() {
   a.add("ready_player_upgrade_header", ui::ribbon(360, 52, "PLAYER UPGRADE", ui::pal::violet));
   a.add("ready_item_purchase_header", ui::ribbon(360, 52, "ITEMS", ui::pal::orange));
   a.add("ready_item_divider", divider());
-  a.add("ready_item_symbol_coin.png", drawn(32, 32, [](cairo_t* c) { icon::coin(c, 16, 16, 28); }, false));
+  a.add("ready_item_symbol_coin.png", ui::drawn(32, 32, [](cairo_t* c) { icon::coin(c, 16, 16, 28); }, false));
   a.add("timeIcon", propertyIcon(ui::pal::sky, [](cairo_t* c, double x, double y, double s) {
           icon::stopwatch(c, x, y, s * 0.95, Color::hex(0xFFFFFF));
         }));
@@ -234,10 +224,10 @@ Atlas buildReady() {
   a.add("character_level_up", ui::roundButton(104, ui::pal::green, [](cairo_t* c, double x, double y, double s) {
           icon::arrowUp(c, x, y, s * 0.8, Color::hex(0xFFF36A));
         }, "LV UP"));
-  a.add("ready_xp_icon.png", drawn(56, 56, [](cairo_t* c) { icon::star(c, 28, 28, 54, Color::hex(0x1E90E8)); }));
-  a.add("coinGageIcon.png", drawn(48, 48, [](cairo_t* c) { icon::coin(c, 24, 23, 42); }));
-  a.add("rubyGageIcon.png", drawn(48, 48, [](cairo_t* c) { icon::ruby(c, 24, 24, 42); }));
-  a.add("chargeBtn.png", drawn(42, 42, [](cairo_t* c) {
+  a.add("ready_xp_icon.png", ui::drawn(56, 56, [](cairo_t* c) { icon::star(c, 28, 28, 54, Color::hex(0x1E90E8)); }));
+  a.add("coinGageIcon.png", ui::drawn(48, 48, [](cairo_t* c) { icon::coin(c, 24, 23, 42); }));
+  a.add("rubyGageIcon.png", ui::drawn(48, 48, [](cairo_t* c) { icon::ruby(c, 24, 24, 42); }));
+  a.add("chargeBtn.png", ui::drawn(42, 42, [](cairo_t* c) {
           PillStyle st;
           st.base = ui::pal::green;
           st.radius = 10;
@@ -245,7 +235,7 @@ Atlas buildReady() {
           drawPill(c, 2, 1, 38, 34, st);
           icon::plusSign(c, 21, 18, 22, kWhite, 6);
         }));
-  a.add("heartIcon.png", drawn(44, 40, [](cairo_t* c) { icon::heart(c, 22, 20, 40); }));
+  a.add("heartIcon.png", ui::drawn(44, 40, [](cairo_t* c) { icon::heart(c, 22, 20, 40); }));
   a.add("ready_ranking_header", ui::ribbon(360, 52, "FRIENDS RANKING", ui::pal::blue));
   for (int i = 1; i <= 3; ++i) a.add("rank_" + std::to_string(i) + "_new.png", medal(i));
   a.add("sendHeartEnabled", heartButton(0));

@@ -104,6 +104,16 @@ Surface ribbon(int w, int h, const std::string& label, const Color& base) {
   return s;
 }
 
+Surface drawn(int w, int h, const std::function<void(cairo_t*)>& draw, bool shadow) {
+  Surface s(w, h);
+  {
+    Context c(s);
+    draw(c);
+  }
+  if (shadow) addDropShadow(s, 0, 2, 2, 0.3);
+  return s;
+}
+
 Surface headerPiece(int w, int h, const Color& base, int which) {
   Surface s(w, h);
   Context c(s);

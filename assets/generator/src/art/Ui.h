@@ -9,6 +9,9 @@ namespace gen::ui {
 
 using IconFn = std::function<void(cairo_t*, double cx, double cy, double s)>;
 
+// A w x h picture drawn by draw, with the icons' soft drop shadow unless shadow is false.
+Surface drawn(int w, int h, const std::function<void(cairo_t*)>& draw, bool shadow = true);
+
 // Palette of the game.
 namespace pal {
 inline const Color green = Color::hex(0x3CC451);

@@ -20,16 +20,6 @@ Surface closeButton() {
   });
 }
 
-Surface drawn(int w, int h, const std::function<void(cairo_t*)>& draw, bool shadow = true) {
-  Surface s(w, h);
-  {
-    Context c(s);
-    draw(c);
-  }
-  if (shadow) addDropShadow(s, 0, 2, 2, 0.3);
-  return s;
-}
-
 Surface toggle(bool on) {
   Surface s(150, 60);
   {
@@ -153,8 +143,8 @@ Atlas buildCharacterWindow() {
                                                             icon::check(c, x, y, s * 0.8, Color::hex(0x8A5000), s * 0.26);
                                                             icon::check(c, x, y, s * 0.8, kWhite, s * 0.14);
                                                           }, 26));
-  a.add("characterSymbolLockImg", drawn(40, 40, [](cairo_t* c) { icon::padlock(c, 20, 20, 36); }));
-  a.add("characterSymbolXp_new", drawn(84, 84, [](cairo_t* c) { icon::star(c, 42, 42, 82, Color::hex(0xFFD83A)); }));
+  a.add("characterSymbolLockImg", ui::drawn(40, 40, [](cairo_t* c) { icon::padlock(c, 20, 20, 36); }));
+  a.add("characterSymbolXp_new", ui::drawn(84, 84, [](cairo_t* c) { icon::star(c, 42, 42, 82, Color::hex(0xFFD83A)); }));
   return a;
 }
 
