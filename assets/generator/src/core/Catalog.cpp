@@ -31,8 +31,6 @@ const nlohmann::json* Catalog::pictureList(const std::string& file) const {
   return nullptr;
 }
 
-bool Catalog::hasAtlas(const std::string& file) const { return atlasEntry(file) != nullptr; }
-
 std::vector<std::string> Catalog::atlasFiles() const {
   std::vector<std::string> out;
   for (const auto& a : j_.at("atlases")) out.push_back(a.at("file"));
@@ -50,12 +48,6 @@ std::vector<std::string> Catalog::armatures(const std::string& file) const {
   for (const auto& s : j_.at("skeletons"))
     if (s.at("file") == file)
       for (const auto& a : s.at("armatures")) out.push_back(a.at("name"));
-  return out;
-}
-
-std::vector<std::string> Catalog::soundNames() const {
-  std::vector<std::string> out;
-  for (const auto& s : j_.at("sounds")) out.push_back(s.at("name"));
   return out;
 }
 

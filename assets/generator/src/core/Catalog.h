@@ -15,11 +15,9 @@ public:
 
   // Names expected in an atlas or a skeleton package's textures (frames expanded), sorted.
   std::vector<std::string> pictures(const std::string& file) const;
-  bool hasAtlas(const std::string& file) const;
   std::vector<std::string> atlasFiles() const;
   std::vector<std::string> skeletonFiles() const;
   std::vector<std::string> armatures(const std::string& file) const;
-  std::vector<std::string> soundNames() const;
   const nlohmann::json& json() const { return j_; }
 
   // Problems of an atlas against its entry: missing or unexpected names, sizes that differ.

@@ -42,23 +42,21 @@ void softStarPath(cairo_t* cr, double cx, double cy, double outer, double inner,
   // A star whose tips and valleys are rounded with quadratic-like curves.
   cairo_new_sub_path(cr);
   int n = points * 2;
-  auto pt = [&](int i, double k) {
+  auto pt = [&](int i) {
     double a = rotation - M_PI / 2 + i * M_PI / points;
-    double r = ((i % 2 + 2) % 2 == 0 ? outer : inner) * k;
+    double r = i % 2 == 0 ? outer : inner;
     return std::pair<double, double>{cx + r * std::cos(a), cy + r * std::sin(a)};
   };
   for (int i = 0; i < n; ++i) {
-    auto [x0, y0] = pt(i, 1.0);
-    auto [x1, y1] = pt(i + 1, 1.0);
+    auto [x0, y0] = pt(i);
+    auto [x1, y1] = pt(i + 1);
     double mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
     if (i == 0) {
-      auto [xp, yp] = pt(n - 1, 1.0);
+      auto [xp, yp] = pt(n - 1);
       cairo_move_to(cr, (xp + x0) / 2, (yp + y0) / 2);
     }
     // Control points pulled slightly toward the corner give soft corners.
     cairo_curve_to(cr, x0, y0, x0, y0, mx, my);
-    (void)x1;
-    (void)y1;
   }
   cairo_close_path(cr);
 }
@@ -96,10 +94,6 @@ void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry) {
   cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
   cairo_restore(cr);
   cairo_close_path(cr);
-}
-
-void burstPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points) {
-  starPath(cr, cx, cy, outer, inner, points, 0);
 }
 
 void fillVertical(cairo_t* cr, double y0, double y1, const Color& top, const Color& bottom, bool preserve) {

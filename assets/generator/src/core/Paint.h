@@ -30,7 +30,6 @@ void softStarPath(cairo_t* cr, double cx, double cy, double outer, double inner,
 void polygonPath(cairo_t* cr, double cx, double cy, double r, int sides, double rotation = 0);
 void heartPath(cairo_t* cr, double cx, double cy, double size);
 void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry);
-void burstPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points);
 
 // Fills the current path with a vertical gradient from top colour to bottom colour.
 void fillVertical(cairo_t* cr, double y0, double y1, const Color& top, const Color& bottom, bool preserve = false);

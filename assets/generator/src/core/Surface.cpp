@@ -12,14 +12,6 @@ Surface::Surface(int width, int height)
     throw std::runtime_error("cannot create a surface of " + std::to_string(width) + "x" + std::to_string(height));
 }
 
-Surface Surface::adopt(cairo_surface_t* s) {
-  Surface r;
-  r.s_.reset(s);
-  r.w_ = cairo_image_surface_get_width(s);
-  r.h_ = cairo_image_surface_get_height(s);
-  return r;
-}
-
 uint32_t* Surface::row(int y) {
   cairo_surface_flush(s_.get());
   return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s_.get()) + static_cast<size_t>(y) * stride());

@@ -21,7 +21,6 @@ class Surface {
 public:
   Surface() = default;
   Surface(int width, int height);
-  static Surface adopt(cairo_surface_t* s);
 
   int width() const { return w_; }
   int height() const { return h_; }

@@ -62,28 +62,25 @@ double adsr(double t, double length, double a, double d, double s, double r) {
   return v;
 }
 
-double expDecay(double t, double tau) { return t < 0 ? 0 : std::exp(-t / tau); }
-
-double Svf::lowpass(double x, double cutoff, double q) {
-  double f = 2 * std::sin(M_PI * std::min(cutoff, kRate * 0.2) / kRate);
-  double hp = x - lp - bp / q;
-  bp += f * hp;
-  lp += f * bp;
-  return lp;
-}
-
-double Svf::bandpass(double x, double cutoff, double q) {
-  lowpass(x, cutoff, q);
-  return bp;
-}
-
-double Svf::highpass(double x, double cutoff, double q) {
+double Svf::step(double x, double cutoff, double q) {
   double f = 2 * std::sin(M_PI * std::min(cutoff, kRate * 0.2) / kRate);
   double hp = x - lp - bp / q;
   bp += f * hp;
   lp += f * bp;
   return hp;
 }
+
+double Svf::lowpass(double x, double cutoff, double q) {
+  step(x, cutoff, q);
+  return lp;
+}
+
+double Svf::bandpass(double x, double cutoff, double q) {
+  step(x, cutoff, q);
+  return bp;
+}
+
+double Svf::highpass(double x, double cutoff, double q) { return step(x, cutoff, q); }
 
 double OnePole::lowpass(double x, double cutoff) {
   double a = 1 - std::exp(-2 * M_PI * cutoff / kRate);

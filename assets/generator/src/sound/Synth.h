@@ -23,7 +23,6 @@ public:
     s_ = s_ * 1664525u + 1013904223u;
     return static_cast<float>(static_cast<int32_t>(s_)) / 2147483648.0f;
   }
-  float uniform() { return 0.5f * (next() + 1.0f); }
 
 private:
   uint32_t s_;
@@ -37,9 +36,8 @@ double triangle(double phase);
 double sawBlep(double phase, double dt);
 double squareBlep(double phase, double dt, double duty = 0.5);
 
-// Envelope helpers (t in seconds).
+// An ADSR envelope (t in seconds).
 double adsr(double t, double length, double a, double d, double s, double r);
-double expDecay(double t, double tau);
 
 // Resonant state-variable filter.
 struct Svf {
@@ -48,6 +46,10 @@ struct Svf {
   double lowpass(double x, double cutoff, double q);
   double bandpass(double x, double cutoff, double q);
   double highpass(double x, double cutoff, double q);
+
+private:
+  // Advances the filter by one sample; returns the high-pass output.
+  double step(double x, double cutoff, double q);
 };
 
 struct OnePole {
