@@ -30,8 +30,4 @@ void MouseTouch::endOfFrameInput() {
   changedThisFrame_ = false;
 }
 
-void MouseTouch::release() {
-  if (down_) buttonUp(x_, y_);
-}
-
 }  // namespace eng

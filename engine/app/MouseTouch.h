@@ -18,8 +18,6 @@ class MouseTouch {
   void buttonUp(float x, float y);
   // After the frame's events: the stationary report for a still, held touch.
   void endOfFrameInput();
-  // Ends a held touch where it is (focus lost while the button was down).
-  void release();
   // Forgets a held touch without reporting anything (the stage's touches are cancelled too).
   void cancel() { down_ = false, changedThisFrame_ = false; }
   bool down() const { return down_; }

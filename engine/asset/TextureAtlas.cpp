@@ -37,11 +37,6 @@ std::vector<std::string> TextureAtlas::getNames(const std::string& prefix) const
   return out;
 }
 
-void TextureAtlas::getTextures(const std::string& prefix, std::vector<TexturePtr>& out) const {
-  for (auto it = textures_.lower_bound(prefix); it != textures_.end() && it->first.starts_with(prefix); ++it)
-    out.push_back(it->second);
-}
-
 void TextureAtlas::dispose() {
   if (texture_) texture_->dispose();
   textures_.clear();

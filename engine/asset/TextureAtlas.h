@@ -26,8 +26,6 @@ class TextureAtlas {
   TexturePtr getTexture(const std::string& name) const;
   // Names beginning with prefix (every name for ""), in name order.
   std::vector<std::string> getNames(const std::string& prefix = "") const;
-  // The textures of those names, appended in name order.
-  void getTextures(const std::string& prefix, std::vector<TexturePtr>& out) const;
   std::size_t size() const { return textures_.size(); }
 
   // Frees the picture (every sub-texture then draws nothing) and forgets the entries.
