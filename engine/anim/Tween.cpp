@@ -535,21 +535,16 @@ bool TweenEngine::isTweening(const void* target) const {
   return false;
 }
 
-void TweenEngine::pauseAll() {
+void TweenEngine::hold(bool held) {
   for (const TweenPtr& t : tweens_)
-    if (t->owner_ == Tween::Owner::Engine) t->held_ = true;
-  for (const TimelinePtr& l : timelines_) l->held_ = true;
-  pausedAll_ = true;
-  trace::emit("tweens", {{"action", "pause"}});
+    if (t->owner_ == Tween::Owner::Engine) t->held_ = held;
+  for (const TimelinePtr& l : timelines_) l->held_ = held;
+  pausedAll_ = held;
+  trace::emit("tweens", {{"action", held ? "pause" : "resume"}});
 }
 
-void TweenEngine::resumeAll() {
-  for (const TweenPtr& t : tweens_)
-    if (t->owner_ == Tween::Owner::Engine) t->held_ = false;
-  for (const TimelinePtr& l : timelines_) l->held_ = false;
-  pausedAll_ = false;
-  trace::emit("tweens", {{"action", "resume"}});
-}
+void TweenEngine::pauseAll() { hold(true); }
+void TweenEngine::resumeAll() { hold(false); }
 
 void TweenEngine::killAll() {
   std::vector<TweenPtr> tweens;

@@ -237,6 +237,7 @@ class TweenEngine {
  private:
   friend class Timeline;
   void adopt(const TweenPtr& tween);
+  void hold(bool held);  // pauseAll / resumeAll
 
   std::vector<TweenPtr> tweens_;
   std::vector<TimelinePtr> timelines_;

@@ -1,5 +1,6 @@
 #include "engine/app/AppOptions.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace eng {
@@ -34,6 +35,11 @@ bool splitInline(const std::string& arg, std::string& name, std::string& value) 
   name = arg.substr(0, eq);
   value = arg.substr(eq + 1);
   return true;
+}
+
+// "--name=value" for this name.
+bool isInlineOf(const std::string& arg, const std::string& name) {
+  return arg.size() > name.size() && arg.compare(0, name.size(), name) == 0 && arg[name.size()] == '=';
 }
 
 }  // namespace
@@ -96,22 +102,13 @@ std::optional<std::string> AppOptions::value(const std::string& name) const {
       if (i + 1 < rest.size()) return rest[i + 1];
       return std::nullopt;
     }
-    if (rest[i].size() > name.size() && rest[i].compare(0, name.size(), name) == 0 &&
-        rest[i][name.size()] == '=') {
-      return rest[i].substr(name.size() + 1);
-    }
+    if (isInlineOf(rest[i], name)) return rest[i].substr(name.size() + 1);
   }
   return std::nullopt;
 }
 
 bool AppOptions::has(const std::string& name) const {
-  for (const auto& a : rest) {
-    if (a == name || (a.size() > name.size() && a.compare(0, name.size(), name) == 0 &&
-                      a[name.size()] == '=')) {
-      return true;
-    }
-  }
-  return false;
+  return std::any_of(rest.begin(), rest.end(), [&](const std::string& a) { return a == name || isInlineOf(a, name); });
 }
 
 }  // namespace eng
