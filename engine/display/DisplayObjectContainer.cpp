@@ -22,27 +22,17 @@ DisplayObjectContainer::~DisplayObjectContainer() {
     if (c && c->parent() == this) c->setParent(nullptr);
 }
 
-// "addedToStage" goes to every object of the subtree that is on the stage and has not had it;
-// the per-object flag keeps notifications paired however listeners reshape the tree.
-static void notifyAddedToStage(const DisplayObjectPtr& subtree) {
+// "addedToStage" goes to every object of the subtree that is on the stage and has not had it,
+// "removedFromStage" to every one that had it; the per-object flag keeps notifications paired
+// however listeners reshape the tree.
+static void notifyStage(const DisplayObjectPtr& subtree, bool added) {
   std::vector<DisplayObjectPtr> objects;
   collectSubtree(subtree, objects);
   for (auto& o : objects) {
-    if (o->isDisposed() || !o->stage()) continue;
-    if (o->stageNotified()) continue;
-    o->markStageNotified(true);
-    Event e(Event::ADDED_TO_STAGE);
-    o->dispatchEvent(e);
-  }
-}
-
-static void notifyRemovedFromStage(const DisplayObjectPtr& subtree) {
-  std::vector<DisplayObjectPtr> objects;
-  collectSubtree(subtree, objects);
-  for (auto& o : objects) {
-    if (!o->stageNotified()) continue;
-    o->markStageNotified(false);
-    Event e(Event::REMOVED_FROM_STAGE);
+    if (added && (o->isDisposed() || !o->stage())) continue;
+    if (o->stageNotified() == added) continue;
+    o->markStageNotified(added);
+    Event e(added ? Event::ADDED_TO_STAGE : Event::REMOVED_FROM_STAGE);
     o->dispatchEvent(e);
   }
 }
@@ -74,7 +64,7 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int 
   setRequiresRedraw();
   Event added(Event::ADDED, true);
   child->dispatchEvent(added);
-  if (child->parent() == this && stage()) notifyAddedToStage(child);
+  if (child->parent() == this && stage()) notifyStage(child, true);
   return child;
 }
 
@@ -89,7 +79,7 @@ DisplayObjectPtr DisplayObjectContainer::removeChildAt(int index, bool dispose) 
   DisplayObjectPtr child = children_[std::size_t(index)];
   Event removed(Event::REMOVED, true);
   child->dispatchEvent(removed);
-  if (child->parent() == this && stage()) notifyRemovedFromStage(child);
+  if (child->parent() == this && stage()) notifyStage(child, false);
   // Listeners may have moved children around (or taken this one elsewhere already).
   const auto it = std::find(children_.begin(), children_.end(), child);
   if (it != children_.end()) {
