@@ -102,14 +102,11 @@ void paintLayout(cairo_t* cr, PangoLayout* layout, const TextStyle& st, double x
   }
   pathAt(x, y);
   if (st.fillBottom.r >= 0) {
-    Pattern p(cairo_pattern_create_linear(0, y + ext.inkY, 0, y + ext.inkY + ext.inkH));
-    cairo_pattern_add_color_stop_rgba(p.get(), 0, st.fill.r, st.fill.g, st.fill.b, st.fill.a);
-    cairo_pattern_add_color_stop_rgba(p.get(), 1, st.fillBottom.r, st.fillBottom.g, st.fillBottom.b, st.fillBottom.a);
-    cairo_set_source(cr, p.get());
+    fillVertical(cr, y + ext.inkY, y + ext.inkY + ext.inkH, st.fill, st.fillBottom);
   } else {
     setColor(cr, st.fill);
+    cairo_fill(cr);
   }
-  cairo_fill(cr);
 }
 
 TextExtent extentOf(PangoLayout* layout) {

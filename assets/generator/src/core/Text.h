@@ -31,7 +31,7 @@ struct TextExtent {
 // Measures text laid out in one line.
 TextExtent measureText(const std::string& text, const TextStyle& st);
 
-// Draws text centred on (cx, cy) (by its ink box vertically, logical box horizontally).
+// Draws text centred on (cx, cy) by its ink box.
 void drawTextCentered(cairo_t* cr, const std::string& text, const TextStyle& st, double cx, double cy);
 // Draws text with its layout origin (top-left of the logical box) at (x, y).
 void drawTextAt(cairo_t* cr, const std::string& text, const TextStyle& st, double x, double y);
