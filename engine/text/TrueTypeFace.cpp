@@ -106,7 +106,6 @@ const TrueTypeFace::Glyph* TrueTypeFace::glyph(char32_t cp, double size, bool bo
   Glyph& g = glyphs_[key];
   SDL_Surface* rendered = TTF_RenderGlyph32_Blended(f, static_cast<Uint32>(cp), SDL_Color{255, 255, 255, 255});
   if (!rendered) return &g;  // a blank glyph (space)
-  ++rendered_;
   SDL_Surface* s = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(rendered);
   if (!s) return &g;

@@ -30,9 +30,6 @@ class TrueTypeFace final : public Font {
   void drawGlyph(Canvas& canvas, char32_t codePoint, double size, bool bold, double x,
                  double baseline, Rgb color) override;
 
-  // Glyphs rendered by FreeType so far (each is rendered once per size and weight).
-  std::size_t glyphsRendered() const { return rendered_; }
-
  private:
   struct Glyph {
     Bitmap image;         // white, premultiplied
@@ -49,7 +46,6 @@ class TrueTypeFace final : public Font {
   _TTF_Font* probe_ = nullptr;  // for hasGlyph
   std::map<SizeKey, _TTF_Font*> fonts_;
   std::map<std::tuple<int, bool, char32_t>, Glyph> glyphs_;
-  std::size_t rendered_ = 0;
 };
 
 }  // namespace eng
