@@ -65,6 +65,18 @@ class RenderFixture : public ::testing::Test {
   std::shared_ptr<Stage> stage_;
 };
 
+// The largest difference of a red, green or blue channel between two pictures of a's size.
+int worstColourDifference(const Pixels& a, const Pixels& b) {
+  int worst = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x)
+      for (int shift : {8, 16, 24}) {
+        const int ca = int((a.at(x, y) >> shift) & 0xFF), cb = int((b.at(x, y) >> shift) & 0xFF);
+        worst = std::max(worst, std::abs(ca - cb));
+      }
+  return worst;
+}
+
 std::shared_ptr<Quad> coloured(float x, float y, float w, float h, std::uint32_t rgb) {
   auto q = quad(x, y, w, h);
   q->setColor(rgb);
@@ -468,14 +480,7 @@ TEST_F(RenderFixture, WhatLaterOpaquePicturesHideIsLeftOutUnseen) {
   auto reference = RenderTexture::make(200, 200);
   for (const auto& child : stage_->children()) reference->draw(*child);
   const Pixels expected = reference->pixels(), shown = frame();
-  int worst = 0;
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 200; ++x)
-      for (int shift : {8, 16, 24}) {
-        const int a = int((expected.at(x, y) >> shift) & 0xFF), b = int((shown.at(x, y) >> shift) & 0xFF);
-        worst = std::max(worst, std::abs(a - b));
-      }
-  EXPECT_LE(worst, 1);
+  EXPECT_LE(worstColourDifference(expected, shown), 1);
   EXPECT_EQ(shown.at(160, 160), 0xFF0000FFu);
 }
 
@@ -558,13 +563,6 @@ TEST(WindowRender, DrawingIntoTheWindowsOwnPixelsShowsWhatSdlDraws) {
 
   ASSERT_EQ(direct.width, bySdl.width);
   ASSERT_EQ(direct.height, bySdl.height);
-  int worst = 0;
-  for (int y = 0; y < direct.height; ++y)
-    for (int x = 0; x < direct.width; ++x)
-      for (int shift : {8, 16, 24}) {
-        const int a = int((direct.at(x, y) >> shift) & 0xFF), b = int((bySdl.at(x, y) >> shift) & 0xFF);
-        worst = std::max(worst, std::abs(a - b));
-      }
-  EXPECT_LE(worst, 6);  // rounding of the blend arithmetic only
+  EXPECT_LE(worstColourDifference(direct, bySdl), 6);  // rounding of the blend arithmetic only
   EXPECT_EQ(direct.at(75, 75), 0x00FF00FFu);  // the solid rectangle over the cards
 }
