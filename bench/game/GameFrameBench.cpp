@@ -1,9 +1,8 @@
 // One frame of the game page at 1280 x 720 on SDL's software renderer, updated and drawn: a
 // full board of 24 face-up cards during a fever (stars falling, the night sky flickering, the
 // time gauge moving every frame, the score gauge running to new values), against the plain SDL
-// scene of the engine bench (300 atlas regions and 50 texts) in the same process.
+// scene the engine bench measures against too (bench/common/RawSdlScene.h) in the same process.
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +10,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +29,8 @@
 #include "game/ui/gage/ScoreGage.h"
 #include "game/ui/page/GamePage.h"
 #include "game/ui/symbol/EquippedItemSymbol.h"
+
+#include "bench/common/RawSdlScene.h"
 
 namespace {
 
@@ -96,68 +96,7 @@ struct GameScene {
 
 std::unique_ptr<GameScene> g_game;
 
-// The engine bench's plain SDL scene: 300 regions of one atlas and 50 pre-rendered texts.
-constexpr int kCell = 48, kAtlas = 1024, kPerRow = kAtlas / kCell;
-const char* kFont = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
-
-struct RawScene {
-  SDL_Renderer* renderer;
-  SDL_Texture* atlas = nullptr;
-  std::vector<SDL_Texture*> texts;
-  std::vector<SDL_FRect> textRects;
-
-  static SDL_Texture* native(SDL_Renderer* r, SDL_Surface* s) {
-    SDL_Surface* n = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_Texture* t = SDL_CreateTextureFromSurface(r, n);
-    SDL_FreeSurface(n);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return t;
-  }
-
-  explicit RawScene(SDL_Renderer* r) : renderer(r) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kAtlas, kAtlas, 32, SDL_PIXELFORMAT_RGBA32);
-    auto* px = static_cast<std::uint32_t*>(s->pixels);
-    for (int y = 0; y < kAtlas; ++y)
-      for (int x = 0; x < kAtlas; ++x) {
-        const int cx = x % kCell - kCell / 2, cy = y % kCell - kCell / 2;
-        const bool inside = cx * cx + cy * cy < (kCell / 2) * (kCell / 2);
-        px[y * kAtlas + x] = inside ? 0xFF8040C0u : 0x40806020u;
-      }
-    atlas = native(r, s);
-    SDL_FreeSurface(s);
-    TTF_Init();
-    TTF_Font* font = TTF_OpenFont(kFont, 24);
-    for (int i = 0; i < 50 && font; ++i) {
-      const std::string text = "점수 " + std::to_string(1000 + i * 37) + " Score";
-      SDL_Surface* t = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
-      texts.push_back(native(r, t));
-      textRects.push_back({static_cast<float>((i % 5) * 250 + 10), static_cast<float>((i / 5) * 70 + 15),
-                           static_cast<float>(t->w), static_cast<float>(t->h)});
-      SDL_FreeSurface(t);
-    }
-    if (font) TTF_CloseFont(font);
-  }
-  ~RawScene() {
-    for (SDL_Texture* t : texts) SDL_DestroyTexture(t);
-    SDL_DestroyTexture(atlas);
-    TTF_Quit();
-  }
-  [[gnu::noinline]] void frame() {
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    for (int i = 0; i < 300; ++i) {
-      const SDL_Rect src{(i % kPerRow) * kCell, (i / kPerRow) * kCell, kCell, kCell};
-      const SDL_FRect dst{static_cast<float>((i * 97) % (1280 - kCell)), static_cast<float>((i * 53) % (720 - kCell)),
-                          kCell, kCell};
-      SDL_RenderCopyF(renderer, atlas, &src, &dst);
-    }
-    for (std::size_t i = 0; i < texts.size(); ++i) SDL_RenderCopyF(renderer, texts[i], nullptr, &textRects[i]);
-    SDL_RenderPresent(renderer);
-  }
-};
-
-std::unique_ptr<RawScene> g_raw;
+std::unique_ptr<bench::RawScene> g_raw;
 
 void gameFrame() {
   g_game->keepGoing();
@@ -247,7 +186,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "could not reach a full board\n");
     return 1;
   }
-  g_raw = std::make_unique<RawScene>(eng::render::renderer());
+  g_raw = std::make_unique<bench::RawScene>(eng::render::renderer());
   for (int i = 0; i < 60; ++i) gameFrame();  // first uploads and text drawing
   std::printf("renderer: %s, stage %dx%d, set %d, %zu cards, background %s\n", app.rendererDescription().c_str(),
               app.stage()->stageWidth(), app.stage()->stageHeight(), g_game->page->setNumber(),
@@ -287,12 +226,8 @@ int main(int argc, char** argv) {
       game.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
       raw.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
     }
-    auto median = [](std::vector<double> v) {
-      std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-      return v[v.size() / 2];
-    };
     std::printf("interleaved, 600 frames each: game %s frame median %.1f us (target <= 4000), raw SDL median %.1f us\n",
-                kind, median(game), median(raw));
+                kind, bench::median(game), bench::median(raw));
   };
   interleaved("fever");
   g_game->fever = false;
