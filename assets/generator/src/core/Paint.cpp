@@ -1,8 +1,38 @@
 #include "core/Paint.h"
 
 #include <cmath>
+#include <utility>
 
 namespace gen {
+
+namespace {
+
+// A closed polygon through count points; pointAt(i) gives the i-th as (x, y).
+template <class PointAt>
+void closedPolygon(cairo_t* cr, int count, PointAt pointAt) {
+  cairo_new_sub_path(cr);
+  for (int i = 0; i < count; ++i) {
+    auto [px, py] = pointAt(i);
+    if (i == 0)
+      cairo_move_to(cr, px, py);
+    else
+      cairo_line_to(cr, px, py);
+  }
+  cairo_close_path(cr);
+}
+
+// Fills (or fills and keeps) the current path with a two-stop gradient.
+void fillGradient(cairo_t* cr, cairo_pattern_t* p, const Color& from, const Color& to, bool preserve) {
+  cairo_pattern_add_color_stop_rgba(p, 0, from.r, from.g, from.b, from.a);
+  cairo_pattern_add_color_stop_rgba(p, 1, to.r, to.g, to.b, to.a);
+  cairo_set_source(cr, p);
+  if (preserve)
+    cairo_fill_preserve(cr);
+  else
+    cairo_fill(cr);
+}
+
+} // namespace
 
 void setColor(cairo_t* cr, const Color& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
 
@@ -25,17 +55,11 @@ void roundRectPath4(cairo_t* cr, double x, double y, double w, double h, double 
 }
 
 void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double rotation) {
-  cairo_new_sub_path(cr);
-  for (int i = 0; i < points * 2; ++i) {
+  closedPolygon(cr, points * 2, [&](int i) {
     double a = rotation - M_PI / 2 + i * M_PI / points;
     double r = (i % 2 == 0) ? outer : inner;
-    double px = cx + r * std::cos(a), py = cy + r * std::sin(a);
-    if (i == 0)
-      cairo_move_to(cr, px, py);
-    else
-      cairo_line_to(cr, px, py);
-  }
-  cairo_close_path(cr);
+    return std::pair<double, double>{cx + r * std::cos(a), cy + r * std::sin(a)};
+  });
 }
 
 void softStarPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double rotation) {
@@ -62,16 +86,10 @@ void softStarPath(cairo_t* cr, double cx, double cy, double outer, double inner,
 }
 
 void polygonPath(cairo_t* cr, double cx, double cy, double r, int sides, double rotation) {
-  cairo_new_sub_path(cr);
-  for (int i = 0; i < sides; ++i) {
+  closedPolygon(cr, sides, [&](int i) {
     double a = rotation - M_PI / 2 + i * 2 * M_PI / sides;
-    double px = cx + r * std::cos(a), py = cy + r * std::sin(a);
-    if (i == 0)
-      cairo_move_to(cr, px, py);
-    else
-      cairo_line_to(cr, px, py);
-  }
-  cairo_close_path(cr);
+    return std::pair<double, double>{cx + r * std::cos(a), cy + r * std::sin(a)};
+  });
 }
 
 void heartPath(cairo_t* cr, double cx, double cy, double s) {
@@ -98,24 +116,12 @@ void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry) {
 
 void fillVertical(cairo_t* cr, double y0, double y1, const Color& top, const Color& bottom, bool preserve) {
   Pattern p(cairo_pattern_create_linear(0, y0, 0, y1));
-  cairo_pattern_add_color_stop_rgba(p.get(), 0, top.r, top.g, top.b, top.a);
-  cairo_pattern_add_color_stop_rgba(p.get(), 1, bottom.r, bottom.g, bottom.b, bottom.a);
-  cairo_set_source(cr, p.get());
-  if (preserve)
-    cairo_fill_preserve(cr);
-  else
-    cairo_fill(cr);
+  fillGradient(cr, p.get(), top, bottom, preserve);
 }
 
 void fillRadial(cairo_t* cr, double cx, double cy, double r, const Color& inner, const Color& outer, bool preserve) {
   Pattern p(cairo_pattern_create_radial(cx, cy, 0, cx, cy, r));
-  cairo_pattern_add_color_stop_rgba(p.get(), 0, inner.r, inner.g, inner.b, inner.a);
-  cairo_pattern_add_color_stop_rgba(p.get(), 1, outer.r, outer.g, outer.b, outer.a);
-  cairo_set_source(cr, p.get());
-  if (preserve)
-    cairo_fill_preserve(cr);
-  else
-    cairo_fill(cr);
+  fillGradient(cr, p.get(), inner, outer, preserve);
 }
 
 void strokeWith(cairo_t* cr, const Color& c, double width, bool preserve) {
@@ -148,9 +154,7 @@ void drawPill(cairo_t* cr, double x, double y, double w, double h, const PillSty
   roundRectPath(cr, x, y, w, h, r);
   fillVertical(cr, y, y + h, st.base.lighter(0.28), st.base.darker(0.06), true);
   if (st.gloss) {
-    cairo_save(cr);
     glossOver(cr, x, y, w, h * 0.9, 0.5);
-    cairo_restore(cr);
   } else {
     cairo_new_path(cr);
   }
