@@ -71,10 +71,14 @@ void TextureData::dispose() {
   ++version_;
 }
 
-bool TextureData::regionOpaque(int x, int y, int w, int h) const {
+bool TextureData::regionReadable(int x, int y, int w, int h) const {
   if (target_ || disposed_ || !cpuValid_ || w <= 0 || h <= 0) return false;
   if (x < 0 || y < 0 || x + w > width_ || y + h > height_) return false;
-  if (pixels_.data.size() != std::size_t(width_) * std::size_t(height_) * 4) return false;
+  return pixels_.data.size() == std::size_t(width_) * std::size_t(height_) * 4;
+}
+
+bool TextureData::regionOpaque(int x, int y, int w, int h) const {
+  if (!regionReadable(x, y, w, h)) return false;
   for (int row = y; row < y + h; ++row) {
     const std::uint8_t* p = pixels_.data.data() + (std::size_t(row) * std::size_t(width_) + std::size_t(x)) * 4 + 3;
     for (int i = 0; i < w; ++i, p += 4)
@@ -154,9 +158,7 @@ bool TextureData::readBack() {
 }
 
 Rect TextureData::regionOpaqueCore(int x, int y, int w, int h) const {
-  if (target_ || disposed_ || !cpuValid_ || w <= 0 || h <= 0) return {};
-  if (x < 0 || y < 0 || x + w > width_ || y + h > height_) return {};
-  if (pixels_.data.size() != std::size_t(width_) * std::size_t(height_) * 4) return {};
+  if (!regionReadable(x, y, w, h)) return {};
   return findOpaqueCore(pixels_.data.data() + (std::size_t(y) * std::size_t(width_) + std::size_t(x)) * 4, width_ * 4, w, h);
 }
 
@@ -204,12 +206,6 @@ void TextureData::setPixels(Pixels pixels) {
   gpuStale_ = true;
   ++version_;
   if (resized) releaseGpu(false);
-}
-
-void TextureData::applyMods(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, bool smoothing,
-                            bool blend) {
-  if (!gpu_) return;
-  mods_.apply(gpu_, r, g, b, a, blend, smoothing ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 }
 
 }  // namespace eng

@@ -49,10 +49,7 @@ class TextureData {
   // Marks a render texture's GPU content as drawn into (premultiplied by the blending).
   void markDrawnInto() { premultiplied_ = true; cpuValid_ = false; ++version_; }
 
-  // Cached SDL texture state (only set when it changes). blend false: copied as it is (for
-  // opaque pictures, where blending changes nothing but costs the most on a software renderer).
-  void applyMods(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, bool smoothing, bool blend = true);
-  // The cache behind applyMods, for draws carried out later (the software painter's list).
+  // Cached SDL state of the GPU texture (only set when it changes), for the painter's draws.
   TextureMods* mods() { return &mods_; }
 
   // The software painter marks the data it has draws waiting for; changing or freeing the GPU
@@ -65,6 +62,8 @@ class TextureData {
   void releaseGpu(bool keepContent);
 
  private:
+  // The pixels of `region` are on the CPU, current, and inside the picture.
+  bool regionReadable(int x, int y, int w, int h) const;
   bool ensureGpu();
   bool readBack();  // GPU -> pixels_ (as stored: premultiplied or not)
   void upload();    // pixels_ -> GPU
