@@ -3,7 +3,6 @@
 # plays the game in a window. Extra arguments go to the game (for example --size 1920x1080).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)
 
 ./scripts/setup.sh
 

@@ -23,6 +23,10 @@ extern "C" const char* __lsan_default_suppressions() {
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 int main(int argc, char** argv) {
+  auto usage = [&] {
+    std::fprintf(stderr, "usage: %s --out DIR --catalog FILE [--sheets DIR] [--only NAME,...]\n", argv[0]);
+    return 2;
+  };
   Options opt;
   for (int i = 1; i < argc; ++i) {
     auto next = [&]() -> std::string {
@@ -43,14 +47,10 @@ int main(int argc, char** argv) {
       std::string item;
       while (std::getline(ss, item, ',')) opt.only.insert(item);
     } else {
-      std::fprintf(stderr, "usage: %s --out DIR --catalog FILE [--sheets DIR] [--only NAME,...]\n", argv[0]);
-      return 2;
+      return usage();
     }
   }
-  if (opt.out.empty() || opt.catalog.empty()) {
-    std::fprintf(stderr, "usage: %s --out DIR --catalog FILE [--sheets DIR] [--only NAME,...]\n", argv[0]);
-    return 2;
-  }
+  if (opt.out.empty() || opt.catalog.empty()) return usage();
   auto start = std::chrono::steady_clock::now();
   try {
     Catalog catalog = Catalog::load(opt.catalog);

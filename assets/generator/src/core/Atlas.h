@@ -33,7 +33,7 @@ public:
 
   struct Packed {
     Surface image;
-    std::string xml;          // descriptor text; imagePath is filled in by the writer
+    std::string xml;          // descriptor text
     int pictures = 0, uniqueRects = 0;
   };
   // Packs everything; imagePath is the image file name written into the descriptor.
