@@ -1,13 +1,16 @@
 #pragma once
 // The busy scene of the frame benchmarks, 300 regions of one atlas and 50 texts at 1280 x 720,
 // and the plain SDL loop that draws it: the yardstick the engine's and the game's frames are
-// measured against, in the same process on the same renderer.
+// measured against, in the same process on the same renderer; and the interleaved timing of a
+// frame against it.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/geom/Rect.h"
@@ -70,6 +73,27 @@ inline eng::Rect cellRect(int cell) {
 inline double median(std::vector<double> v) {
   std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
   return v[v.size() / 2];
+}
+
+struct Medians {
+  double first, second;  // microseconds
+};
+
+// `pairs` frames of each kind taken turn about, so both see the same machine load.
+template <class First, class Second>
+Medians interleavedMedians(int pairs, First&& first, Second&& second) {
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> a, b;
+  for (int i = 0; i < pairs; ++i) {
+    const auto t0 = Clock::now();
+    first();
+    const auto t1 = Clock::now();
+    second();
+    const auto t2 = Clock::now();
+    a.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    b.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+  }
+  return {median(std::move(a)), median(std::move(b))};
 }
 
 // The scene drawn by plain SDL calls: pictures uploaded once, in the fastest form for SDL's

@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -97,21 +96,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
 // Engine and raw frames taken turn about, so both see the same machine load; the medians of
 // each are compared.
 void interleaved(int pairs) {
-  using Clock = std::chrono::steady_clock;
-  std::vector<double> engine, raw;
-  for (int i = 0; i < pairs; ++i) {
-    const auto t0 = Clock::now();
-    g_app->advanceFrames(1);
-    g_app->renderFrame();
-    const auto t1 = Clock::now();
-    g_raw->frame();
-    const auto t2 = Clock::now();
-    engine.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-    raw.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
-  }
-  const double e = median(engine), r = median(raw);
+  const Medians m = interleavedMedians(
+      pairs,
+      [] {
+        g_app->advanceFrames(1);
+        g_app->renderFrame();
+      },
+      [] { g_raw->frame(); });
   std::printf("interleaved, %d frames each: engine median %.1f us, raw SDL median %.1f us, ratio %.3f (target <= 1.3)\n",
-              pairs, e, r, e / r);
+              pairs, m.first, m.second, m.first / m.second);
 }
 
 }  // namespace

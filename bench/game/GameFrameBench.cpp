@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstdio>
 #include <memory>
@@ -213,21 +212,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
 
-  // Frames taken turn about, so both see the same machine load.
   auto interleaved = [](const char* kind) {
-    using Clock = std::chrono::steady_clock;
-    std::vector<double> game, raw;
-    for (int i = 0; i < 600; ++i) {
-      const auto t0 = Clock::now();
-      gameFrame();
-      const auto t1 = Clock::now();
-      g_raw->frame();
-      const auto t2 = Clock::now();
-      game.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-      raw.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
-    }
+    const bench::Medians m = bench::interleavedMedians(600, gameFrame, [] { g_raw->frame(); });
     std::printf("interleaved, 600 frames each: game %s frame median %.1f us (target <= 4000), raw SDL median %.1f us\n",
-                kind, bench::median(game), bench::median(raw));
+                kind, m.first, m.second);
   };
   interleaved("fever");
   g_game->fever = false;
