@@ -2,9 +2,9 @@
 
 #include "AtlasFixtures.h"
 #include "LogCapture.h"
+#include "OsScope.h"
 #include "TempPackage.h"
 #include "engine/asset/BatchLoader.h"
-#include "engine/asset/Platform.h"
 #include "game/toolkit/asset/AssetHelper.h"
 
 using pairora::AssetFileName;
@@ -12,11 +12,6 @@ using pairora::AssetFileNameError;
 using pairora::AssetHelper;
 
 namespace {
-
-struct OsScope {
-  explicit OsScope(std::string name) { eng::asset::setOsNameOverride(std::move(name)); }
-  ~OsScope() { eng::asset::setOsNameOverride(std::nullopt); }
-};
 
 // Loads and runs the frame that completes it; returns how often the completion ran.
 int loadNow(AssetHelper& helper, const std::vector<std::string>& files) {

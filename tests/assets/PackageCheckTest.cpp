@@ -15,9 +15,9 @@
 #include <nlohmann/json.hpp>
 
 #include "LogCapture.h"
+#include "OsScope.h"
 #include "engine/asset/BatchLoader.h"
 #include "engine/asset/Package.h"
-#include "engine/asset/Platform.h"
 #include "engine/audio/Sound.h"
 #include "engine/audio/SoundLibrary.h"
 #include "engine/text/FontRegistry.h"
@@ -43,15 +43,17 @@ const json& catalog() {
   return c;
 }
 
-struct OsScope {
-  explicit OsScope(std::string name) { eng::asset::setOsNameOverride(std::move(name)); }
-  ~OsScope() { eng::asset::setOsNameOverride(std::nullopt); }
-};
-
 // The operating system names whose folders a file is read from.
 std::vector<std::string> platformsFor(const std::string& file) {
   if (AssetFileName::parse(file).extension == "png") return {"Linux"};
   return {"Windows", "Linux", "iPhone OS"};
+}
+
+// The problems found, one a line, for the failure message.
+std::string oneLineEach(const std::vector<std::string>& problems) {
+  std::string all;
+  for (const auto& p : problems) all += p + "\n";
+  return all;
 }
 
 std::string frameName(const std::string& prefix, int i) {
@@ -130,11 +132,7 @@ TEST_F(PackageCheck, EveryCataloguedPictureResolvesInItsAtlasOnEveryPlatform) {
       for (const auto& line : log.lines) problems.push_back(file + " (" + os + "): " + line);
     }
   }
-  EXPECT_TRUE(problems.empty()) << [&] {
-    std::string all;
-    for (const auto& p : problems) all += p + "\n";
-    return all;
-  }();
+  EXPECT_TRUE(problems.empty()) << oneLineEach(problems);
 }
 
 TEST_F(PackageCheck, EverySkeletonBuildsWithAllItsPicturesAndAnimations) {
@@ -167,11 +165,7 @@ TEST_F(PackageCheck, EverySkeletonBuildsWithAllItsPicturesAndAnimations) {
       for (const auto& line : log.lines) problems.push_back(file + " (" + os + "): " + line);
     }
   }
-  EXPECT_TRUE(problems.empty()) << [&] {
-    std::string all;
-    for (const auto& p : problems) all += p + "\n";
-    return all;
-  }();
+  EXPECT_TRUE(problems.empty()) << oneLineEach(problems);
 }
 
 TEST_F(PackageCheck, FontsSoundsAndFilesArePresent) {
@@ -308,11 +302,7 @@ TEST_F(PackageCheck, EveryNameTheGameCodeAsksForIsInThePackage) {
     if (!lib || !lib->find(use.name))
       problems.push_back(use.file + ":" + std::to_string(use.line) + ": sound '" + use.name + "' is not in the library");
 
-  EXPECT_TRUE(problems.empty()) << [&] {
-    std::string all;
-    for (const auto& p : problems) all += p + "\n";
-    return all;
-  }();
+  EXPECT_TRUE(problems.empty()) << oneLineEach(problems);
   std::cout << "checked " << pictures.size() << " picture, " << armatures.size() << " skeleton and " << sounds.size()
             << " sound names in the game's code\n";
 }

@@ -2,9 +2,9 @@
 
 #include "AtlasFixtures.h"
 #include "LogCapture.h"
+#include "OsScope.h"
 #include "TempPackage.h"
 #include "engine/asset/BatchLoader.h"
-#include "engine/asset/Platform.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/skeleton/SkeletonClock.h"
 #include "game/toolkit/asset/SkeletonHelper.h"
@@ -60,11 +60,6 @@ int loadNow(SkeletonHelper& helper, const std::vector<std::string>& files) {
   eng::asset::pumpLoads();
   return done;
 }
-
-struct OsScope {
-  explicit OsScope(std::string name) { eng::asset::setOsNameOverride(std::move(name)); }
-  ~OsScope() { eng::asset::setOsNameOverride(std::nullopt); }
-};
 
 }  // namespace
 
