@@ -317,10 +317,7 @@ void Painter::renderObject(DisplayObject& object) {
   const Matrix& m = object.transformationMatrix();
   if (m.determinant() == 0) return;  // collapsed to a line or a point
   pushState(m, object.alpha());
-  if (object.filter())
-    object.filter()->render(object, *this);
-  else
-    object.render(*this);
+  renderOwnContent(object);
   popState();
 }
 
@@ -333,11 +330,15 @@ void Painter::renderObject(DisplayObject& object, const Matrix& parentToTarget, 
 void Painter::renderContent(DisplayObject& object, const Matrix& localToTarget, float alpha) {
   if (!object.visible() || !(alpha * object.alpha() > 0)) return;
   pushState(localToTarget, alpha * object.alpha());
+  renderOwnContent(object);
+  popState();
+}
+
+void Painter::renderOwnContent(DisplayObject& object) {
   if (object.filter())
     object.filter()->render(object, *this);
   else
     object.render(*this);
-  popState();
 }
 
 void Painter::drawTexture(const Texture& texture, std::uint32_t tint, bool smoothing) {

@@ -111,6 +111,7 @@ class Painter {
   struct Part;       // a piece of a waiting draw that still shows
   struct PixelRect;  // whole target pixels
 
+  void renderOwnContent(DisplayObject& object);  // through its filter, if it has one
   void applyClip();
   void setClip(const Rect& c);
   void setDrawColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
