@@ -5,8 +5,6 @@
 #include "core/SkeletonPreview.h"
 #include "core/Text.h"
 
-#include <cmath>
-
 namespace gen {
 
 namespace {

@@ -3,8 +3,6 @@
 #include "core/Package.h"
 #include "sound/Sounds.h"
 
-#include <cstdio>
-
 namespace gen {
 
 namespace {

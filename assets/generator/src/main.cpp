@@ -10,7 +10,6 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <set>
 #include <sstream>
 #include <string>
 

@@ -2,7 +2,7 @@
 
 #include "art/Icons.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace gen::ui {
 

@@ -3,7 +3,6 @@
 #include "art/Icons.h"
 #include "art/Ui.h"
 
-#include <cmath>
 #include <tuple>
 
 namespace gen {

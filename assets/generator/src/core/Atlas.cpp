@@ -9,7 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <cstdio>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 

@@ -3,7 +3,6 @@
 #include "core/Surface.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 

@@ -2,7 +2,6 @@
 
 #include "core/Package.h"
 
-#include <algorithm>
 #include <cmath>
 #include <set>
 #include <sstream>

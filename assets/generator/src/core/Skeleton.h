@@ -2,7 +2,6 @@
 // Skeleton packages: our skeleton XML (armatures, bones, slots, animations) plus a texture atlas.
 #include "core/Atlas.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
