@@ -2,9 +2,9 @@
 
 #include <pugixml.hpp>
 
-#include <charconv>
-#include <cmath>
 #include <cstdint>
+
+#include "engine/asset/XmlNumber.h"
 
 namespace eng::asset {
 namespace {
@@ -16,13 +16,9 @@ bool readNumber(const pugi::xml_node& node, const char* name, float fallback, fl
     out = fallback;
     return true;
   }
-  std::string_view text = a.value();
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  double v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return false;
-  out = static_cast<float>(v);
+  const std::optional<double> v = parseXmlNumber(a.value());
+  if (!v) return false;
+  out = static_cast<float>(*v);
   return true;
 }
 

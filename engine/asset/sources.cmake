@@ -2,6 +2,7 @@ target_sources(${PAIRORA_TARGET} PRIVATE
   ${PAIRORA_LIST_DIR}/Package.cpp
   ${PAIRORA_LIST_DIR}/Platform.cpp
   ${PAIRORA_LIST_DIR}/AtfCodec.cpp
+  ${PAIRORA_LIST_DIR}/XmlNumber.cpp
   ${PAIRORA_LIST_DIR}/AtlasDescriptor.cpp
   ${PAIRORA_LIST_DIR}/BatchLoader.cpp
   ${PAIRORA_LIST_DIR}/TextureAtlas.cpp

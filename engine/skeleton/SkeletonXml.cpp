@@ -3,10 +3,9 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <cmath>
 #include <set>
+
+#include "engine/asset/XmlNumber.h"
 
 namespace eng::skeleton {
 namespace {
@@ -18,14 +17,9 @@ struct Failure {
 double number(const pugi::xml_node& node, const char* attr, double fallback, const std::string& where) {
   pugi::xml_attribute a = node.attribute(attr);
   if (!a) return fallback;
-  std::string_view text = a.value();
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  double v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
-    throw Failure{"attribute " + std::string(attr) + "=\"" + a.value() + "\" of " + where + " is not a number"};
-  return v;
+  const std::optional<double> v = asset::parseXmlNumber(a.value());
+  if (!v) throw Failure{"attribute " + std::string(attr) + "=\"" + a.value() + "\" of " + where + " is not a number"};
+  return *v;
 }
 
 double nonNegative(const pugi::xml_node& node, const char* attr, double fallback, const std::string& where) {
