@@ -38,15 +38,6 @@ inline __m128i overHalf(__m128i s, __m128i d, __m128i tint, __m128i fade) {
   return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, keep)), 8);
 }
 
-template <Order O>
-inline void copy4(std::uint32_t* d, const std::uint32_t* s) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-  const __m128i lo = lanes<O>(_mm_unpacklo_epi8(sv, zero)), hi = lanes<O>(_mm_unpackhi_epi8(sv, zero));
-  const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
-}
-
 template <Order O, bool Modded>
 inline void over4(std::uint32_t* d, const std::uint32_t* s, __m128i tint, __m128i fade) {
   const __m128i zero = _mm_setzero_si128();
@@ -56,13 +47,23 @@ inline void over4(std::uint32_t* d, const std::uint32_t* s, __m128i tint, __m128
     const __m128i alpha = _mm_and_si128(sv, _mm_set1_epi32(int(0xFF000000u)));
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) return;
     if (!Modded && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(int(0xFF000000u)))) == 0xFFFF) {
-      copy4<O>(d, s);
+      const __m128i lo = lanes<O>(_mm_unpacklo_epi8(sv, zero)), hi = lanes<O>(_mm_unpackhi_epi8(sv, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, hi));
       return;
     }
   }
   const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
   const __m128i lo = overHalf<O, Modded>(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), tint, fade);
   const __m128i hi = overHalf<O, Modded>(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), tint, fade);
+  const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+}
+
+template <Order O>
+inline void copy4(std::uint32_t* d, const std::uint32_t* s) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  const __m128i lo = lanes<O>(_mm_unpacklo_epi8(sv, zero)), hi = lanes<O>(_mm_unpackhi_epi8(sv, zero));
   const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
 }

@@ -267,6 +267,7 @@ SoftwareCopies::Picture SoftwareCopies::transformed(SDL_Renderer* renderer, Text
   if (std::fabs(dsx) > 4096 || std::fabs(dtx) > 4096 || rw > 32767 || rh > 32767) return {};
   Scratch* sc = scratch(bw, bh, keep);
   if (!sc) return {};
+  std::uint32_t* const rows = sc->pixels.data();
   const int pitch = bw * 4;
   // Texels in 16.16 fixed point along each row span.
   constexpr double kOne = 65536.0;
@@ -276,7 +277,7 @@ SoftwareCopies::Picture SoftwareCopies::transformed(SDL_Renderer* renderer, Text
   const std::size_t stride = std::size_t(px.width);
   const auto width = std::uint32_t(rw), height = std::uint32_t(rh);
   for (int y = 0; y < bh; ++y) {
-    std::uint32_t* out = sc->pixels.data() + std::size_t(y) * std::size_t(bw);
+    std::uint32_t* out = rows + std::ptrdiff_t(y) * bw;
     const double s0 = s00 + y * dsy, t0 = t00 + y * dty;
     double lo = 0, hi = bw;
     narrow(s0, dsx, rw, lo, hi);
@@ -294,7 +295,7 @@ SoftwareCopies::Picture SoftwareCopies::transformed(SDL_Renderer* renderer, Text
   if (texture && !scratchTexture(renderer, *sc)) return {};
   atX = x0, atY = y0, atW = bw, atH = bh;
   return Picture{texture ? sc->texture : nullptr, &sc->mods, {},
-                 blend::Source{reinterpret_cast<const std::uint8_t*>(sc->pixels.data()), pitch, blend::Order::RGBA}};
+                 blend::Source{reinterpret_cast<const std::uint8_t*>(rows), pitch, blend::Order::RGBA}};
 }
 
 }  // namespace eng
