@@ -14,7 +14,8 @@ struct ObjectHelper {
   static nlohmann::json& mergeObjects(nlohmann::json& origin, const nlohmann::json& merged,
                                       bool ignoreOrigin = true);
 
-  // The name of a type without its name-space part: "ItemLog" for pairora::ItemLog.
+  // The name of a type without its name-space part: "ItemLog" for pairora::ItemLog (the
+  // engine's plain type name, as the driver's tree shows it).
   static std::string shortName(const std::type_info& type);
 
   // The short name of the record's dynamic type.
