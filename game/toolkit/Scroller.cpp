@@ -15,21 +15,8 @@ namespace {
 // Bounds of an entry in the scroller's space. A Panel counts by its declared size, so an entry
 // whose content is not built yet is still found in or out of view.
 eng::Rect boundsIn(const eng::DisplayObject& object, const eng::DisplayObject* space) {
-  if (const auto* panel = dynamic_cast<const Panel*>(&object)) {
-    const eng::Matrix m = object.getTransformationMatrix(space);
-    const eng::Point corners[] = {{0, 0}, {panel->width(), 0}, {0, panel->height()}, {panel->width(), panel->height()}};
-    float l = 0, t = 0, r = 0, b = 0;
-    bool first = true;
-    for (const eng::Point& c : corners) {
-      const eng::Point p = m.transformPoint(c);
-      l = first ? p.x : std::min(l, p.x);
-      t = first ? p.y : std::min(t, p.y);
-      r = first ? p.x : std::max(r, p.x);
-      b = first ? p.y : std::max(b, p.y);
-      first = false;
-    }
-    return {l, t, r - l, b - t};
-  }
+  if (const auto* panel = dynamic_cast<const Panel*>(&object))
+    return object.getTransformationMatrix(space).transformRect(eng::Rect(0, 0, panel->width(), panel->height()));
   return object.getBounds(space);
 }
 
@@ -99,26 +86,20 @@ void Scroller::hideOutSymbols() {
 }
 
 void Scroller::scrollHolder() {
-  if (horizontal()) {
-    float x = contentAtDown_.x + (touchNow_.x - touchDown_.x);
-    const float limit = 0.25f * viewPort_.width;
-    const float lowest = viewPort_.width - static_cast<float>(contentWidth()) - limit;
-    if (x > limit) {
-      x = limit;
-    } else if (x < lowest) {
-      x = lowest;
-    }
-    content_->setX(x);
+  const bool h = horizontal();
+  const float view = h ? viewPort_.width : viewPort_.height;
+  const float limit = 0.25f * view;
+  const float lowest = view - static_cast<float>(h ? contentWidth() : contentHeight()) - limit;
+  float at = h ? contentAtDown_.x + (touchNow_.x - touchDown_.x) : contentAtDown_.y + (touchNow_.y - touchDown_.y);
+  if (at > limit) {
+    at = limit;
+  } else if (at < lowest) {
+    at = lowest;
+  }
+  if (h) {
+    content_->setX(at);
   } else {
-    float y = contentAtDown_.y + (touchNow_.y - touchDown_.y);
-    const float limit = 0.25f * viewPort_.height;
-    const float lowest = viewPort_.height - static_cast<float>(contentHeight()) - limit;
-    if (y > limit) {
-      y = limit;
-    } else if (y < lowest) {
-      y = lowest;
-    }
-    content_->setY(y);
+    content_->setY(at);
   }
   hideOutSymbols();
 }
