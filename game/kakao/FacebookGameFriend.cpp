@@ -6,11 +6,6 @@
 
 namespace pairora {
 
-namespace {
-// The gift interval when the game settings were not made yet.
-constexpr int DEFAULT_MESSAGE_INTERVAL = 21600;
-}  // namespace
-
 FacebookGameFriend::FacebookGameFriend(std::string user_id, int rank, long long best_score, std::string nickname,
                                        bool message_blocked, long long /*last_message_time*/, long long season_score,
                                        long long last_season_score, long long exp, nlohmann::json public_data,
@@ -44,7 +39,7 @@ void FacebookGameFriend::recordMessageSent(long long now) const { GameHelper::se
 
 bool FacebookGameFriend::canSendHeartAt(long long now) const {
   const GameInfo* info = GameInfo::current();
-  long long interval = info ? info->game_message_interval() : DEFAULT_MESSAGE_INTERVAL;
+  long long interval = info ? info->game_message_interval() : GameInfo::GAME_MESSAGE_INTERVAL;
   return last_message_sent_at() + interval < now;
 }
 

@@ -16,9 +16,6 @@ namespace pairora {
 
 namespace {
 
-// The heart settings when the game settings were not made yet.
-constexpr int DEFAULT_RECHARGEABLE_HEART = 5;
-constexpr int DEFAULT_HEART_REGEN_INTERVAL = 300;
 constexpr int FIRST_RUN_RUBIES = 5;
 
 std::vector<nlohmann::json> listOf(const nlohmann::json& o, const char* key) {
@@ -26,6 +23,14 @@ std::vector<nlohmann::json> listOf(const nlohmann::json& o, const char* key) {
   if (o.is_object() && o.contains(key) && o[key].is_array())
     for (const auto& e : o[key]) list.push_back(e);
   return list;
+}
+
+// The text entries of a list (other entries are skipped).
+std::vector<std::string> textsOf(const nlohmann::json& list) {
+  std::vector<std::string> texts;
+  for (const auto& m : list)
+    if (m.is_string()) texts.push_back(m.get<std::string>());
+  return texts;
 }
 
 }  // namespace
@@ -70,9 +75,7 @@ void FacebookMe::init(const nlohmann::json& record) {
   if (record.contains("private_data")) private_data_ = record["private_data"];
   if (record.contains("public_data")) public_data_ = record["public_data"];
   if (record.contains("messages") && record["messages"].is_array()) {
-    messages.clear();
-    for (const auto& m : record["messages"])
-      if (m.is_string()) messages.push_back(m.get<std::string>());
+    messages = textsOf(record["messages"]);
     storedMessages_ = messages;
   }
 
@@ -126,10 +129,7 @@ nlohmann::json FacebookMe::toUpdateObj() const {
 
 void FacebookMe::stored(const nlohmann::json& sent) {
   if (!sent.is_object() || !sent.contains("messages") || !sent["messages"].is_array()) return;
-  std::vector<std::string> list;
-  for (const auto& m : sent["messages"])
-    if (m.is_string()) list.push_back(m.get<std::string>());
-  storedMessages_ = std::move(list);
+  storedMessages_ = textsOf(sent["messages"]);
 }
 
 int* FacebookMe::propertyLevel(const std::string& levelName) {
@@ -162,21 +162,20 @@ int FacebookMe::coin() const {
   return l ? l->qty() : 0;
 }
 
-void FacebookMe::setCoin(int value) {
-  // A record without a coin log gets one, so the change is not lost.
-  if (auto l = coinLog()) l->setQty(value);
-  else itemLogIndex_.add(std::make_shared<ItemLog>(Item::COIN_ID, value));
+void FacebookMe::setItemQty(int itemID, int value) {
+  // A record without the log gets one, so the change is not lost.
+  if (auto l = itemLogIndex_.findByKey(itemID)) l->setQty(value);
+  else itemLogIndex_.add(std::make_shared<ItemLog>(itemID, value));
 }
+
+void FacebookMe::setCoin(int value) { setItemQty(Item::COIN_ID, value); }
 
 int FacebookMe::ruby() const {
   auto l = rubyLog();
   return l ? l->qty() : 0;
 }
 
-void FacebookMe::setRuby(int value) {
-  if (auto l = rubyLog()) l->setQty(value);
-  else itemLogIndex_.add(std::make_shared<ItemLog>(Item::RUBY_ID, value));
-}
+void FacebookMe::setRuby(int value) { setItemQty(Item::RUBY_ID, value); }
 
 CharacterLogPtr FacebookMe::characterLog() const { return characterLogIndex_.findByKey(characterID_); }
 
@@ -184,8 +183,8 @@ int FacebookMe::totalHeart() const { return totalHeartAt(Ticker::current().curre
 
 int FacebookMe::totalHeartAt(long long now) const {
   const GameInfo* info = GameInfo::current();
-  const int limit = info ? info->rechargeable_heart() : DEFAULT_RECHARGEABLE_HEART;
-  const int interval = info ? info->heart_regen_interval() : DEFAULT_HEART_REGEN_INTERVAL;
+  const int limit = info ? info->rechargeable_heart() : GameInfo::RECHARGEABLE_HEART;
+  const int interval = info ? info->heart_regen_interval() : GameInfo::HEART_REGEN_INTERVAL;
   if (heart_regen_starts_at_ == 0 || heart_ >= limit) return heart_;
   // A clock behind the refill start refills nothing (it never takes hearts away).
   long long refilled = std::max(0LL, (now - heart_regen_starts_at_) / interval);

@@ -139,6 +139,9 @@ class FacebookMe : public FacebookGameUser, public IParseLoggable, public std::e
   FacebookMe() = default;
 
  private:
+  // Sets the quantity of the item's log, adding the log when the record has none.
+  void setItemQty(int itemID, int value);
+
   std::string id_;
   int characterID_ = 0;
   KeyIndex<ItemLog> itemLogIndex_;
