@@ -17,8 +17,9 @@ constexpr int CODE_REQUEST_LIMIT_EXCEEDED = 155;
 // A last resort in real time, far beyond the 15-tick time-out, so a transfer never hangs on.
 constexpr double TRANSFER_LIMIT_SECONDS = 120;
 
-// A query variable's text: strings as they are, everything else as JSON text.
-std::string queryValue(const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : jsonText(v); }
+// A value as text (a query variable, an error's text): strings as they are, everything else as
+// JSON text.
+std::string textOf(const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : jsonText(v); }
 
 }  // namespace
 
@@ -60,7 +61,7 @@ void ParseCall::call(Completion completion, const std::string& address, const st
   nlohmann::json vars = params.is_object() ? params : nlohmann::json::object();
   if (!where.is_null()) vars["where"] = jsonText(where);
   if (method == "GET") {
-    for (const auto& [name, value] : vars.items()) request_.query.emplace_back(name, queryValue(value));
+    for (const auto& [name, value] : vars.items()) request_.query.emplace_back(name, textOf(value));
   } else {
     request_.body = jsonText(vars);
   }
@@ -105,11 +106,7 @@ void ParseCall::onAnswer(const eng::HttpResponse& response) {
     long long code = 0;
     if (answer.contains("code")) obj::toLong(answer["code"], code);
     const char* textKey = answer.contains("error") ? "error" : "message";
-    std::string text;
-    if (answer.contains(textKey)) {
-      const auto& t = answer[textKey];
-      text = t.is_string() ? t.get<std::string>() : jsonText(t);
-    }
+    const std::string text = answer.contains(textKey) ? textOf(answer[textKey]) : std::string();
     if (code == CODE_REQUEST_LIMIT_EXCEEDED || code == CODE_INTERNAL_ERROR) {
       retryLater(ParseFailure::Reason::Overloaded, static_cast<int>(code), response.status, text);
     } else if (code == CODE_OBJECT_NOT_FOUND) {

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/time/Timer.h"
+#include "game/conf/GameConfig.h"
 #include "game/parse/IParseLoggable.h"
 #include "game/parse/ParseCall.h"
 #include "game/parse/ParseFailure.h"
@@ -35,7 +36,7 @@ class ParseManager {
   static constexpr const char* PARSE_API = "/1/classes/";
   static constexpr const char* PARSE_BATCH_API = "/1/batch/";
   static constexpr const char* PARSE_CLOUD_CODE = "/1/functions/";
-  static constexpr int PARSE_GET_LIMIT = 1000;
+  static constexpr int PARSE_GET_LIMIT = GameConfig::PARSE_GET_LIMIT;
   static constexpr double DEBOUNCE_MS = 1000;
 
   // Creates the shared client once (later calls return it unchanged). endpoint is the server's
