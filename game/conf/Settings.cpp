@@ -66,21 +66,35 @@ std::string envName(std::string_view key) {
   return name;
 }
 
+// Every key with its member, in file order: the one list keys() and field() read.
+struct Field {
+  const char* key;
+  std::string Settings::*member;
+};
+constexpr Field kFields[] = {
+    {"parse_url", &Settings::parse_url},
+    {"parse_app_id", &Settings::parse_app_id},
+    {"parse_rest_key", &Settings::parse_rest_key},
+    {"facebook_app_id", &Settings::facebook_app_id},
+    {"graph_url", &Settings::graph_url},
+    {"support_email", &Settings::support_email},
+};
+static_assert(std::size(kFields) == 6, "keys() returns one entry per field");
+
 }  // namespace
 
 const std::array<const char*, 6>& Settings::keys() {
-  static const std::array<const char*, 6> names = {"parse_url",       "parse_app_id", "parse_rest_key",
-                                                   "facebook_app_id", "graph_url",    "support_email"};
+  static const std::array<const char*, 6> names = [] {
+    std::array<const char*, 6> n{};
+    for (std::size_t i = 0; i < n.size(); ++i) n[i] = kFields[i].key;
+    return n;
+  }();
   return names;
 }
 
 std::string* Settings::field(std::string_view key) {
-  if (key == "parse_url") return &parse_url;
-  if (key == "parse_app_id") return &parse_app_id;
-  if (key == "parse_rest_key") return &parse_rest_key;
-  if (key == "facebook_app_id") return &facebook_app_id;
-  if (key == "graph_url") return &graph_url;
-  if (key == "support_email") return &support_email;
+  for (const Field& f : kFields)
+    if (key == f.key) return &(this->*f.member);
   return nullptr;
 }
 
