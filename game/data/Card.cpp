@@ -25,22 +25,16 @@ CardPtr Card::find(int idx) {
 
 std::vector<CardPtr> Card::drawKinds(int setNumber) {
   std::vector<CardPtr> list;
-  for (int idx = 1; idx <= PLAIN_KINDS_DEALT; ++idx) {
+  // Each kind drawn gets its sort key as it joins the list.
+  const auto draw = [&list](int idx) {
     CardPtr kind = find(idx);
     kind->rnd = eng::random();
     list.push_back(kind);
-  }
+  };
+  for (int idx = 1; idx <= PLAIN_KINDS_DEALT; ++idx) draw(idx);
   const int coins = static_cast<int>(2 * eng::random());
-  for (int i = 0; i < coins; ++i) {
-    CardPtr coin = find(COIN_KIND);
-    coin->rnd = eng::random();
-    list.push_back(coin);
-  }
-  if (setNumber >= 2) {
-    CardPtr time = find(TIME_KIND);
-    time->rnd = eng::random();
-    list.push_back(time);
-  }
+  for (int i = 0; i < coins; ++i) draw(COIN_KIND);
+  if (setNumber >= 2) draw(TIME_KIND);
   std::stable_sort(list.begin(), list.end(), [](const CardPtr& a, const CardPtr& b) { return a->rnd < b->rnd; });
   // Half of the sets lead with a coin pair, which may then stand twice in the list.
   if (eng::random() >= 0.5) list.insert(list.begin(), find(COIN_KIND));

@@ -77,9 +77,6 @@ double Character::effectValueOnLevelUpWindow(std::size_t i, int lv) const {
   return initialValues_[i] + valueForLevels_[i] * (lv + 1);
 }
 
-std::string Character::selectSound() const {
-  std::string n = name;
-  return "select" + n;
-}
+std::string Character::selectSound() const { return "select" + name; }
 
 }  // namespace pairora

@@ -12,7 +12,9 @@ SoundManager& SoundManager::current() {
   return instance;
 }
 
-SoundManager::SoundManager() : musicChannel_(eng::audio::Channel::idle()) {
+SoundManager::SoundManager() : musicChannel_(eng::audio::Channel::idle()) { readStoredVolumes(); }
+
+void SoundManager::readStoredVolumes() {
   // The device's settings hold since the last run (1 when never set).
   bgmVolume_ = std::clamp(GameHelper::bgmVolume(), 0.0, 1.0);
   soundEffectVolume_ = std::clamp(GameHelper::soundEffectVolume(), 0.0, 1.0);
@@ -108,8 +110,7 @@ void SoundManager::reset() {
   sounds_.clear();
   musicChannel_ = eng::audio::Channel::idle();
   currentMusicName_.clear();
-  bgmVolume_ = std::clamp(GameHelper::bgmVolume(), 0.0, 1.0);
-  soundEffectVolume_ = std::clamp(GameHelper::soundEffectVolume(), 0.0, 1.0);
+  readStoredVolumes();
 }
 
 }  // namespace pairora

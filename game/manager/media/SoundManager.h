@@ -53,6 +53,7 @@ class SoundManager {
 
  private:
   SoundManager();
+  void readStoredVolumes();
   void startPiece(const std::string& name, int loops, double panning);
   void fadeMusicTo(double volume, std::function<void()> completion);
 
