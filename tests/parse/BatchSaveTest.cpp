@@ -26,16 +26,9 @@ class BatchSave : public ParseStackTest {
   }
 
   nlohmann::json stored(const std::string& id) {
-    nlohmann::json o;
-    bool done = false;
-    parse().findByID(
-        [&](const nlohmann::json& a) {
-          o = a;
-          done = true;
-        },
-        FacebookMe::CLASS_NAME, id);
-    EXPECT_TRUE(waitFor([&] { return done; }));
-    return o;
+    const auto o = answerOf([&](auto done) { parse().findByID(done, FacebookMe::CLASS_NAME, id); });
+    EXPECT_TRUE(o.has_value());
+    return o.value_or(nullptr);
   }
 
   void saveAndWait() {

@@ -17,14 +17,10 @@ class ParseClient : public ParseStackTest {
       nlohmann::json requests = nlohmann::json::array();
       for (std::size_t i = from; i < std::min(bodies.size(), from + 500); ++i)
         requests.push_back({{"method", "POST"}, {"path", "/1/classes/FacebookMe"}, {"body", bodies[i]}});
-      bool done = false;
-      parse().batch(
-          [&](const nlohmann::json& answer) {
-            for (const auto& r : answer) ids.push_back(r["success"]["objectId"].get<std::string>());
-            done = true;
-          },
-          requests);
-      EXPECT_TRUE(waitFor([&] { return done; }, 120));
+      auto answer = answerOf([&](auto done) { parse().batch(done, requests); }, 120);
+      EXPECT_TRUE(answer.has_value());
+      if (answer)
+        for (const auto& r : *answer) ids.push_back(r["success"]["objectId"].get<std::string>());
     }
     return ids;
   }
@@ -44,15 +40,10 @@ TEST_F(ParseClient, FindAllPagesThroughEveryObjectInOrder) {
       {"none", {{"nickname", tag + "-none"}}, 0, {0}},
   };
   for (const auto& c : cases) {
-    nlohmann::json got;
-    bool done = false;
-    parse().findAll(
-        [&](const nlohmann::json& list) {
-          got = list;
-          done = true;
-        },
-        "FacebookMe", {{"order", "best_score"}}, c.where);
-    ASSERT_TRUE(waitFor([&] { return done; }, 60)) << c.name;
+    auto answer =
+        answerOf([&](auto done) { parse().findAll(done, "FacebookMe", {{"order", "best_score"}}, c.where); }, 60);
+    ASSERT_TRUE(answer.has_value()) << c.name;
+    nlohmann::json& got = *answer;
     ASSERT_EQ(got.size(), c.count) << c.name;
     for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i]["best_score"], static_cast<int>(i)) << c.name;
     auto sent = sentRequests();
@@ -72,17 +63,10 @@ TEST_F(ParseClient, WhereInFindsTheNamedUsersAndTravelsAsJsonText) {
   createPlayers({{{"user_id", a}}, {{"user_id", b}}, {{"user_id", c}}});
   sentRequests();
   const nlohmann::json where = {{"user_id", {{"$in", {a, b}}}}};
-  nlohmann::json got;
-  bool done = false;
-  parse().findAll(
-      [&](const nlohmann::json& list) {
-        got = list;
-        done = true;
-      },
-      "FacebookMe", nullptr, where);
-  ASSERT_TRUE(waitFor([&] { return done; }));
+  auto got = answerOf([&](auto done) { parse().findAll(done, "FacebookMe", nullptr, where); });
+  ASSERT_TRUE(got.has_value());
   std::set<std::string> ids;
-  for (const auto& o : got) ids.insert(o["user_id"].get<std::string>());
+  for (const auto& o : *got) ids.insert(o["user_id"].get<std::string>());
   EXPECT_EQ(ids, (std::set<std::string>{a, b}));
 
   auto sent = sentRequests();
@@ -97,30 +81,17 @@ TEST_F(ParseClient, WhereInFindsTheNamedUsersAndTravelsAsJsonText) {
 TEST_F(ParseClient, MissingObjectGivesCode101UnchangedAndCallsThe404Hook) {
   int hook = 0;
   parse().onHTTPStatus404Func = [&] { ++hook; };
-  nlohmann::json got;
-  bool done = false;
-  parse().findByID(
-      [&](const nlohmann::json& answer) {
-        got = answer;
-        done = true;
-      },
-      "FacebookMe", "NoSuchId1234");
-  ASSERT_TRUE(waitFor([&] { return done; }));
-  EXPECT_EQ(got, (nlohmann::json{{"code", 101}, {"error", "Object not found."}}));
+  auto got = answerOf([&](auto done) { parse().findByID(done, "FacebookMe", "NoSuchId1234"); });
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(*got, (nlohmann::json{{"code", 101}, {"error", "Object not found."}}));
   EXPECT_EQ(hook, 1);
   EXPECT_TRUE(failures.empty());
 }
 
 TEST_F(ParseClient, GetTimeAnswersATextConvertGMTtoTimeReads) {
-  nlohmann::json got;
-  bool done = false;
-  parse().callCloudFunc(
-      [&](const nlohmann::json& answer) {
-        got = answer;
-        done = true;
-      },
-      "getTime");
-  ASSERT_TRUE(waitFor([&] { return done; }));
+  auto answer = answerOf([&](auto done) { parse().callCloudFunc(done, "getTime"); });
+  ASSERT_TRUE(answer.has_value());
+  nlohmann::json& got = *answer;
   ASSERT_TRUE(got["result"]["iso"].is_string()) << got.dump();
   auto seconds = ParseTimeHelper::convertGMTtoTime(got["result"]["iso"].get<std::string>());
   ASSERT_TRUE(seconds.has_value()) << got.dump();
@@ -134,9 +105,7 @@ TEST_F(ParseClient, GetTimeAnswersATextConvertGMTtoTimeReads) {
 }
 
 TEST_F(ParseClient, KeyHeadersAppearInTheTraceWithoutTheirValues) {
-  bool done = false;
-  parse().find([&](const nlohmann::json&) { done = true; }, "FacebookMe", {{"limit", 1}});
-  ASSERT_TRUE(waitFor([&] { return done; }));
+  ASSERT_TRUE(answerOf([&](auto done) { parse().find(done, "FacebookMe", {{"limit", 1}}); }).has_value());
   auto sent = sentRequests();
   ASSERT_EQ(sent.size(), 1u);
   const auto& headers = sent[0]["headers"];
@@ -151,36 +120,15 @@ TEST_F(ParseClient, KeyHeadersAppearInTheTraceWithoutTheirValues) {
 
 TEST_F(ParseClient, SendHeartDeliversAndARefusalReachesTheCallersHandler) {
   const std::string sender = uniqueTag("heart-from"), receiverUser = uniqueTag("heart-to");
-  auto ids = [&] {
-    std::vector<std::string> out;
-    nlohmann::json requests = nlohmann::json::array();
-    for (const auto& u : {sender, receiverUser})
-      requests.push_back({{"method", "POST"}, {"path", "/1/classes/FacebookMe"},
-                          {"body", {{"user_id", u}, {"messages", nlohmann::json::array()}}}});
-    bool done = false;
-    parse().batch(
-        [&](const nlohmann::json& a) {
-          for (const auto& r : a) out.push_back(r["success"]["objectId"]);
-          done = true;
-        },
-        requests);
-    waitFor([&] { return done; });
-    return out;
-  }();
+  const auto ids = createPlayers({{{"user_id", sender}, {"messages", nlohmann::json::array()}},
+                                  {{"user_id", receiverUser}, {"messages", nlohmann::json::array()}}});
   ASSERT_EQ(ids.size(), 2u);
   const nlohmann::json params = {{"receiver", ids[1]}, {"user_id", sender}};
 
-  nlohmann::json answer;
-  bool done = false;
-  parse().callCloudFunc(
-      [&](const nlohmann::json& a) {
-        answer = a;
-        done = true;
-      },
-      "sendHeart", params);
-  ASSERT_TRUE(waitFor([&] { return done; }));
-  EXPECT_FALSE(answer.contains("error"));
-  EXPECT_EQ(answer["result"]["sent"], true);
+  auto answer = answerOf([&](auto done) { parse().callCloudFunc(done, "sendHeart", params); });
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_FALSE(answer->contains("error"));
+  EXPECT_EQ((*answer)["result"]["sent"], true);
 
   std::optional<ParseFailure> refused;
   bool completed = false;
@@ -194,16 +142,9 @@ TEST_F(ParseClient, SendHeartDeliversAndARefusalReachesTheCallersHandler) {
   EXPECT_EQ(refused->tries, 1) << "a refusal is not retried";
   EXPECT_TRUE(failures.empty()) << "the caller's own handler took it";
 
-  nlohmann::json stored;
-  done = false;
-  parse().findByID(
-      [&](const nlohmann::json& o) {
-        stored = o;
-        done = true;
-      },
-      "FacebookMe", ids[1]);
-  ASSERT_TRUE(waitFor([&] { return done; }));
-  EXPECT_EQ(stored["messages"], nlohmann::json::array({sender}));
+  auto stored = answerOf([&](auto done) { parse().findByID(done, "FacebookMe", ids[1]); });
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ((*stored)["messages"], nlohmann::json::array({sender}));
 }
 
 }  // namespace

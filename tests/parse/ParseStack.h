@@ -4,6 +4,8 @@
 // tests skip. Network answers are waited for with the HTTP client's pollUntil; the client's
 // timers (time-out, back-off, debounce) run on the virtual scheduler that the tests advance.
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -63,6 +65,15 @@ class ParseStackTest : public ::testing::Test {
 
   static bool waitFor(const std::function<bool()>& done, double seconds = 30) {
     return eng::http().pollUntil(done, seconds);
+  }
+  // Sends a request through `send`, handing it a completion, and waits for the answer; none
+  // when it did not come in time (a late answer then lands in state of its own).
+  static std::optional<nlohmann::json> answerOf(const std::function<void(ParseManager::Completion)>& send,
+                                                double seconds = 30) {
+    auto got = std::make_shared<std::optional<nlohmann::json>>();
+    send([got](const nlohmann::json& answer) { *got = answer; });
+    if (!waitFor([&] { return got->has_value(); }, seconds)) return std::nullopt;
+    return *got;
   }
   // Lets answers that are already on their way arrive, without waiting for anything.
   static void settle() { eng::http().pollUntil([] { return eng::http().inFlight() == 0; }, 10); }
