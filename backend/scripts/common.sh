@@ -26,6 +26,19 @@ state_value() {
   printf '%s' "${line#*=}"
 }
 
+# The stack folder: $PAIRORA_STACK_DIR, else the test stack's default ($1 = 1) under the
+# repository root $2, else the local stack's.
+stack_folder() {
+  local test_mode=$1 root=$2
+  if [[ -n ${PAIRORA_STACK_DIR:-} ]]; then
+    echo "$PAIRORA_STACK_DIR"
+  elif ((test_mode)); then
+    echo "$root/build/stack-test"
+  else
+    echo "$HOME/.local/share/pairora-stack"
+  fi
+}
+
 # The deployment settings file of the game.
 settings_file() {
   if [[ -n ${PAIRORA_SETTINGS:-} ]]; then echo "$PAIRORA_SETTINGS"; else echo "${XDG_CONFIG_HOME:-$HOME/.config}/pairora/settings.conf"; fi

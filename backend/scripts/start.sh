@@ -32,18 +32,14 @@ for arg in "$@"; do
   esac
 done
 
-if ((test_mode)); then
-  stack=${PAIRORA_STACK_DIR:-$root/build/stack-test}
-else
-  stack=${PAIRORA_STACK_DIR:-$HOME/.local/share/pairora-stack}
-fi
+# shellcheck source=backend/scripts/common.sh
+source "$here/common.sh"
+
+stack=$(stack_folder "$test_mode" "$root")
 mkdir -p "$stack"
 stack=$(cd "$stack" && pwd)
 # Others may pass through (the PostgreSQL user reaches its cluster) but not list or read.
 chmod 711 "$stack"
-
-# shellcheck source=backend/scripts/common.sh
-source "$here/common.sh"
 
 command -v node >/dev/null || die "Node.js is missing (scripts/setup.sh installs what the backend needs)"
 [[ -d $backend/node_modules/parse-server ]] || die "the backend's npm packages are missing: run scripts/setup.sh (npm ci in backend/)"

@@ -16,13 +16,7 @@ for arg in "$@"; do
   esac
 done
 
-if [[ -n ${PAIRORA_STACK_DIR:-} ]]; then
-  stack=$PAIRORA_STACK_DIR
-elif ((test_mode)); then
-  stack=$root/build/stack-test
-else
-  stack=$HOME/.local/share/pairora-stack
-fi
+stack=$(stack_folder "$test_mode" "$root")
 [[ -d $stack ]] || exit 0
 stack=$(cd "$stack" && pwd)
 
