@@ -1,8 +1,6 @@
 #pragma once
 // A loopback HTTP server for loadPicture: "/pic.png" answers a PNG, "/junk" a body that is no
 // picture, anything else 404. One request per connection.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,19 +9,15 @@
 #include <string>
 #include <thread>
 
+#include "tests/engine_services/LoopbackSocket.h"
+
 class PictureServer {
  public:
   explicit PictureServer(std::string png) : png_(std::move(png)) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 8) != 0) {
-      throw std::runtime_error("cannot listen on loopback");
-    }
-    socklen_t len = sizeof addr;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
+    const LoopbackSocket s = bindLoopback();
+    fd_ = s.fd;
+    port_ = s.port;
+    if (!s.ok || ::listen(fd_, 8) != 0) throw std::runtime_error("cannot listen on loopback");
     thread_ = std::thread([this] { serve(); });
   }
   ~PictureServer() {

@@ -1,6 +1,4 @@
 // The HTTP client against a small HTTP/1.1 server on loopback that the test starts.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/net/HttpClient.h"
+#include "tests/engine_services/LoopbackSocket.h"
 
 namespace {
 
@@ -36,18 +35,10 @@ struct Received {
 class LoopbackServer {
  public:
   LoopbackServer() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    int on = 1;
-    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener_, 16) != 0)
-      throw std::runtime_error("cannot listen on loopback");
-    socklen_t len = sizeof addr;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
+    const LoopbackSocket s = bindLoopback();
+    listener_ = s.fd;
+    port_ = s.port;
+    if (!s.ok || ::listen(listener_, 16) != 0) throw std::runtime_error("cannot listen on loopback");
     acceptor_ = std::thread([this] { acceptLoop(); });
   }
 
@@ -304,15 +295,10 @@ TEST(HttpClient, TransportFailuresAnswerStatusZeroWithAnError) {
   // A port that nobody listens on.
   int port = 0;
   {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    port = ntohs(addr.sin_port);
-    ::close(fd);
+    const LoopbackSocket unused = bindLoopback();
+    ASSERT_TRUE(unused.ok);
+    port = unused.port;
+    ::close(unused.fd);
   }
   LoopbackServer server;  // must receive nothing of what is refused before sending
   HttpClient client;
