@@ -35,12 +35,7 @@ void MovieClip::setFrameDuration(int index, double seconds) {
 void MovieClip::setFps(double fps) {
   if (!(fps > 0)) return;
   // Keep the position within the current frame.
-  const double start = [&] {
-    double s = 0;
-    for (int i = 0; i < current_; ++i) s += durations_[std::size_t(i)];
-    return s;
-  }();
-  const double within = current_ < numFrames() ? (time_ - start) / durations_[std::size_t(current_)] : 0;
+  const double within = current_ < numFrames() ? (time_ - startOf(current_)) / durations_[std::size_t(current_)] : 0;
   fps_ = fps;
   std::fill(durations_.begin(), durations_.end(), 1.0 / fps_);
   time_ = (current_ + within) / fps_;
@@ -83,11 +78,15 @@ bool MovieClip::isComplete() const {
 void MovieClip::setCurrentFrame(int index) {
   if (frames_.empty()) return;
   index = std::clamp(index, 0, numFrames() - 1);
-  double t = 0;
-  for (int i = 0; i < index; ++i) t += durations_[std::size_t(i)];
-  time_ = t;
+  time_ = startOf(index);
   showFrame(index);
   ++changes_;
+}
+
+double MovieClip::startOf(int index) const {
+  double t = 0;
+  for (int i = 0; i < index; ++i) t += durations_[std::size_t(i)];
+  return t;
 }
 
 int MovieClip::frameAt(double time) const {

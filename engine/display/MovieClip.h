@@ -48,6 +48,7 @@ class MovieClip : public Image, public IAnimatable {
  private:
   void showFrame(int index);
   int frameAt(double time) const;
+  double startOf(int index) const;  // the time frame `index` starts at
 
   std::vector<TexturePtr> frames_;
   std::vector<double> durations_;
