@@ -66,7 +66,6 @@ void ParseCall::call(Completion completion, const std::string& address, const st
     request_.body = jsonText(vars);
   }
 
-  busy_ = true;
   tries_ = 0;
   send();
 }
@@ -162,7 +161,6 @@ void ParseCall::finishWith(const nlohmann::json& answer) {
 void ParseCall::end() {
   timeout_.reset();
   backoff_.reset();
-  busy_ = false;
   completion_ = nullptr;
   onFailure_ = nullptr;
   Finished finished = std::move(finished_);

@@ -44,11 +44,6 @@ class ParseCall {
             const nlohmann::json& params, const nlohmann::json& where, ParseFailFunc onFailure = {},
             Finished finished = {});
 
-  bool pooled() const { return pooled_; }
-  bool busy() const { return busy_; }
-  int tries() const { return tries_; }
-  const std::string& path() const { return path_; }
-
   // The delay before retry number n (1 for the first retry).
   static double retryDelayMs(int n);
 
@@ -74,7 +69,6 @@ class ParseCall {
   eng::Timer timeout_;
   eng::Timer backoff_;
   eng::HttpClient::RequestId inFlight_ = 0;
-  bool busy_ = false;
   int tries_ = 0;
   // Guards callbacks that outlive the call (the HTTP completion).
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

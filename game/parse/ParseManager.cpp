@@ -91,13 +91,6 @@ void ParseManager::reportFailure(const ParseFailure& failure, const ParseFailFun
   }
 }
 
-std::size_t ParseManager::callsInFlight() const {
-  std::size_t n = 0;
-  for (const auto& c : active_)
-    if (c->busy()) ++n;
-  return n;
-}
-
 void ParseManager::setSessionToken(const std::string& token) {
   sessionToken_ = token;
   pool_.clear();

@@ -95,7 +95,6 @@ class ParseManager {
 
   // For tests and tools.
   std::size_t poolSize() const { return pool_.size(); }
-  std::size_t callsInFlight() const;
   const LoggableList& willExecuteLoggables() const { return willExecute_; }
   const LoggableList& executingLoggables() const { return executing_; }
   const LoggableList& pendingLoggables() const { return pending_; }

@@ -30,8 +30,6 @@ class LoaderPanel : public Panel {
   // Runs once the panel's atlases are loaded (at once without any).
   virtual void show() {}
 
-  void setFileNames(FileList fileNames) { fileNames_ = std::move(fileNames); }
-
  private:
   std::unique_ptr<AssetHelper> assetHelper_;
   FileList fileNames_;

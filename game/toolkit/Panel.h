@@ -29,11 +29,6 @@ class Panel : public eng::Sprite {
   // Removes and disposes every child.
   virtual void removedFromStage();
 
-  void setDeclaredSize(int newWidth, int newHeight) {
-    width_ = newWidth;
-    height_ = newHeight;
-  }
-
  private:
   void listenForAdded();
   void onAdded();
