@@ -87,7 +87,7 @@ void GameAssetManager::loadSounds(std::function<void()> completion) {
 void GameAssetManager::loadBG_2() { bgSkeletonHelper().loadAssets({}, {"title_bg.png", "night_bg.png"}); }
 
 void GameAssetManager::loadAssets(std::function<void()> completion) {
-  if (loadComplete_) {
+  if (loadComplete()) {
     if (completion) completion();
     return;
   }
@@ -96,9 +96,8 @@ void GameAssetManager::loadAssets(std::function<void()> completion) {
   loading_ = true;
   itemsLoaded_ = defaultsLoaded_ = false;
   auto finish = [this] {
-    if (!itemsLoaded_ || !defaultsLoaded_) return;
+    if (!loadComplete()) return;
     loading_ = false;
-    loadComplete_ = true;
     if (auto done = std::move(completion_)) {
       completion_ = nullptr;
       done();
@@ -113,7 +112,7 @@ void GameAssetManager::reset() {
   itemAssetHelper_.dispose();
   if (bgSkeletonHelper_) bgSkeletonHelper_->dispose();
   bgSkeletonHelper_.reset();
-  loadComplete_ = loading_ = itemsLoaded_ = defaultsLoaded_ = false;
+  loading_ = itemsLoaded_ = defaultsLoaded_ = false;
   completion_ = nullptr;
   fontsLoaded_ = false;
   fontLoader_.clear();

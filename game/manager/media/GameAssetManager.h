@@ -35,7 +35,7 @@ class GameAssetManager {
   AssetHelper& defaultAsset() { return defaultAsset_; }
   AssetHelper& itemAssetHelper() { return itemAssetHelper_; }
   SkeletonHelper& bgSkeletonHelper();
-  bool loadComplete() const { return loadComplete_; }
+  bool loadComplete() const { return itemsLoaded_ && defaultsLoaded_; }
   bool fontsLoaded() const { return fontsLoaded_; }
 
   // The loaded sound library, or null before loadSounds completed.
@@ -50,7 +50,6 @@ class GameAssetManager {
   AssetHelper defaultAsset_{1};
   AssetHelper itemAssetHelper_{1};
   std::unique_ptr<SkeletonHelper> bgSkeletonHelper_;
-  bool loadComplete_ = false;
   bool loading_ = false;
   bool itemsLoaded_ = false;
   bool defaultsLoaded_ = false;
