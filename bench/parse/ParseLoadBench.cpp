@@ -76,6 +76,23 @@ struct Player {
   Clock::time_point started;
 };
 
+// A first-run player record stored through the client, to be updated by a benchmark.
+std::shared_ptr<FacebookMe> storedPlayer(ParseManager& parse, const std::string& userId) {
+  auto me = FacebookMe::makeFirstRun();
+  me->set_user_id(userId);
+  bool done = false;
+  parse.applyLoggables([&] { done = true; }, pairora::LoggableList{me});
+  eng::http().pollUntil([&] { return done; }, 30);
+  return me;
+}
+
+// The latency and client CPU counters every benchmark here reports.
+void reportSaves(benchmark::State& state, const std::vector<double>& latencies, double cpuSecondsPerSave) {
+  state.counters["save_p50_ms"] = percentile(latencies, 0.5);
+  state.counters["save_p99_ms"] = percentile(latencies, 0.99);
+  state.counters["client_cpu_us_per_save"] = cpuSecondsPerSave * 1e6;
+}
+
 void gameResult(FacebookMe& me, int round) {
   me.earnedXp = 100 + round;
   me.earnedCoin = 30;
@@ -128,9 +145,7 @@ void BM_LoadRun(benchmark::State& state) {
 
     const double requests = static_cast<double>(players * (results + 1));
     state.counters["requests_per_s"] = requests / wall;
-    state.counters["save_p50_ms"] = percentile(latencies, 0.5);
-    state.counters["save_p99_ms"] = percentile(latencies, 0.99);
-    state.counters["client_cpu_us_per_save"] = cpu / requests * 1e6;
+    reportSaves(state, latencies, cpu / requests);
     state.counters["saves"] = static_cast<double>(latencies.size());
     state.counters["failures"] = failures;
     state.SetIterationTime(wall);
@@ -145,12 +160,8 @@ void BM_ClientSaveOneAtATime(benchmark::State& state) {
     return;
   }
   int failures = 0;
-  ParseManager& parse = client(failures);
-  auto me = FacebookMe::makeFirstRun();
-  me->set_user_id(runTag() + "-single");
+  auto me = storedPlayer(client(failures), runTag() + "-single");
   bool done = false;
-  parse.applyLoggables([&] { done = true; }, pairora::LoggableList{me});
-  eng::http().pollUntil([&] { return done; }, 30);
   std::vector<double> latencies;
   double cpu = 0;
   int round = 0;
@@ -164,9 +175,7 @@ void BM_ClientSaveOneAtATime(benchmark::State& state) {
     latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     cpu += cpuSeconds() - c0;
   }
-  state.counters["save_p50_ms"] = percentile(latencies, 0.5);
-  state.counters["save_p99_ms"] = percentile(latencies, 0.99);
-  state.counters["client_cpu_us_per_save"] = cpu / static_cast<double>(latencies.size()) * 1e6;
+  reportSaves(state, latencies, cpu / static_cast<double>(latencies.size()));
   state.counters["failures"] = failures;
   ParseManager::destroy();
 }
@@ -181,12 +190,7 @@ void BM_BareCurlSave(benchmark::State& state) {
   }
   // A record to update, created through the client.
   int failures = 0;
-  ParseManager& parse = client(failures);
-  auto me = FacebookMe::makeFirstRun();
-  me->set_user_id(runTag() + "-curl");
-  bool done = false;
-  parse.applyLoggables([&] { done = true; }, pairora::LoggableList{me});
-  eng::http().pollUntil([&] { return done; }, 30);
+  auto me = storedPlayer(client(failures), runTag() + "-curl");
   ParseManager::destroy();
 
   const std::string body =
@@ -220,9 +224,7 @@ void BM_BareCurlSave(benchmark::State& state) {
   curl_slist_free_all(headers);
   curl_easy_cleanup(curl);
   if (status != 200) state.SkipWithError("the bare request was not answered with 200");
-  state.counters["save_p50_ms"] = percentile(latencies, 0.5);
-  state.counters["save_p99_ms"] = percentile(latencies, 0.99);
-  state.counters["client_cpu_us_per_save"] = cpu / static_cast<double>(latencies.size()) * 1e6;
+  reportSaves(state, latencies, cpu / static_cast<double>(latencies.size()));
 }
 
 BENCHMARK(BM_LoadRun)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
