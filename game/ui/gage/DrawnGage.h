@@ -16,6 +16,9 @@ class DrawnGage : public Gage {
  public:
   using Gage::Gage;
 
+  // The text the gauge shows its value with ("" before the gauge is built).
+  std::string shownText() const { return valueText_ ? valueText_->text() : ""; }
+
  protected:
   void addedToStage() override;
   void removedFromStage() override;
@@ -26,6 +29,8 @@ class DrawnGage : public Gage {
   // Draws showingValue into what build() made.
   virtual void draw() = 0;
   bool built() const { return built_; }
+  // Set by build(): the text that draw() writes the value into.
+  eng::TextFieldPtr valueText_;
 
   // A rounded rectangle texture owned by this gauge until it leaves the stage.
   eng::TexturePtr ownRoundRect(int w, int h, std::uint32_t col, double alpha, double rounded,

@@ -22,7 +22,6 @@ class GameCoinGage : public DrawnGage {
   // As Gage::reset, and the icon pulses (also without a tween).
   void reset(double value, bool useTween = true);
 
-  std::string shownText() const { return valueText_ ? valueText_->text() : ""; }
   // The icon, or null before the gauge is built or without the picture.
   const eng::ImagePtr& icon() const { return icon_; }
 
@@ -36,7 +35,6 @@ class GameCoinGage : public DrawnGage {
 
   AssetHelper* assetHelper_;
   eng::ImagePtr icon_;
-  eng::TextFieldPtr valueText_;
 };
 
 }  // namespace pairora

@@ -11,14 +11,9 @@ class MaxComboGage : public DrawnGage {
 
   MaxComboGage(int newWidth, int newHeight);
 
-  std::string shownText() const { return valueText_ ? valueText_->text() : ""; }
-
  protected:
   void build() override;
   void draw() override;
-
- private:
-  eng::TextFieldPtr valueText_;
 };
 
 }  // namespace pairora

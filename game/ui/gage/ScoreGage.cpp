@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/display/Image.h"
 #include "game/conf/GameConfig.h"
 #include "game/helper/StringHelper.h"
 

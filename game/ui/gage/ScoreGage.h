@@ -1,7 +1,6 @@
 #pragma once
 // The score: the label "SCORE" over a dark bar that shows the whole score with thousands
 // separators.
-#include "engine/display/Image.h"
 #include "game/ui/gage/DrawnGage.h"
 
 namespace pairora {
@@ -14,15 +13,9 @@ class ScoreGage : public DrawnGage {
 
   ScoreGage(int newWidth, int newHeight);
 
-  // The text on the bar ("" before the gauge is built).
-  std::string shownText() const { return valueText_ ? valueText_->text() : ""; }
-
  protected:
   void build() override;
   void draw() override;
-
- private:
-  eng::TextFieldPtr valueText_;
 };
 
 }  // namespace pairora

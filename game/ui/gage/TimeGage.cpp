@@ -34,8 +34,8 @@ void TimeGage::build() {
   barClip_->setY(BAR_TOP);
   barClip_->addChild(std::make_shared<eng::Image>(ownRoundRect(w, BAR_HEIGHT, BAR_COLOR, 1, 30, GameConfig::TEXT_BLACK, 6)));
   addChild(makeText(float(w), float(BAR_TOP), "TIME", "plain", 27, GameConfig::TEXT_BLACK));
-  secondsText_ = addChild(makeText(float(w), float(BAR_HEIGHT), "", "stroke", 27, 0xFFFFFF));
-  secondsText_->setY(TEXT_CENTRE_Y - BAR_HEIGHT / 2.0f);
+  valueText_ = addChild(makeText(float(w), float(BAR_HEIGHT), "", "stroke", 27, 0xFFFFFF));
+  valueText_->setY(TEXT_CENTRE_Y - BAR_HEIGHT / 2.0f);
 }
 
 void TimeGage::draw() {
@@ -43,7 +43,7 @@ void TimeGage::draw() {
   // The bar never grows past its back nor below nothing.
   const double ratio = maxValue_ > 0 ? std::clamp(showingValue / maxValue_, 0.0, 1.0) : 0.0;
   barClip_->setClipRect(eng::Rect(0, 0, float(w * ratio), float(BAR_HEIGHT)));
-  secondsText_->setText(std::to_string(secondsText(showingValue)));
+  valueText_->setText(std::to_string(secondsText(showingValue)));
 }
 
 }  // namespace pairora

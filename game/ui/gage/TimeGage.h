@@ -22,7 +22,6 @@ class TimeGage : public DrawnGage {
   // The seconds shown for a value: floor(v + 0.999).
   static long long secondsText(double value);
 
-  std::string shownText() const { return secondsText_ ? secondsText_->text() : ""; }
   // The visible width of the pink bar (0 before the gauge is built).
   float barWidth() const;
 
@@ -33,7 +32,6 @@ class TimeGage : public DrawnGage {
  private:
   int maxValue_ = 0;
   eng::SpritePtr barClip_;
-  eng::TextFieldPtr secondsText_;
 };
 
 }  // namespace pairora
