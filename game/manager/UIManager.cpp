@@ -62,7 +62,7 @@ void UIManager::start(eng::DisplayObjectContainer& main) {
   windowContainer_->addEventListener(eng::Event::REMOVED, [this](eng::Event& e) {
     // Sent before the window is detached, so its parent still tells a window from its content.
     const auto* window = e.targetAs<eng::DisplayObject>();
-    if (window && windowContainer_ && window->parent() == windowContainer_.get()) {
+    if (window && isOpen(*window)) {
       eng::trace::emit("window", {{"name", nameOf(*window)}, {"action", "close"}});
     }
   });
@@ -120,13 +120,21 @@ void UIManager::openPage(const std::shared_ptr<Page>& page) {
 
 void UIManager::showPage(const std::shared_ptr<Page>& page) {
   if (!started()) return;
-  // Every window goes, bottom first and without its closing fade; each one's content is
-  // discarded as it leaves the stage.
-  while (windowContainer_->numChildren() > 0) windowContainer_->removeChildAt(0);
+  removeAllWindows();
   if (currentPage_) currentPage_->close();
   currentPage_ = page;
   main_->addChildAt(page, 0);
   eng::trace::emit("page", {{"name", nameOf(*page)}});
+}
+
+bool UIManager::isOpen(const eng::DisplayObject& window) const {
+  return windowContainer_ && window.parent() == windowContainer_.get();
+}
+
+void UIManager::removeAllWindows() {
+  // Every window goes, bottom first and without its closing fade; each one's content is
+  // discarded as it leaves the stage.
+  while (windowContainer_->numChildren() > 0) windowContainer_->removeChildAt(0);
 }
 
 void UIManager::openWindow(const std::shared_ptr<LoaderPanel>& window, std::optional<double> px,
@@ -136,7 +144,7 @@ void UIManager::openWindow(const std::shared_ptr<LoaderPanel>& window, std::opti
   const double y = py.value_or(-static_cast<double>(window->height()) / 2);
   const std::string h = hAlign.empty() ? "center" : hAlign;
   const std::string v = vAlign.empty() ? "center" : vAlign;
-  if (window->parent() == windowContainer_.get()) {
+  if (isOpen(*window)) {
     // Already open: placed again and brought to the top without leaving the stage (a window
     // in its closing fade stays open).
     if (auto* popup = dynamic_cast<Window*>(window.get()); popup && popup->closing()) popup->cancelClose();
@@ -152,7 +160,7 @@ void UIManager::openWindow(const std::shared_ptr<LoaderPanel>& window, std::opti
 void UIManager::showProgress(bool show) {
   if (show) {
     openWindow(progressWindow());
-  } else if (progressWindow_ && windowContainer_ && progressWindow_->parent() == windowContainer_.get()) {
+  } else if (progressWindow_ && isOpen(*progressWindow_)) {
     progressWindow_->close();
   }
 }
@@ -223,7 +231,7 @@ const std::shared_ptr<ProgressWindow>& UIManager::progressWindow() {
 void UIManager::reset() {
   titleDelay_.cancel();
   if (windowContainer_) {
-    while (windowContainer_->numChildren() > 0) windowContainer_->removeChildAt(0);
+    removeAllWindows();
     windowContainer_->removeFromParent();
   }
   if (currentPage_) currentPage_->close();

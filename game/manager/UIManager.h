@@ -96,6 +96,9 @@ class UIManager : public IPageManagable {
  private:
   UIManager() = default;
   void showPage(const std::shared_ptr<Page>& page);
+  // Whether the object is one of the windows on the window layer.
+  bool isOpen(const eng::DisplayObject& window) const;
+  void removeAllWindows();
 
   eng::DisplayObjectContainer* main_ = nullptr;
   std::shared_ptr<Container> windowContainer_;
