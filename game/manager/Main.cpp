@@ -54,10 +54,16 @@ void Main::onAddedToStage() {
   registerFrameHandler();
 
   // Both start now; the second to finish starts the screen manager. Neither has a time-out:
-  // one that never completes leaves the screen empty.
+  // one that never completes leaves the screen empty. The shared loaders may outlive this
+  // object, so a completion after it is gone does nothing.
   auto& assets = GameAssetManager::current();
-  assets.loadFonts([this] { fontsLoaded(); });
-  assets.loadSounds([this] { soundsLoaded(); });
+  std::weak_ptr<bool> alive = alive_;
+  assets.loadFonts([this, alive] {
+    if (!alive.expired()) fontsLoaded();
+  });
+  assets.loadSounds([this, alive] {
+    if (!alive.expired()) soundsLoaded();
+  });
 }
 
 void Main::fontsLoaded() {

@@ -46,6 +46,8 @@ class Main : public eng::Sprite {
   eng::EventDispatcher::ListenerId frameId_ = 0;
   eng::EventDispatcher::ListenerId activateId_ = 0;
   eng::EventDispatcher::ListenerId deactivateId_ = 0;
+  // Expires with this object: loading completions check it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace pairora
