@@ -58,6 +58,13 @@ constexpr double AUTO_ITEM_WAIT = 1;
 constexpr double AUTO_ITEM_FLY = 0.3;
 constexpr float AUTO_ITEM_ALPHA = 0.25f;
 
+// Takes a passing picture off the page once its last tween is done (it may have gone before).
+std::function<void()> removeWhenDone(const eng::DisplayObjectPtr& object) {
+  return [weak = std::weak_ptr(object)] {
+    if (auto gone = weak.lock()) gone->removeFromParent(true);
+  };
+}
+
 bool isAutomatic(int itemID) { return itemID == 101 || itemID == 103 || itemID == 104; }
 
 template <class List, class T>
@@ -138,12 +145,15 @@ void GamePage::addedToStage() {
   closingCards_.clear();
   itemSymbols_.clear();
   matchedCards_ = 0;
-  feverChainCount_ = 0;
+  setNumber_ = 0;
+  comboCount_ = maxComboCount_ = feverChainCount_ = feverCount_ = 0;
   feverFlag_ = feverRunning_ = timeOver_ = hintDisabled_ = false;
   feverFrames_ = starFrames_ = 0;
   brightOn_ = false;
   comboTimer_ = restoreCall_ = autoHintCall_ = feverEnd_ = nullptr;
   CardSymbol::setAssetHelper(assetHelper());
+  // Looked up once: a fever adds a star every other frame.
+  starTexture_ = assetHelper() ? assetHelper()->getTexture("bigStar") : nullptr;
 
   // Nothing waits for the effects.
   effectHelper_ = std::make_unique<SkeletonHelper>(1);
@@ -183,19 +193,12 @@ void GamePage::addedToStage() {
   createGameClock();
   buildButtons();
   buildItemsColumn();
-
-  comboCount_ = 0;
-  maxComboCount_ = 0;
-  setNumber_ = 0;
-  feverCount_ = 0;
   board_->setTouchable(false);
 
   timeOverPicture_ = picture("gameTimeOver");
   add(timeOverPicture_, 0, 0, "center", "center");
   timeOverPicture_->setVisible(false);
   timeOverPicture_->setName("timeOver");
-  timeGage_->setMaxValue(static_cast<int>(playDuration_));
-  timeGage_->reset(playDuration_, false);
 
   // Coming back to the application resumes every tween; a paused game stays paused.
   if (auto* app = eng::Application::current(); app && activateId_ == 0) {
@@ -421,9 +424,7 @@ void GamePage::showIndicator(const std::string& name, const std::string& sound) 
       ->ease(eng::ease::bounceOut);
   eng::dtween::to(image, INDICATOR_FADE, {{"alpha", 0}})
       ->delay(INDICATOR_GROW + INDICATOR_STAY)
-      .onComplete([weak = std::weak_ptr(image)] {
-        if (auto gone = weak.lock()) gone->removeFromParent(true);
-      });
+      .onComplete(removeWhenDone(image));
 }
 
 void GamePage::startStage() {
@@ -551,9 +552,7 @@ void GamePage::scoreMatch(const CardSymbol& at) {
   eng::dtween::to(text, SCORE_FADE, {{"alpha", 1}, {"y", y - SCORE_RISE}})->delay(SCORE_IN_AT);
   eng::dtween::to(text, SCORE_FADE, {{"alpha", 0}, {"y", y - 2 * SCORE_RISE}})
       ->delay(SCORE_OUT_AT)
-      .onComplete([weak = std::weak_ptr(text)] {
-        if (auto gone = weak.lock()) gone->removeFromParent(true);
-      });
+      .onComplete(removeWhenDone(text));
 }
 
 void GamePage::armComboTimer() {
@@ -632,9 +631,7 @@ void GamePage::flyIcon(const std::string& gain, eng::Point from, eng::Point to, 
   auto vanish = line->to(icon.get(), ICON_VANISH, landedAt + ICON_VANISH_AFTER);
   eng::dtween::prop(*vanish, icon, "scale", 0.15 * base);
   eng::dtween::fade(*vanish, icon, 0);
-  line->call([weak = std::weak_ptr(icon)] {
-    if (auto gone = weak.lock()) gone->removeFromParent(true);
-  });
+  line->call(removeWhenDone(icon));
 }
 
 // --- fever --------------------------------------------------------------------------------------
@@ -644,16 +641,7 @@ void GamePage::startFever(double duration) {
   playSound("fever");
   feverGage_->setFeverCount(feverCount_);
   feverGage_->reset(feverGage_->currentValue(), false);
-  if (!feverRunning_) {
-    if (normalBg_) {
-      normalBg_->stop();
-      normalBg_->setVisible(false);
-    }
-    if (feverBg_) {
-      feverBg_->play("0");
-      feverBg_->setVisible(true);
-    }
-  }
+  if (!feverRunning_) showFeverSky(true);
   openAllCards();
 
   // A fever starting while another one shows keeps the scene until the later of the two ends.
@@ -669,6 +657,25 @@ void GamePage::startFever(double duration) {
   feverEnd_->onUpdate(guard([this] { onFeverFrame(); })).onComplete(guard([this] { endFever(); }));
 }
 
+void GamePage::showFeverSky(bool fever) {
+  if (normalBg_) {
+    if (fever) {
+      normalBg_->stop();
+    } else {
+      normalBg_->play("0");
+    }
+    normalBg_->setVisible(!fever);
+  }
+  if (feverBg_) {
+    if (fever) {
+      feverBg_->play("0");
+    } else {
+      feverBg_->stop();
+    }
+    feverBg_->setVisible(fever);
+  }
+}
+
 void GamePage::onFeverFrame() {
   if (++feverFrames_ % 2 != 0) return;
   ++starFrames_;
@@ -677,7 +684,7 @@ void GamePage::onFeverFrame() {
 }
 
 void GamePage::addStar() {
-  auto star = std::make_shared<eng::Image>(assetHelper() ? assetHelper()->getTexture("bigStar") : nullptr);
+  auto star = std::make_shared<eng::Image>(starTexture_);
   star->setTouchable(false);
   const int columns = static_cast<int>(1.5 * GameConfig::GAME_WIDTH) / STAR_X_STEP;
   const float x = static_cast<float>(STAR_X_STEP * static_cast<int>(columns * eng::random()));
@@ -685,9 +692,7 @@ void GamePage::addStar() {
   effectLayer_->addChild(star);
   eng::dtween::to(star, STAR_FALL, {{"x", static_cast<double>(x) - STAR_SHIFT * scale()}, {"y", 0.6 * parentHeight()}})
       ->ease(eng::ease::linear)
-      .onComplete([weak = std::weak_ptr(star)] {
-        if (auto gone = weak.lock()) gone->removeFromParent(true);
-      });
+      .onComplete(removeWhenDone(star));
 }
 
 void GamePage::prepareBrightSky() {
@@ -725,15 +730,8 @@ void GamePage::setBrightness(bool on) {
 void GamePage::endFever() {
   feverFlag_ = false;
   feverRunning_ = false;
-  if (normalBg_) {
-    normalBg_->play("0");
-    normalBg_->setVisible(true);
-  }
+  showFeverSky(false);
   if (effectLayer_) effectLayer_->removeChildren(0, -1, true);
-  if (feverBg_) {
-    feverBg_->stop();
-    feverBg_->setVisible(false);
-  }
   setBrightness(false);
   feverChainCount_ = 0;
   feverGage_->reset(0);
@@ -746,7 +744,6 @@ void GamePage::showHint() {
   if (!clockRunning() || paused_ || timeOver_) return;
   if (hintDisabled_ || hintCount_ <= 0) return;
   --hintCount_;
-  if (hintCount_ == 0) hintDisabled_ = true;
   refreshHintButton();
 
   std::vector<CardSymbolPtr> faceDown;
@@ -810,8 +807,7 @@ void GamePage::revealColumns() {
       card->open(true);
       later(stay, [this, set, card] {
         if (setNumber_ != set) return;
-        const bool selected = std::find(selectedCards_.begin(), selectedCards_.end(), card) != selectedCards_.end();
-        if (isClosing(card.get()) && !selected) card->open(false);
+        if (isClosing(card.get()) && !holds(selectedCards_, card.get())) card->open(false);
       });
     }
   };
@@ -927,6 +923,7 @@ void GamePage::close() {
   if (effectHelper_) effectHelper_->dispose();
   if (itemBackTexture_) itemBackTexture_->dispose();
   itemBackTexture_.reset();
+  starTexture_.reset();
   CardSymbol::setAssetHelper(nullptr);
   itemSymbols_.clear();
   normalBg_ = feverBg_ = nullptr;

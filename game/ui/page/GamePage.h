@@ -183,6 +183,8 @@ class GamePage : public Page {
   void openAllCards();
 
   void startFever(double duration);
+  // Shows the night sky of a fever, or the day sky, and runs only the one shown.
+  void showFeverSky(bool fever);
   void onFeverFrame();
   void addStar();
   void endFever();
@@ -223,6 +225,7 @@ class GamePage : public Page {
   bool feverRunning_ = false;
   bool paused_ = false;
   bool timeOver_ = false;
+  // Item 105 spent a hint and takes the button for the rest of the game.
   bool hintDisabled_ = false;
   long long frameCounter_ = 0;
   long long feverFrames_ = 0;
@@ -256,6 +259,7 @@ class GamePage : public Page {
   eng::TextFieldPtr hintText_;
   std::vector<std::shared_ptr<EquippedItemSymbol>> itemSymbols_;
   eng::TexturePtr itemBackTexture_;
+  eng::TexturePtr starTexture_;
   eng::ImagePtr timeOverPicture_;
   std::shared_ptr<GamePausePanel> pausePanel_;
   // The fever sky's pictures with their brightened twins (made once per game through the
