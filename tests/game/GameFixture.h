@@ -223,8 +223,8 @@ class GameFixture : public ::testing::Test {
     page_->selectCardSymbol(b);
     run(FLIP);
   }
-  // The next set's deal, due 0.11 s after the last pair.
-  void nextSetAfterMatches() { run(GamePage::NEXT_SET_DELAY); }
+  // Plays on to the next set (its cards dealt, 0.11 s) after the last pair was matched.
+  void nextSet() { run(GamePage::NEXT_SET_DELAY); }
   std::pair<CardSymbolPtr, CardSymbolPtr> findPlainPair() {
     auto p = findPair("", false);
     return p.first ? p : findPair();

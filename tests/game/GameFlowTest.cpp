@@ -308,7 +308,7 @@ TEST_F(GameFlowTest, TheSamePageOpenedAgainStartsAFreshGame) {
   openAndGo();
   matchPair();
   matchPair();
-  nextSetAfterMatches();
+  nextSet();
   page().useItem(*page().itemSymbols()[0]);
   page().openPausePanel();
   const std::weak_ptr<eng::DisplayObject> oldBoard = page().board();

@@ -25,8 +25,24 @@ class GameRulesTest : public GameFixture {
     matchPair(plain);
     return page().score() - before;
   }
-  // Plays on to the next set (its cards dealt) after the last pair was matched.
-  void nextSet() { run(GamePage::NEXT_SET_DELAY); }
+  // Renews the game with seeds 1, 2, ... and plays `reach` in each until a live pair of the
+  // gain's kind is on the board; nulls when no seed below 200 deals one.
+  template <class Reach>
+  std::pair<CardSymbolPtr, CardSymbolPtr> seekPair(const std::string& gain, Reach reach) {
+    for (std::uint64_t seed = 1; seed < 200; ++seed) {
+      renew(seed);
+      reach();
+      if (auto pair = findPair(gain, false); pair.first) return pair;
+    }
+    return {nullptr, nullptr};
+  }
+  // Set 2 of a game begun at "go" with two quick matches.
+  void reachSetTwo() {
+    openAndGo();
+    matchPair();
+    matchPair();
+    nextSet();
+  }
   // Matches pairs `gap` seconds apart (from one resolve to the next, the next set's deal
   // included) until `done` holds after a match.
   template <class Done>
@@ -264,65 +280,41 @@ TEST_F(GameRulesTest, TheFifthGaugeFeverPutsABonusCoinOnEveryCard) {
 
 TEST_F(GameRulesTest, ATimeCardNeverRaisesTheTimeLeftAboveTheGameLength) {
   // A seed whose set 2 holds a time pair.
-  for (std::uint64_t seed = 1; seed < 200; ++seed) {
-    renew(seed);
-    openAndGo();
-    matchPair();
-    matchPair();
-    nextSet();
-    auto [a, b] = findPair("time", false);
-    if (!a) continue;
-    // Matched 3 s into the game: 27 s left, plus 5, but never above 30.
-    run(3 - page().playDuration() + page().timeLeft() - FLIP);
-    EXPECT_NEAR(page().timeLeft(), 27 + FLIP, 1e-9);
-    page().selectCardSymbol(a);
-    page().selectCardSymbol(b);
-    run(FLIP);
-    EXPECT_DOUBLE_EQ(page().timeLeft(), page().playDuration());
-    run(0.5);
-    EXPECT_DOUBLE_EQ(page().timeLeft(), 29.5);
-    return;
-  }
-  FAIL() << "no seed dealt a time pair in set 2";
+  auto [a, b] = seekPair("time", [this] { reachSetTwo(); });
+  ASSERT_TRUE(a) << "no seed dealt a time pair in set 2";
+  // Matched 3 s into the game: 27 s left, plus 5, but never above 30.
+  run(3 - page().playDuration() + page().timeLeft() - FLIP);
+  EXPECT_NEAR(page().timeLeft(), 27 + FLIP, 1e-9);
+  page().selectCardSymbol(a);
+  page().selectCardSymbol(b);
+  run(FLIP);
+  EXPECT_DOUBLE_EQ(page().timeLeft(), page().playDuration());
+  run(0.5);
+  EXPECT_DOUBLE_EQ(page().timeLeft(), 29.5);
 }
 
 TEST_F(GameRulesTest, LaterATimeCardAddsFiveSeconds) {
-  for (std::uint64_t seed = 1; seed < 200; ++seed) {
-    renew(seed);
-    openAndGo();
-    matchPair();
-    matchPair();
-    nextSet();
-    auto [a, b] = findPair("time", false);
-    if (!a) continue;
-    run(10 - page().playDuration() + page().timeLeft());
-    page().selectCardSymbol(a);
-    page().selectCardSymbol(b);
-    run(FLIP);
-    EXPECT_NEAR(page().timeLeft(), 20 - FLIP + 5, 1e-9);
-    return;
-  }
-  FAIL() << "no seed dealt a time pair in set 2";
+  auto [a, b] = seekPair("time", [this] { reachSetTwo(); });
+  ASSERT_TRUE(a) << "no seed dealt a time pair in set 2";
+  run(10 - page().playDuration() + page().timeLeft());
+  page().selectCardSymbol(a);
+  page().selectCardSymbol(b);
+  run(FLIP);
+  EXPECT_NEAR(page().timeLeft(), 20 - FLIP + 5, 1e-9);
 }
 
 TEST_F(GameRulesTest, ACoinCardPaysAtOnceAndTheGaugeShowsItWhenTheIconArrives) {
-  for (std::uint64_t seed = 1; seed < 200; ++seed) {
-    renew(seed);
-    openAndGo();
-    auto [a, b] = findPair("coin", false);
-    if (!a) continue;
-    page().selectCardSymbol(a);
-    page().selectCardSymbol(b);
-    run(FLIP);
-    EXPECT_EQ(page().coin(), 100);
-    EXPECT_EQ(page().coinGage()->currentValue(), 0);
-    run(0.1);
-    EXPECT_EQ(page().coinGage()->currentValue(), 0);
-    run(1.7);  // the longest flight is 1.5 s (the board's diagonal) after 0.1 s of growing
-    EXPECT_EQ(page().coinGage()->currentValue(), 100);
-    return;
-  }
-  FAIL() << "no seed dealt a coin pair in set 1";
+  auto [a, b] = seekPair("coin", [this] { openAndGo(); });
+  ASSERT_TRUE(a) << "no seed dealt a coin pair in set 1";
+  page().selectCardSymbol(a);
+  page().selectCardSymbol(b);
+  run(FLIP);
+  EXPECT_EQ(page().coin(), 100);
+  EXPECT_EQ(page().coinGage()->currentValue(), 0);
+  run(0.1);
+  EXPECT_EQ(page().coinGage()->currentValue(), 0);
+  run(1.7);  // the longest flight is 1.5 s (the board's diagonal) after 0.1 s of growing
+  EXPECT_EQ(page().coinGage()->currentValue(), 100);
 }
 
 TEST_F(GameRulesTest, AHintOpensOneClosedCardForTheRestOfTheSet) {
