@@ -58,15 +58,8 @@ void ConfirmWindow::show() {
   no->setVisible(confirm);
   ok->setVisible(!confirm);
 
-  // Callbacks run from copies: one that calls reset() must not destroy itself mid-call.
-  wire(*yes, [this] {
-    if (auto yesFunc = yesFunc_) yesFunc();
-    close();
-  });
-  wire(*no, [this] {
-    if (auto noFunc = noFunc_) noFunc();
-    close();
-  });
+  wireAnswer(*yes, yesFunc_);
+  wireAnswer(*no, noFunc_);
   wire(*ok, [this] { close(); });
 }
 

@@ -30,15 +30,8 @@ void PauseWindow::show() {
   for (const auto& button : {resume, main})
     button->setFilter(std::make_shared<eng::DropShadowFilter>(4.0f, 0.785f, 0x000000, 0.4f, 4.0f));
 
-  // Callbacks run from copies, so one that sets a new callback does not end itself mid-call.
-  wire(*resume, [this] {
-    if (auto resumeFunc = resumeFunc_) resumeFunc();
-    close();
-  });
-  wire(*main, [this] {
-    if (auto mainFunc = mainFunc_) mainFunc();
-    close();
-  });
+  wireAnswer(*resume, resumeFunc_);
+  wireAnswer(*main, mainFunc_);
 }
 
 }  // namespace pairora

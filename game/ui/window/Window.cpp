@@ -124,4 +124,11 @@ void Window::wire(eng::DisplayObject& control, std::function<void()> action) {
       [](eng::TouchEvent& e) { UIManager::current().onButtonTouchBegan(e); });
 }
 
+void Window::wireAnswer(eng::DisplayObject& control, const std::function<void()>& answer) {
+  wire(control, [this, &answer] {
+    if (auto run = answer) run();
+    close();
+  });
+}
+
 }  // namespace pairora

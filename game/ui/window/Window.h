@@ -57,6 +57,10 @@ class Window : public LoaderPanel {
   // Wires a control: "click" on touch-down, and `action` on its trigger unless the window is
   // closing. The window stays alive while the action runs, whatever the action does.
   void wire(eng::DisplayObject& control, std::function<void()> action);
+  // Wires a button that answers the window: the callback `answer` holds when it triggers, run
+  // from a copy (so one that clears or replaces the callbacks does not end itself mid-call),
+  // then close().
+  void wireAnswer(eng::DisplayObject& control, const std::function<void()>& answer);
 
  private:
   void makeBlack();
