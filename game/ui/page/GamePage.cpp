@@ -81,8 +81,13 @@ GamePage::~GamePage() {
   for (const auto& t : {gameClock_, comboTimer_, restoreCall_, autoHintCall_, feverEnd_})
     if (t) t->kill();
   if (readyPhase_) readyPhase_->kill();
+  stopActivateListener();
+}
+
+void GamePage::stopActivateListener() {
   if (auto* app = eng::Application::current(); app && activateId_ != 0)
     app->removeEventListener(eng::Application::ACTIVATE, activateId_);
+  activateId_ = 0;
 }
 
 std::shared_ptr<GamePage> GamePage::self() { return std::static_pointer_cast<GamePage>(ptr()); }
@@ -148,7 +153,7 @@ void GamePage::addedToStage() {
   setNumber_ = 0;
   comboCount_ = maxComboCount_ = feverChainCount_ = feverCount_ = 0;
   feverFlag_ = feverRunning_ = timeOver_ = hintDisabled_ = false;
-  feverFrames_ = starFrames_ = 0;
+  feverFrames_ = 0;
   brightOn_ = false;
   comboTimer_ = restoreCall_ = autoHintCall_ = feverEnd_ = nullptr;
   CardSymbol::setAssetHelper(assetHelper());
@@ -650,7 +655,7 @@ void GamePage::startFever(double duration) {
     length = std::max(length, feverEnd_->duration() - feverEnd_->time());
     feverEnd_->kill();
   } else {
-    feverFrames_ = starFrames_ = 0;
+    feverFrames_ = 0;
   }
   feverRunning_ = true;
   feverEnd_ = eng::tweens().to(&feverEnd_, length);
@@ -677,10 +682,10 @@ void GamePage::showFeverSky(bool fever) {
 }
 
 void GamePage::onFeverFrame() {
+  // A star every other frame; the sky brightens with every other star.
   if (++feverFrames_ % 2 != 0) return;
-  ++starFrames_;
   addStar();
-  setBrightness(starFrames_ % 2 == 0);
+  setBrightness(feverFrames_ % 4 == 0);
 }
 
 void GamePage::addStar() {
@@ -910,9 +915,7 @@ void GamePage::close() {
   gameClock_ = nullptr;
   readyPhase_ = nullptr;
   comboTimer_ = restoreCall_ = autoHintCall_ = feverEnd_ = nullptr;
-  if (auto* app = eng::Application::current(); app && activateId_ != 0)
-    app->removeEventListener(eng::Application::ACTIVATE, activateId_);
-  activateId_ = 0;
+  stopActivateListener();
   for (const auto& bg : {normalBg_, feverBg_})
     if (bg) eng::skeleton::clock().remove(bg.get());
 

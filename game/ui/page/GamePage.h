@@ -194,6 +194,7 @@ class GamePage : public Page {
   void scheduleAutoItem(const std::shared_ptr<EquippedItemSymbol>& symbol, double at);
   void revealColumns();
   void refreshHintButton();
+  void stopActivateListener();
 
   // Page pixels of a point of the card layer, and of a gauge's centre.
   eng::Point boardToPage(float x, float y) const;
@@ -229,7 +230,6 @@ class GamePage : public Page {
   bool hintDisabled_ = false;
   long long frameCounter_ = 0;
   long long feverFrames_ = 0;
-  long long starFrames_ = 0;
   std::vector<CardSymbolPtr> dealtCards_;
   std::vector<CardSymbolPtr> selectedCards_;
   std::vector<CardSymbolPtr> closingCards_;
