@@ -1,5 +1,7 @@
 #include "game/ui/gage/DrawnGage.h"
 
+#include <algorithm>
+
 #include "game/helper/DisplayObjectHelper.h"
 
 namespace pairora {
@@ -36,6 +38,16 @@ eng::TextFieldPtr DrawnGage::makeText(float w, float h, const std::string& text,
   field->setVAlign(vAlign);
   field->setTouchable(false);
   return field;
+}
+
+void DrawnGage::clipToShare(eng::Sprite& clip, double value, double full, float w, float h) {
+  // The bar never grows past its back nor below nothing.
+  const double ratio = full > 0 ? std::clamp(value / full, 0.0, 1.0) : 0.0;
+  clip.setClipRect(eng::Rect(0, 0, float(double(w) * ratio), h));
+}
+
+float DrawnGage::clipWidth(const eng::SpritePtr& clip) {
+  return clip && clip->clipRect() ? clip->clipRect()->width : 0;
 }
 
 }  // namespace pairora

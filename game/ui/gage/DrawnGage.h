@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/display/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/text/TextField.h"
 #include "game/toolkit/Gage.h"
@@ -39,6 +40,11 @@ class DrawnGage : public Gage {
   static eng::TextFieldPtr makeText(float w, float h, const std::string& text, const std::string& font, float size,
                                     std::uint32_t color, eng::HAlign hAlign = eng::HAlign::Center,
                                     eng::VAlign vAlign = eng::VAlign::Center);
+  // A bar drawn through a clip: the clip shows the share value / full (0..1) of its w × h
+  // picture, nothing when full is 0 or less.
+  static void clipToShare(eng::Sprite& clip, double value, double full, float w, float h);
+  // The visible width of such a clip (0 without one or before its first share).
+  static float clipWidth(const eng::SpritePtr& clip);
 
  private:
   std::vector<eng::TexturePtr> textures_;

@@ -14,13 +14,9 @@ float NewFeverGage::wordFillWidth(float wordWidth, int feverCount) {
   return wordWidth * float(fifths) / float(FEVERS_FOR_FULL_WORD);
 }
 
-float NewFeverGage::barWidth() const {
-  return barClip_ && barClip_->clipRect() ? barClip_->clipRect()->width : 0;
-}
+float NewFeverGage::barWidth() const { return clipWidth(barClip_); }
 
-float NewFeverGage::colouredWordWidth() const {
-  return wordClip_ && wordClip_->clipRect() ? wordClip_->clipRect()->width : 0;
-}
+float NewFeverGage::colouredWordWidth() const { return clipWidth(wordClip_); }
 
 void NewFeverGage::build() {
   const int w = declaredWidth();
@@ -47,8 +43,7 @@ void NewFeverGage::build() {
 }
 
 void NewFeverGage::draw() {
-  const double ratio = capacity_ > 0 ? std::clamp(showingValue / capacity_, 0.0, 1.0) : 0.0;
-  barClip_->setClipRect(eng::Rect(0, 0, float(declaredWidth() * ratio), float(declaredHeight())));
+  clipToShare(*barClip_, showingValue, capacity_, float(declaredWidth()), float(declaredHeight()));
   wordClip_->setClipRect(eng::Rect(0, 0, wordFillWidth(wordWidth_, feverCount_), float(WORD_HEIGHT)));
 }
 

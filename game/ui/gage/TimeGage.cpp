@@ -20,10 +20,7 @@ long long TimeGage::secondsText(double value) {
   return std::max(0LL, static_cast<long long>(std::floor(value + 0.999)));
 }
 
-float TimeGage::barWidth() const {
-  if (!barClip_ || !barClip_->clipRect()) return 0;
-  return barClip_->clipRect()->width;
-}
+float TimeGage::barWidth() const { return clipWidth(barClip_); }
 
 void TimeGage::build() {
   const int w = declaredWidth();
@@ -39,10 +36,7 @@ void TimeGage::build() {
 }
 
 void TimeGage::draw() {
-  const double w = declaredWidth();
-  // The bar never grows past its back nor below nothing.
-  const double ratio = maxValue_ > 0 ? std::clamp(showingValue / maxValue_, 0.0, 1.0) : 0.0;
-  barClip_->setClipRect(eng::Rect(0, 0, float(w * ratio), float(BAR_HEIGHT)));
+  clipToShare(*barClip_, showingValue, maxValue_, float(declaredWidth()), float(BAR_HEIGHT));
   valueText_->setText(std::to_string(secondsText(showingValue)));
 }
 
