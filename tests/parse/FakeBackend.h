@@ -14,27 +14,16 @@
 #include <thread>
 #include <vector>
 
-namespace pairora::testing {
+#include "tests/engine_services/LoopbackSocket.h"
 
-// A TCP socket bound to a port of loopback that the system picks; the port goes to `port`.
-inline int bindLoopback(int& port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  int on = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  port = ntohs(addr.sin_port);
-  return fd;
-}
+namespace pairora::testing {
 
 class FakeBackend {
  public:
   FakeBackend() {
-    listener_ = bindLoopback(port_);
+    const LoopbackSocket s = bindLoopback();
+    listener_ = s.fd;
+    port_ = s.port;
     ::listen(listener_, 16);
     thread_ = std::thread([this] { run(); });
   }
@@ -148,9 +137,9 @@ class FakeBackend {
 
 // A loopback port on which nothing listens (bound, then closed again).
 inline int closedPort() {
-  int port = 0;
-  ::close(bindLoopback(port));
-  return port;
+  const LoopbackSocket s = bindLoopback();
+  ::close(s.fd);
+  return s.port;
 }
 
 }  // namespace pairora::testing
