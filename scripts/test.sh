@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 ./scripts/setup.sh
+./scripts/check-format.sh
 
 build=${PAIRORA_TEST_BUILD:-build/test}
 jobs=${PAIRORA_JOBS:-$(nproc)}

@@ -47,7 +47,8 @@ void BM_DecodePng(benchmark::State& state) {
   stbi_write_png_to_func(
       [](void* ctx, void* data, int size) {
         auto* v = static_cast<std::vector<std::uint8_t>*>(ctx);
-        v->insert(v->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+        v->insert(v->end(), static_cast<std::uint8_t*>(data),
+                  static_cast<std::uint8_t*>(data) + size);
       },
       &file, kSide, kSide, 4, px.data(), kSide * 4);
   for (auto _ : state) benchmark::DoNotOptimize(eng::asset::textureFromFileBytes(file, "png"));
@@ -56,7 +57,8 @@ void BM_DecodePng(benchmark::State& state) {
 BENCHMARK(BM_DecodePng)->Unit(benchmark::kMillisecond);
 
 bool havePackage() {
-  return std::filesystem::exists(std::filesystem::path(PAIRORA_BENCH_PACKAGE_DIR) / "manifest.json");
+  return std::filesystem::exists(std::filesystem::path(PAIRORA_BENCH_PACKAGE_DIR) /
+                                 "manifest.json");
 }
 
 void BM_LoadAtlas(benchmark::State& state, const char* file) {

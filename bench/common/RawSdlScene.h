@@ -34,7 +34,8 @@ struct Placement {
 inline std::vector<Placement> imagePlacements() {
   std::vector<Placement> out;
   for (int i = 0; i < kImages; ++i) {
-    out.push_back({static_cast<float>((i * 97) % (1280 - kCell)), static_cast<float>((i * 53) % (720 - kCell)), i});
+    out.push_back({static_cast<float>((i * 97) % (1280 - kCell)),
+                   static_cast<float>((i * 53) % (720 - kCell)), i});
   }
   return out;
 }
@@ -42,7 +43,8 @@ inline std::vector<Placement> imagePlacements() {
 inline std::vector<Placement> textPlacements() {
   std::vector<Placement> out;
   for (int i = 0; i < kTexts; ++i) {
-    out.push_back({static_cast<float>((i % 5) * 250 + 10), static_cast<float>((i / 5) * 70 + 15), i});
+    out.push_back(
+        {static_cast<float>((i % 5) * 250 + 10), static_cast<float>((i / 5) * 70 + 15), i});
   }
   return out;
 }
@@ -65,8 +67,8 @@ inline eng::Pixels atlasPixels() {
 }
 
 inline eng::Rect cellRect(int cell) {
-  return eng::Rect(static_cast<float>((cell % kPerRow) * kCell), static_cast<float>((cell / kPerRow) * kCell), kCell,
-                   kCell);
+  return eng::Rect(static_cast<float>((cell % kPerRow) * kCell),
+                   static_cast<float>((cell / kPerRow) * kCell), kCell, kCell);
 }
 
 // The median of a run of frame times.
@@ -102,8 +104,8 @@ class RawScene {
  public:
   explicit RawScene(SDL_Renderer* r) : renderer_(r), images_(imagePlacements()) {
     eng::Pixels p = atlasPixels();
-    SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormatFrom(p.data.data(), kAtlas, kAtlas, 32, kAtlas * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(p.data.data(), kAtlas, kAtlas, 32,
+                                                        kAtlas * 4, SDL_PIXELFORMAT_RGBA32);
     atlas_ = textureOf(s);
     SDL_FreeSurface(s);
     TTF_Init();
@@ -130,7 +132,8 @@ class RawScene {
       const SDL_FRect dst{p.x, p.y, kCell, kCell};
       SDL_RenderCopyF(renderer_, atlas_, &src, &dst);
     }
-    for (std::size_t i = 0; i < texts_.size(); ++i) SDL_RenderCopyF(renderer_, texts_[i], nullptr, &textRects_[i]);
+    for (std::size_t i = 0; i < texts_.size(); ++i)
+      SDL_RenderCopyF(renderer_, texts_[i], nullptr, &textRects_[i]);
     SDL_RenderPresent(renderer_);
   }
 
@@ -138,7 +141,8 @@ class RawScene {
   // Each text rendered once by SDL_ttf.
   void addTexts(TTF_Font* font) {
     for (const Placement& pl : textPlacements()) {
-      SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, textOf(pl.cell).c_str(), SDL_Color{255, 255, 255, 255});
+      SDL_Surface* rendered =
+          TTF_RenderUTF8_Blended(font, textOf(pl.cell).c_str(), SDL_Color{255, 255, 255, 255});
       SDL_Surface* ts = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
       SDL_FreeSurface(rendered);
       // Cut to the inked pixels, as the engine keeps them, so both loops blend the same area.
@@ -151,14 +155,15 @@ class RawScene {
         }
       }
       const SDL_Rect ink{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-      SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormat(0, ink.w, ink.h, 32, SDL_PIXELFORMAT_RGBA32);
+      SDL_Surface* cut =
+          SDL_CreateRGBSurfaceWithFormat(0, ink.w, ink.h, 32, SDL_PIXELFORMAT_RGBA32);
       SDL_SetSurfaceBlendMode(ts, SDL_BLENDMODE_NONE);
       SDL_BlitSurface(ts, &ink, cut, nullptr);
       texts_.push_back(textureOf(cut));
       // Where the engine's centred text lands in its 240 x 40 box.
       textRects_.push_back({pl.x + (240 - ts->w) / 2.0f + static_cast<float>(ink.x),
-                            pl.y + (40 - ts->h) / 2.0f + static_cast<float>(ink.y), static_cast<float>(ink.w),
-                            static_cast<float>(ink.h)});
+                            pl.y + (40 - ts->h) / 2.0f + static_cast<float>(ink.y),
+                            static_cast<float>(ink.w), static_cast<float>(ink.h)});
       SDL_FreeSurface(cut);
       SDL_FreeSurface(ts);
     }

@@ -3,7 +3,6 @@
 // draws the same 300 atlas regions and 50 pre-rendered texts. Both run in the same process on
 // the same renderer; the closing line gives the ratio engine / raw.
 #include <SDL.h>
-
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/RawSdlScene.h"
 #include "engine/anim/Tween.h"
 #include "engine/app/Application.h"
 #include "engine/display/Image.h"
@@ -20,8 +20,6 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/text/FontRegistry.h"
 #include "engine/text/TextField.h"
-
-#include "bench/common/RawSdlScene.h"
 
 namespace {
 
@@ -39,13 +37,14 @@ struct EngineScene {
     auto atlas = eng::Texture::fromPixels(atlasPixels(), "atlas");
     auto root = app.stage()->addChild(std::make_shared<eng::Sprite>());
     for (const Placement& p : imagePlacements()) {
-      auto img = root->addChild(std::make_shared<eng::Image>(
-          eng::Texture::fromTexture(atlas, cellRect(p.cell), std::nullopt, "cell_" + std::to_string(p.cell))));
+      auto img = root->addChild(std::make_shared<eng::Image>(eng::Texture::fromTexture(
+          atlas, cellRect(p.cell), std::nullopt, "cell_" + std::to_string(p.cell))));
       img->setPosition(p.x, p.y);
       images.push_back(img);
     }
     for (const Placement& p : textPlacements()) {
-      auto t = root->addChild(std::make_shared<eng::TextField>(240, 40, textOf(p.cell), "kor", 24, 0xFFFFFF));
+      auto t = root->addChild(
+          std::make_shared<eng::TextField>(240, 40, textOf(p.cell), "kor", 24, 0xFFFFFF));
       t->setPosition(p.x, p.y);
     }
     // Tweens that run for the whole measurement: back and forth, forever.
@@ -103,8 +102,10 @@ void interleaved(int pairs) {
         g_app->renderFrame();
       },
       [] { g_raw->frame(); });
-  std::printf("interleaved, %d frames each: engine median %.1f us, raw SDL median %.1f us, ratio %.3f (target <= 1.3)\n",
-              pairs, m.first, m.second, m.first / m.second);
+  std::printf(
+      "interleaved, %d frames each: engine median %.1f us, raw SDL median %.1f us, ratio %.3f "
+      "(target <= 1.3)\n",
+      pairs, m.first, m.second, m.first / m.second);
 }
 
 }  // namespace
@@ -118,8 +119,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot start: %s\n", app.error().c_str());
     return 1;
   }
-  std::printf("renderer: %s, stage %dx%d\n", app.rendererDescription().c_str(), app.stage()->stageWidth(),
-              app.stage()->stageHeight());
+  std::printf("renderer: %s, stage %dx%d\n", app.rendererDescription().c_str(),
+              app.stage()->stageWidth(), app.stage()->stageHeight());
   g_app = &app;
   g_engine = std::make_unique<EngineScene>(app);
   g_raw = std::make_unique<RawScene>(eng::render::renderer());
@@ -131,8 +132,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double engine = reporter.times["BM_EngineFrame"], raw = reporter.times["BM_RawSdlFrame"];
   if (engine > 0 && raw > 0) {
-    std::printf("engine frame %.1f us, raw SDL frame %.1f us, ratio %.3f (target <= 1.3)\n", engine, raw,
-                engine / raw);
+    std::printf("engine frame %.1f us, raw SDL frame %.1f us, ratio %.3f (target <= 1.3)\n", engine,
+                raw, engine / raw);
   }
   interleaved(1000);
   g_raw.reset();

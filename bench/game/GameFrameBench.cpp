@@ -3,16 +3,16 @@
 // time gauge moving every frame, the score gauge running to new values), against the plain SDL
 // scene the engine bench measures against too (bench/common/RawSdlScene.h) in the same process.
 #include <SDL.h>
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/common/RawSdlScene.h"
 #include "engine/app/Application.h"
 #include "engine/asset/BatchLoader.h"
 #include "engine/core/Random.h"
@@ -28,8 +28,6 @@
 #include "game/ui/gage/ScoreGage.h"
 #include "game/ui/page/GamePage.h"
 #include "game/ui/symbol/EquippedItemSymbol.h"
-
-#include "bench/common/RawSdlScene.h"
 
 namespace {
 
@@ -187,9 +185,11 @@ int main(int argc, char** argv) {
   }
   g_raw = std::make_unique<bench::RawScene>(eng::render::renderer());
   for (int i = 0; i < 60; ++i) gameFrame();  // first uploads and text drawing
-  std::printf("renderer: %s, stage %dx%d, set %d, %zu cards, background %s\n", app.rendererDescription().c_str(),
-              app.stage()->stageWidth(), app.stage()->stageHeight(), g_game->page->setNumber(),
-              g_game->page->dealtCards().size(), g_game->page->feverBackground() ? "night sky" : "missing");
+  std::printf("renderer: %s, stage %dx%d, set %d, %zu cards, background %s\n",
+              app.rendererDescription().c_str(), app.stage()->stageWidth(),
+              app.stage()->stageHeight(), g_game->page->setNumber(),
+              g_game->page->dealtCards().size(),
+              g_game->page->feverBackground() ? "night sky" : "missing");
 
   // --profile N [DIR]: N frames of each kind and nothing else (for callgrind); with DIR, the
   // last fever and ordinary frames are saved there as fever.png and ordinary.png.
@@ -214,8 +214,10 @@ int main(int argc, char** argv) {
 
   auto interleaved = [](const char* kind) {
     const bench::Medians m = bench::interleavedMedians(600, gameFrame, [] { g_raw->frame(); });
-    std::printf("interleaved, 600 frames each: game %s frame median %.1f us (target <= 4000), raw SDL median %.1f us\n",
-                kind, m.first, m.second);
+    std::printf(
+        "interleaved, 600 frames each: game %s frame median %.1f us (target <= 4000), raw SDL "
+        "median %.1f us\n",
+        kind, m.first, m.second);
   };
   interleaved("fever");
   g_game->fever = false;

@@ -3,6 +3,7 @@
 // ten times through applyLoggables, all at once. Reports requests per second, the median and
 // 99th percentile latency of a game-result save, and the client's own CPU time per save; for
 // comparison, the same saves one at a time through the client and as bare libcurl requests.
+#include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -12,8 +13,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "engine/net/HttpClient.h"
 #include "game/data/GameInfo.h"
@@ -87,7 +86,8 @@ std::shared_ptr<FacebookMe> storedPlayer(ParseManager& parse, const std::string&
 }
 
 // The latency and client CPU counters every benchmark here reports.
-void reportSaves(benchmark::State& state, const std::vector<double>& latencies, double cpuSecondsPerSave) {
+void reportSaves(benchmark::State& state, const std::vector<double>& latencies,
+                 double cpuSecondsPerSave) {
   state.counters["save_p50_ms"] = percentile(latencies, 0.5);
   state.counters["save_p99_ms"] = percentile(latencies, 0.99);
   state.counters["client_cpu_us_per_save"] = cpuSecondsPerSave * 1e6;
@@ -117,10 +117,13 @@ void BM_LoadRun(benchmark::State& state) {
     std::function<void(Player&)> next = [&](Player& p) {
       p.started = Clock::now();
       auto done = [&, pp = &p] {
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - pp->started).count();
+        const double ms =
+            std::chrono::duration<double, std::milli>(Clock::now() - pp->started).count();
         if (pp->saves > 0) latencies.push_back(ms);
-        if (++pp->saves <= results) next(*pp);
-        else ++finished;
+        if (++pp->saves <= results)
+          next(*pp);
+        else
+          ++finished;
       };
       if (p.saves == 0) {
         parse.applyLoggables(done, pairora::LoggableList{p.me});
@@ -193,10 +196,10 @@ void BM_BareCurlSave(benchmark::State& state) {
   auto me = storedPlayer(client(failures), runTag() + "-curl");
   ParseManager::destroy();
 
-  const std::string body =
-      nlohmann::json{{"requests", nlohmann::json::array({pairora::ParseBatchHelper::convertLogToBatchObj(*me).toObj()})},
-                     {"where", "{}"}}
-          .dump();
+  const std::string body = nlohmann::json{
+      {"requests",
+       nlohmann::json::array({pairora::ParseBatchHelper::convertLogToBatchObj(*me).toObj()})},
+      {"where", "{}"}}.dump();
   const std::string url = stack().url + "/1/batch/";
   const std::string appHeader = "X-Parse-Application-Id: " + stack().appId;
   const std::string keyHeader = "X-Parse-REST-API-Key: " + stack().restKey;

@@ -56,15 +56,23 @@ double elasticOutRaw(double t) {
 
 }  // namespace
 
-double linear(double t) { return pinned(t, [](double x) { return x; }); }
+double linear(double t) {
+  return pinned(t, [](double x) { return x; });
+}
 
-double quadIn(double t) { return pinned(t, [](double x) { return x * x; }); }
-double quadOut(double t) { return pinned(t, [](double x) { return x * (2 - x); }); }
+double quadIn(double t) {
+  return pinned(t, [](double x) { return x * x; });
+}
+double quadOut(double t) {
+  return pinned(t, [](double x) { return x * (2 - x); });
+}
 double quadInOut(double t) {
   return pinned(t, [](double x) { return x < 0.5 ? 2 * x * x : 1 - 2 * (1 - x) * (1 - x); });
 }
 
-double cubicIn(double t) { return pinned(t, [](double x) { return x * x * x; }); }
+double cubicIn(double t) {
+  return pinned(t, [](double x) { return x * x * x; });
+}
 double cubicOut(double t) {
   return pinned(t, [](double x) {
     const double u = 1 - x;
@@ -79,7 +87,9 @@ double cubicInOut(double t) {
   });
 }
 
-double quartIn(double t) { return pinned(t, [](double x) { return x * x * x * x; }); }
+double quartIn(double t) {
+  return pinned(t, [](double x) { return x * x * x * x; });
+}
 double quartOut(double t) {
   return pinned(t, [](double x) {
     const double u = 1 - x;
@@ -94,13 +104,19 @@ double quartInOut(double t) {
   });
 }
 
-double sineIn(double t) { return pinned(t, [](double x) { return 1 - std::cos(x * kPi / 2); }); }
-double sineOut(double t) { return pinned(t, [](double x) { return std::sin(x * kPi / 2); }); }
+double sineIn(double t) {
+  return pinned(t, [](double x) { return 1 - std::cos(x * kPi / 2); });
+}
+double sineOut(double t) {
+  return pinned(t, [](double x) { return std::sin(x * kPi / 2); });
+}
 double sineInOut(double t) {
   return pinned(t, [](double x) { return 0.5 * (1 - std::cos(kPi * x)); });
 }
 
-double circIn(double t) { return pinned(t, [](double x) { return 1 - std::sqrt(1 - x * x); }); }
+double circIn(double t) {
+  return pinned(t, [](double x) { return 1 - std::sqrt(1 - x * x); });
+}
 double circOut(double t) {
   return pinned(t, [](double x) {
     const double u = x - 1;
@@ -115,8 +131,12 @@ double circInOut(double t) {
   });
 }
 
-double expoIn(double t) { return pinned(t, [](double x) { return std::pow(2.0, 10 * (x - 1)); }); }
-double expoOut(double t) { return pinned(t, [](double x) { return 1 - std::pow(2.0, -10 * x); }); }
+double expoIn(double t) {
+  return pinned(t, [](double x) { return std::pow(2.0, 10 * (x - 1)); });
+}
+double expoOut(double t) {
+  return pinned(t, [](double x) { return 1 - std::pow(2.0, -10 * x); });
+}
 double expoInOut(double t) {
   return pinned(t, [](double x) {
     if (x < 0.5) return 0.5 * std::pow(2.0, 20 * x - 10);
@@ -124,9 +144,15 @@ double expoInOut(double t) {
   });
 }
 
-double backIn(double t) { return pinned(t, [](double x) { return backInRaw(x, kBack); }); }
-double backOut(double t) { return pinned(t, [](double x) { return backOutRaw(x, kBack); }); }
-double backInOut(double t) { return pinned(t, [](double x) { return backInOutRaw(x, kBack); }); }
+double backIn(double t) {
+  return pinned(t, [](double x) { return backInRaw(x, kBack); });
+}
+double backOut(double t) {
+  return pinned(t, [](double x) { return backOutRaw(x, kBack); });
+}
+double backInOut(double t) {
+  return pinned(t, [](double x) { return backInOutRaw(x, kBack); });
+}
 Ease backInWith(double s) {
   return [s](double t) { return pinned(t, [s](double x) { return backInRaw(x, s); }); };
 }
@@ -137,7 +163,9 @@ Ease backInOutWith(double s) {
   return [s](double t) { return pinned(t, [s](double x) { return backInOutRaw(x, s); }); };
 }
 
-double elasticIn(double t) { return pinned(t, [](double x) { return 1 - elasticOutRaw(1 - x); }); }
+double elasticIn(double t) {
+  return pinned(t, [](double x) { return 1 - elasticOutRaw(1 - x); });
+}
 double elasticOut(double t) { return pinned(t, elasticOutRaw); }
 double elasticInOut(double t) {
   return pinned(t, [](double x) {
@@ -149,7 +177,9 @@ double elasticInOut(double t) {
   });
 }
 
-double bounceIn(double t) { return pinned(t, [](double x) { return 1 - bounceOutRaw(1 - x); }); }
+double bounceIn(double t) {
+  return pinned(t, [](double x) { return 1 - bounceOutRaw(1 - x); });
+}
 double bounceOut(double t) { return pinned(t, bounceOutRaw); }
 double bounceInOut(double t) {
   return pinned(t, [](double x) {

@@ -1,10 +1,10 @@
 #include "engine/anim/Tween.h"
 
-#include "engine/core/Trace.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
+
+#include "engine/core/Trace.h"
 
 namespace eng {
 namespace {
@@ -28,7 +28,9 @@ BezierPoint evaluate(const Segment& s, double t) {
           a * s[0].y + b * s[1].y + c * s[2].y + d * s[3].y};
 }
 
-Segment line(BezierPoint a, BezierPoint b) { return {a, lerp(a, b, 1.0 / 3), lerp(a, b, 2.0 / 3), b}; }
+Segment line(BezierPoint a, BezierPoint b) {
+  return {a, lerp(a, b, 1.0 / 3), lerp(a, b, 2.0 / 3), b};
+}
 
 // A smooth curve through every point: Catmull-Rom tangents inside, and at the two ends the
 // tangent of the parabola through the end and its neighbours, so a single middle point gives
@@ -44,7 +46,8 @@ std::vector<Segment> throughSegments(const std::vector<BezierPoint>& p) {
   std::vector<BezierPoint> tangent(n);
   for (std::size_t i = 1; i + 1 < n; ++i)
     tangent[i] = {(p[i + 1].x - p[i - 1].x) / 2, (p[i + 1].y - p[i - 1].y) / 2};
-  tangent[0] = {1.5 * (p[1].x - p[0].x) - tangent[1].x / 2, 1.5 * (p[1].y - p[0].y) - tangent[1].y / 2};
+  tangent[0] = {1.5 * (p[1].x - p[0].x) - tangent[1].x / 2,
+                1.5 * (p[1].y - p[0].y) - tangent[1].y / 2};
   const BezierPoint& inner = tangent[n - 2];
   tangent[n - 1] = {1.5 * (p[n - 1].x - p[n - 2].x) - inner.x / 2,
                     1.5 * (p[n - 1].y - p[n - 2].y) - inner.y / 2};
@@ -111,8 +114,12 @@ struct Tween::Curve {
         segments = throughSegments(all);
         break;
       }
-      case BezierPath::Quadratic: segments = controlSegments(start, points, 1); break;
-      case BezierPath::Cubic: segments = controlSegments(start, points, 2); break;
+      case BezierPath::Quadratic:
+        segments = controlSegments(start, points, 1);
+        break;
+      case BezierPath::Cubic:
+        segments = controlSegments(start, points, 2);
+        break;
     }
     lengths.assign(1, 0.0);
     for (const Segment& s : segments) {
@@ -141,7 +148,9 @@ struct Tween::Curve {
       idx = samples - 1;
       frac = 1 + (s - total) / std::max(total - lengths[samples - 1], 1e-12);
     } else {
-      idx = static_cast<std::size_t>(std::upper_bound(lengths.begin(), lengths.end(), s) - lengths.begin()) - 1;
+      idx = static_cast<std::size_t>(std::upper_bound(lengths.begin(), lengths.end(), s) -
+                                     lengths.begin()) -
+            1;
       idx = std::min(idx, samples - 1);
       const double span = lengths[idx + 1] - lengths[idx];
       frac = span > 0 ? (s - lengths[idx]) / span : 0;
@@ -390,9 +399,10 @@ void Timeline::insert(const TweenPtr& tween, double start) {
   tween->timeline_ = this;
   tween->held_ = false;
   Child child{tween, start, nextOrder_++};
-  auto at = std::upper_bound(children_.begin(), children_.end(), child, [](const Child& a, const Child& b) {
-    return a.start < b.start || (a.start == b.start && a.order < b.order);
-  });
+  auto at = std::upper_bound(
+      children_.begin(), children_.end(), child, [](const Child& a, const Child& b) {
+        return a.start < b.start || (a.start == b.start && a.order < b.order);
+      });
   children_.insert(at, std::move(child));
 }
 
@@ -571,7 +581,8 @@ void TweenEngine::advance(double dt) {
   for (const TimelinePtr& l : lines)
     if (l->active()) l->step(dt);
   --depth_;
-  std::erase_if(tweens_, [](const TweenPtr& t) { return t->owner_ != Tween::Owner::Engine || !t->active(); });
+  std::erase_if(
+      tweens_, [](const TweenPtr& t) { return t->owner_ != Tween::Owner::Engine || !t->active(); });
   std::erase_if(timelines_, [](const TimelinePtr& l) { return !l->active(); });
 }
 

@@ -120,9 +120,9 @@ class Tween : public std::enable_shared_from_this<Tween> {
   State state_ = State::Waiting;
   Owner owner_ = Owner::None;
   const Timeline* timeline_ = nullptr;  // the timeline driving it, when owner_ is Timeline
-  double waited_ = 0;   // delay time consumed
-  double runTime_ = 0;  // time within the current run
-  int run_ = 0;         // index of the current run
+  double waited_ = 0;                   // delay time consumed
+  double runTime_ = 0;                  // time within the current run
+  int run_ = 0;                         // index of the current run
   Ease ease_;
   Callback onStart_, onUpdate_, onComplete_;
   std::vector<Track> tracks_;
@@ -143,7 +143,7 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
    public:
     Position(double seconds) : absolute_(seconds) {}  // NOLINT(google-explicit-constructor)
     Position(int seconds) : absolute_(seconds) {}     // NOLINT (keeps a literal 0 a time)
-    Position(const char* text) : text_(text), relative_(true) {}  // NOLINT
+    Position(const char* text) : text_(text), relative_(true) {}             // NOLINT
     Position(std::string text) : text_(std::move(text)), relative_(true) {}  // NOLINT
 
    private:

@@ -39,7 +39,8 @@ bool splitInline(const std::string& arg, std::string& name, std::string& value) 
 
 // "--name=value" for this name.
 bool isInlineOf(const std::string& arg, const std::string& name) {
-  return arg.size() > name.size() && arg.compare(0, name.size(), name) == 0 && arg[name.size()] == '=';
+  return arg.size() > name.size() && arg.compare(0, name.size(), name) == 0 &&
+         arg[name.size()] == '=';
 }
 
 }  // namespace
@@ -108,7 +109,8 @@ std::optional<std::string> AppOptions::value(const std::string& name) const {
 }
 
 bool AppOptions::has(const std::string& name) const {
-  return std::any_of(rest.begin(), rest.end(), [&](const std::string& a) { return a == name || isInlineOf(a, name); });
+  return std::any_of(rest.begin(), rest.end(),
+                     [&](const std::string& a) { return a == name || isInlineOf(a, name); });
 }
 
 }  // namespace eng

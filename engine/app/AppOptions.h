@@ -9,14 +9,14 @@
 namespace eng {
 
 struct AppOptions {
-  bool headless = false;    // --headless: no visible window, a virtual clock
-  bool driver = false;      // --driver: JSON commands on standard input (implies --headless)
+  bool headless = false;  // --headless: no visible window, a virtual clock
+  bool driver = false;    // --driver: JSON commands on standard input (implies --headless)
   std::optional<std::uint64_t> seed;  // --seed N: seeds the application's random source
-  int width = 1280;         // --size WxH: window size in pixels
+  int width = 1280;                   // --size WxH: window size in pixels
   int height = 720;
-  bool fullscreen = false;  // --fullscreen
+  bool fullscreen = false;        // --fullscreen
   std::vector<std::string> rest;  // every argument the engine does not know, in order
-  std::string error;        // set when an engine option was malformed; empty otherwise
+  std::string error;              // set when an engine option was malformed; empty otherwise
 
   bool ok() const { return error.empty(); }
 

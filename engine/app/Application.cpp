@@ -7,11 +7,11 @@
 #include <cctype>
 
 #include "engine/anim/Tween.h"
+#include "engine/app/KeyMapping.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Trace.h"
 #include "engine/display/KeyboardEvent.h"
-#include "engine/app/KeyMapping.h"
 #include "engine/net/HttpClient.h"
 #include "engine/render/Painter.h"
 #include "engine/render/RenderDevice.h"
@@ -44,11 +44,11 @@ std::string withoutQuery(const std::string& url) { return url.substr(0, url.find
 
 }  // namespace
 
-Application::Application(int argc, const char* const* argv) : Application(parseOptions(argc, argv)) {}
+Application::Application(int argc, const char* const* argv)
+    : Application(parseOptions(argc, argv)) {}
 
 Application::Application(AppOptions options)
-    : options_(std::move(options)),
-      mouse_([this](TouchPhase phase, float x, float y) {
+    : options_(std::move(options)), mouse_([this](TouchPhase phase, float x, float y) {
         if (stage_) stage_->processTouch(0, phase, x, y);
       }) {
   if (g_current) {
@@ -87,17 +87,21 @@ bool Application::start() {
   sdlStarted_ = true;
 
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options_.headless) flags |= SDL_WINDOW_HIDDEN;
-  else if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("Pairora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                             options_.height, flags);
+  if (options_.headless)
+    flags |= SDL_WINDOW_HIDDEN;
+  else if (options_.fullscreen)
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("Pairora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options_.width, options_.height, flags);
   if (!window_) {
     error_ = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
   // Accelerated where the machine offers it, SDL's software renderer otherwise.
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  renderer_ =
+      SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (!renderer_)
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer_) {
     error_ = std::string("no renderer: ") + SDL_GetError();
     return false;
@@ -116,8 +120,8 @@ bool Application::start() {
     trace::setEnabled(true);
     trace::setClock([this] { return time_; });
   }
-  log::info("started: " + osName() + ", renderer " + rendererDescription() + ", " + std::to_string(w) + "x" +
-            std::to_string(h) + (options_.headless ? ", headless" : ""));
+  log::info("started: " + osName() + ", renderer " + rendererDescription() + ", " +
+            std::to_string(w) + "x" + std::to_string(h) + (options_.headless ? ", headless" : ""));
   return true;
 }
 
@@ -151,7 +155,9 @@ void Application::shutdown() {
   }
 }
 
-void Application::addShutdownHook(std::function<void()> hook) { shutdownHooks_.push_back(std::move(hook)); }
+void Application::addShutdownHook(std::function<void()> hook) {
+  shutdownHooks_.push_back(std::move(hook));
+}
 
 Painter& Application::painter() { return *painter_; }
 
@@ -245,8 +251,9 @@ void Application::handleEvent(const SDL_Event& e) {
     int ww = 1, wh = 1, dw = 1, dh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(renderer_, &dw, &dh);
-    return Point(static_cast<float>(x) * static_cast<float>(dw) / static_cast<float>(std::max(1, ww)),
-                 static_cast<float>(y) * static_cast<float>(dh) / static_cast<float>(std::max(1, wh)));
+    return Point(
+        static_cast<float>(x) * static_cast<float>(dw) / static_cast<float>(std::max(1, ww)),
+        static_cast<float>(y) * static_cast<float>(dh) / static_cast<float>(std::max(1, wh)));
   };
   switch (e.type) {
     case SDL_QUIT:
@@ -274,29 +281,41 @@ void Application::handleEvent(const SDL_Event& e) {
       if (e.key.repeat) break;  // a held key is one press
       const std::uint32_t code = keyCodeFromSdl(e.key.keysym.sym);
       const bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
-      const bool consumed = stage_->processKey(code, charCodeFromSdl(e.key.keysym.sym, shift), true);
+      const bool consumed =
+          stage_->processKey(code, charCodeFromSdl(e.key.keysym.sym, shift), true);
       if (!consumed && code == key::BACK) quit(0);
       break;
     }
     case SDL_KEYUP: {
       const bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
-      stage_->processKey(keyCodeFromSdl(e.key.keysym.sym), charCodeFromSdl(e.key.keysym.sym, shift), false);
+      stage_->processKey(keyCodeFromSdl(e.key.keysym.sym), charCodeFromSdl(e.key.keysym.sym, shift),
+                         false);
       break;
     }
     case SDL_WINDOWEVENT:
       if (options_.headless) break;  // a hidden window's focus means nothing
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
-        case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          focused_ = false;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          focused_ = true;
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          minimized_ = true;
+          break;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          minimized_ = false;
+          break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
           int w = 0, h = 0;
-          if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) stage_->setSize(w, h);
+          if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0)
+            stage_->setSize(w, h);
           break;
         }
-        default: break;
+        default:
+          break;
       }
       setActive(focused_ && !minimized_);
       break;
@@ -346,9 +365,11 @@ void Application::setFrameRate(double fps) {
 }
 
 bool Application::openURL(const std::string& url) {
-  const bool allowed = hasScheme(url, "http://") || hasScheme(url, "https://") || hasScheme(url, "mailto:");
-  const bool clean = std::none_of(url.begin(), url.end(),
-                                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+  const bool allowed =
+      hasScheme(url, "http://") || hasScheme(url, "https://") || hasScheme(url, "mailto:");
+  const bool clean = std::none_of(url.begin(), url.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+  });
   if (!allowed || !clean) {
     log::warn("openURL: refused an address that is not http, https or mailto");
     return false;
@@ -364,20 +385,24 @@ bool Application::openURL(const std::string& url) {
   return true;
 }
 
-HttpClient::RequestId Application::loadPicture(PictureCompletion completion, const std::string& url) {
+HttpClient::RequestId Application::loadPicture(PictureCompletion completion,
+                                               const std::string& url) {
   HttpRequest request;
   request.url = url;
   request.timeoutSeconds = 60;
-  return http().send(std::move(request), [completion = std::move(completion), url](const HttpResponse& r) {
-    TexturePtr picture;
-    const std::string where = withoutQuery(url);
-    if (r.status < 200 || r.status >= 300) {
-      log::warn("loadPicture " + where + ": " + (r.status == 0 ? r.error : "status " + std::to_string(r.status)));
-    } else if (!r.body.empty()) {
-      picture = Texture::fromBytes(r.body.data(), r.body.size(), where);  // warns when it is no picture
-    }
-    if (completion) completion(picture);
-  });
+  return http().send(
+      std::move(request), [completion = std::move(completion), url](const HttpResponse& r) {
+        TexturePtr picture;
+        const std::string where = withoutQuery(url);
+        if (r.status < 200 || r.status >= 300) {
+          log::warn("loadPicture " + where + ": " +
+                    (r.status == 0 ? r.error : "status " + std::to_string(r.status)));
+        } else if (!r.body.empty()) {
+          picture = Texture::fromBytes(r.body.data(), r.body.size(),
+                                       where);  // warns when it is no picture
+        }
+        if (completion) completion(picture);
+      });
 }
 
 // --- pictures of the frame ------------------------------------------------------------------
@@ -394,8 +419,9 @@ bool Application::saveScreenshot(const std::string& path, std::string* error) {
     if (error) *error = "nothing to capture";
     return false;
   }
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data.data(), pixels.width, pixels.height, 32,
-                                                      pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data.data(), pixels.width, pixels.height, 32,
+                                         pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) {
     if (error) *error = SDL_GetError();
     return false;

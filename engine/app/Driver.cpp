@@ -30,7 +30,8 @@ std::string Driver::handle(std::string_view line) {
   using nlohmann::json;
   try {
     auto parsed = driver::parseCommand(line);
-    if (auto* error = std::get_if<std::string>(&parsed)) return driver::encodeAnswer(driver::errorAnswer(*error));
+    if (auto* error = std::get_if<std::string>(&parsed))
+      return driver::encodeAnswer(driver::errorAnswer(*error));
     const driver::Command& command = std::get<driver::Command>(parsed);
     const float s = static_cast<float>(app_.stage()->stageWidth()) / kDesignWidth;
     auto timeAnswer = [this] { return json{{"ok", true}, {"time", app_.time()}}; };
@@ -85,7 +86,9 @@ std::string Driver::handle(std::string_view line) {
                           {"width", app_.stage()->stageWidth()},
                           {"height", app_.stage()->stageHeight()}};
             },
-            [&](const driver::TraceDrain&) { return json{{"ok", true}, {"events", trace::drain()}}; },
+            [&](const driver::TraceDrain&) {
+              return json{{"ok", true}, {"events", trace::drain()}};
+            },
             [&](const driver::Quit&) {
               app_.quit(0);
               return json{{"ok", true}};
@@ -94,7 +97,8 @@ std::string Driver::handle(std::string_view line) {
         command);
     return driver::encodeAnswer(answer);
   } catch (const std::exception& e) {
-    return driver::encodeAnswer(driver::errorAnswer(std::string("the command failed: ") + e.what()));
+    return driver::encodeAnswer(
+        driver::errorAnswer(std::string("the command failed: ") + e.what()));
   } catch (...) {
     return driver::encodeAnswer(driver::errorAnswer("the command failed"));
   }
@@ -117,7 +121,8 @@ int Application::runDriver() {
   std::string line;
   while (!quitting_ && std::getline(std::cin, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.find_first_not_of(" \t") == std::string::npos) continue;  // blank lines are no commands
+    if (line.find_first_not_of(" \t") == std::string::npos)
+      continue;  // blank lines are no commands
     const std::string answer = driver.handle(line);
     if (std::fprintf(out, "%s\n", answer.c_str()) < 0 || std::fflush(out) != 0) {
       log::warn("driver: standard output closed; stopping");

@@ -23,7 +23,8 @@ const char* const kPointError = "\"x\" and \"y\" must be numbers";
 
 Result advance(const nlohmann::json& o) {
   const bool hasFrames = o.contains("frames"), hasSeconds = o.contains("seconds");
-  if (hasFrames == hasSeconds) return std::string("advance needs exactly one of \"frames\" and \"seconds\"");
+  if (hasFrames == hasSeconds)
+    return std::string("advance needs exactly one of \"frames\" and \"seconds\"");
   double v = 0;
   if (!number(o, hasFrames ? "frames" : "seconds", v)) {
     return std::string(hasFrames ? "\"frames\" must be a number" : "\"seconds\" must be a number");
@@ -32,8 +33,10 @@ Result advance(const nlohmann::json& o) {
   double frames = hasFrames ? v : v / kFrameSeconds;
   // Seconds become the nearest whole number of frames (0.5 s is exactly 30 frames).
   const double rounded = std::round(frames);
-  if (hasFrames && std::abs(frames - rounded) > 1e-9) return std::string("\"frames\" must be a whole number");
-  if (rounded > static_cast<double>(kMaxFrames)) return std::string("advance is limited to one day of frames");
+  if (hasFrames && std::abs(frames - rounded) > 1e-9)
+    return std::string("\"frames\" must be a whole number");
+  if (rounded > static_cast<double>(kMaxFrames))
+    return std::string("advance is limited to one day of frames");
   return Command{Advance{static_cast<long long>(rounded)}};
 }
 
@@ -56,12 +59,17 @@ std::variant<Command, std::string> parseCommand(std::string_view line) {
   if (name == "touch") {
     TouchAt t;
     const auto ph = o.find("phase");
-    if (ph == o.end() || !ph->is_string()) return std::string("\"phase\" must be began, moved or ended");
+    if (ph == o.end() || !ph->is_string())
+      return std::string("\"phase\" must be began, moved or ended");
     const std::string p = ph->get<std::string>();
-    if (p == "began") t.phase = TouchPhase::Began;
-    else if (p == "moved") t.phase = TouchPhase::Moved;
-    else if (p == "ended") t.phase = TouchPhase::Ended;
-    else return std::string("\"phase\" must be began, moved or ended");
+    if (p == "began")
+      t.phase = TouchPhase::Began;
+    else if (p == "moved")
+      t.phase = TouchPhase::Moved;
+    else if (p == "ended")
+      t.phase = TouchPhase::Ended;
+    else
+      return std::string("\"phase\" must be began, moved or ended");
     if (!point(o, t.x, t.y)) return std::string(kPointError);
     return Command{t};
   }

@@ -2,11 +2,10 @@
 // The headless driver's commands: one JSON object per line in, one JSON line out. The README's
 // "Headless driver" section is the reference for users of the protocol.
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <variant>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/display/Touch.h"
 
@@ -16,12 +15,23 @@ inline constexpr double kFrameSeconds = 1.0 / 60.0;
 // One day of frames: a longer advance is refused rather than hanging the run.
 inline constexpr long long kMaxFrames = 60LL * 60 * 60 * 24;
 
-struct Advance { long long frames = 0; };
-struct Tap { double x = 0, y = 0; };
-struct TouchAt { TouchPhase phase = TouchPhase::Began; double x = 0, y = 0; };
-struct Key { std::uint32_t code = 0; };
+struct Advance {
+  long long frames = 0;
+};
+struct Tap {
+  double x = 0, y = 0;
+};
+struct TouchAt {
+  TouchPhase phase = TouchPhase::Began;
+  double x = 0, y = 0;
+};
+struct Key {
+  std::uint32_t code = 0;
+};
 struct Tree {};
-struct Shot { std::string path; };
+struct Shot {
+  std::string path;
+};
 struct TraceDrain {};
 struct Quit {};
 

@@ -23,7 +23,8 @@ struct Walker {
   float scale;
   nlohmann::json nodes = nlohmann::json::array();
 
-  void visit(DisplayObject& o, const nlohmann::json& parentId, bool visible, float alpha, bool touchable) {
+  void visit(DisplayObject& o, const nlohmann::json& parentId, bool visible, float alpha,
+             bool touchable) {
     const int id = ids.idOf(o);
     visible = visible && o.visible();
     alpha *= o.alpha();
@@ -43,7 +44,8 @@ struct Walker {
         {"touchable", touchable},
     };
     if (const auto* t = dynamic_cast<const TextField*>(&o)) n["text"] = t->text();
-    if (const auto* i = dynamic_cast<const Image*>(&o)) n["texture"] = i->texture() ? i->texture()->name() : "";
+    if (const auto* i = dynamic_cast<const Image*>(&o))
+      n["texture"] = i->texture() ? i->texture()->name() : "";
     if (const auto* btn = dynamic_cast<const Button*>(&o)) {
       n["enabled"] = btn->enabled();
       n["texture"] = btn->upState() ? btn->upState()->name() : "";
@@ -76,14 +78,18 @@ int NodeIds::idOf(const DisplayObject& object) {
 
 void NodeIds::prune() {
   for (auto it = ids_.begin(); it != ids_.end();) {
-    if (it->second.object.expired()) it = ids_.erase(it);
-    else ++it;
+    if (it->second.object.expired())
+      it = ids_.erase(it);
+    else
+      ++it;
   }
 }
 
 nlohmann::json dumpTree(Stage& stage, NodeIds& ids, float designWidth) {
   ids.prune();
-  const float scale = designWidth > 0 && stage.stageWidth() > 0 ? static_cast<float>(stage.stageWidth()) / designWidth : 1.0f;
+  const float scale = designWidth > 0 && stage.stageWidth() > 0
+                          ? static_cast<float>(stage.stageWidth()) / designWidth
+                          : 1.0f;
   Walker w{stage, ids, scale};
   w.visit(stage, nullptr, true, 1.0f, true);
   return std::move(w.nodes);

@@ -2,9 +2,8 @@
 // The driver's view of the display list: every object on the stage in drawing order.
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
-
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 #include "engine/display/Stage.h"
 

@@ -11,7 +11,8 @@ std::string plainTypeName(const std::type_info& type) {
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> demangled(
       abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-  return plainTypeName(status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name()));
+  return plainTypeName(status == 0 && demangled ? std::string(demangled.get())
+                                                : std::string(type.name()));
 }
 
 std::string plainTypeName(const std::string& name) {
@@ -19,9 +20,12 @@ std::string plainTypeName(const std::string& name) {
   std::string flat;
   int depth = 0;
   for (char c : name) {
-    if (c == '<') ++depth;
-    else if (c == '>') depth = depth > 0 ? depth - 1 : 0;
-    else if (depth == 0) flat.push_back(c);
+    if (c == '<')
+      ++depth;
+    else if (c == '>')
+      depth = depth > 0 ? depth - 1 : 0;
+    else if (depth == 0)
+      flat.push_back(c);
   }
   // "(anonymous namespace)::X" and the like: only what follows the last "::" counts.
   const auto colon = flat.rfind("::");

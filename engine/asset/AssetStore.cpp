@@ -25,7 +25,8 @@ std::string extensionOf(const std::string& packagePath) {
   const std::size_t dot = packagePath.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
   std::string ext = packagePath.substr(dot + 1);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return ext;
 }
 
@@ -116,7 +117,8 @@ void AssetStore::finish(Batch& batch) {
   // Forget the batch before calling out: the callback may purge or load again.
   auto onProgress = std::move(batch.onProgress);
   auto onFailure = std::move(batch.onFailure);
-  auto it = std::find_if(batches_.begin(), batches_.end(), [&](const auto& b) { return b.get() == &batch; });
+  auto it = std::find_if(batches_.begin(), batches_.end(),
+                         [&](const auto& b) { return b.get() == &batch; });
   std::unique_ptr<Batch> keep;
   if (it != batches_.end()) {
     keep = std::move(*it);
@@ -152,7 +154,8 @@ TexturePtr AssetStore::getTexture(const std::string& name) const {
 
 std::vector<std::string> AssetStore::getTextureNames(const std::string& prefix) const {
   std::set<std::string> names;
-  for (auto it = textures_.lower_bound(prefix); it != textures_.end() && it->first.starts_with(prefix); ++it)
+  for (auto it = textures_.lower_bound(prefix);
+       it != textures_.end() && it->first.starts_with(prefix); ++it)
     names.insert(it->first);
   for (const auto& [atlasName, atlas] : atlases_)
     for (auto& n : atlas->getNames(prefix)) names.insert(std::move(n));

@@ -38,7 +38,8 @@ class AssetStore {
   // Loads what is queued. onProgress gets the ratio done after each file; it reaches 1 only
   // when every file was read and paired. A file that cannot be read or used writes one error
   // line naming it and onFailure (if given) is called instead of the final progress.
-  void loadQueue(std::function<void(double)> onProgress, std::function<void(const std::string&)> onFailure = {});
+  void loadQueue(std::function<void(double)> onProgress,
+                 std::function<void(const std::string&)> onFailure = {});
   bool loading() const;
 
   bool hasAtlas(const std::string& name) const { return atlases_.count(name) > 0; }
@@ -66,7 +67,7 @@ class AssetStore {
   bool verbose_ = false;
   std::vector<std::string> queue_;
   std::vector<std::unique_ptr<Batch>> batches_;
-  std::map<std::string, TexturePtr> textures_;     // pictures without a descriptor
+  std::map<std::string, TexturePtr> textures_;  // pictures without a descriptor
   std::map<std::string, TextureAtlasPtr> atlases_;
   std::map<std::string, AtlasDescriptor> descriptors_;
 };

@@ -92,7 +92,8 @@ std::optional<Image> decode(std::span<const std::uint8_t> file, std::string* err
   const std::uint32_t crc = getU32(&file[20]);
   if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide)
     return failWith<Image>(error, ".atf picture size out of range");
-  if (file.size() - kHeaderSize < packedSize) return failWith<Image>(error, ".atf payload is short");
+  if (file.size() - kHeaderSize < packedSize)
+    return failWith<Image>(error, ".atf payload is short");
 
   const std::size_t rawSize = std::size_t{image.width} * image.height * 4;
   // zlib never packs better than about 1032 to 1: a larger claim is refused before allocating.

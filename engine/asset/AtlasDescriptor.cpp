@@ -1,8 +1,7 @@
 #include "engine/asset/AtlasDescriptor.h"
 
-#include <pugixml.hpp>
-
 #include <cstdint>
+#include <pugixml.hpp>
 
 #include "engine/asset/XmlNumber.h"
 
@@ -54,8 +53,8 @@ std::optional<AtlasDescriptor> parseAtlasDescriptor(std::string_view xml, std::s
       return fail("bad rectangle" + where);
     if (info.region.x < 0 || info.region.y < 0 || info.region.width < 0 || info.region.height < 0)
       return fail("negative rectangle" + where);
-    if (node.attribute("frameWidth") || node.attribute("frameHeight") ||
-        node.attribute("frameX") || node.attribute("frameY")) {
+    if (node.attribute("frameWidth") || node.attribute("frameHeight") || node.attribute("frameX") ||
+        node.attribute("frameY")) {
       Rect frame;
       if (!readNumber(node, "frameX", 0, frame.x) || !readNumber(node, "frameY", 0, frame.y) ||
           !readNumber(node, "frameWidth", info.region.width, frame.width) ||
@@ -65,7 +64,8 @@ std::optional<AtlasDescriptor> parseAtlasDescriptor(std::string_view xml, std::s
       info.frame = frame;
     }
     if (node.attribute("pivotX") || node.attribute("pivotY")) {
-      if (!readNumber(node, "pivotX", 0, info.pivotX) || !readNumber(node, "pivotY", 0, info.pivotY))
+      if (!readNumber(node, "pivotX", 0, info.pivotX) ||
+          !readNumber(node, "pivotY", 0, info.pivotY))
         return fail("bad pivot" + where);
       info.hasPivot = true;
     }

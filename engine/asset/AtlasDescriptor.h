@@ -16,15 +16,15 @@ struct Rect {
 
 struct SubTextureInfo {
   std::string name;
-  Rect region;                 // in the atlas image, pixels
-  std::optional<Rect> frame;   // the untrimmed frame: x, y are zero or negative
-  bool hasPivot = false;       // pivotX / pivotY given
+  Rect region;                // in the atlas image, pixels
+  std::optional<Rect> frame;  // the untrimmed frame: x, y are zero or negative
+  bool hasPivot = false;      // pivotX / pivotY given
   float pivotX = 0, pivotY = 0;
   bool rotated = false;
 };
 
 struct AtlasDescriptor {
-  std::string imagePath;                 // the imagePath attribute, may be empty
+  std::string imagePath;                    // the imagePath attribute, may be empty
   std::vector<SubTextureInfo> subTextures;  // in document order
 };
 

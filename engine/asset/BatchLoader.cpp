@@ -47,7 +47,8 @@ BatchLoader::~BatchLoader() = default;
 
 void BatchLoader::add(std::string url, std::string name) {
   LoadedFile f;
-  f.kind = url.find(".png") != std::string::npos ? LoadedFile::Kind::Image : LoadedFile::Kind::Bytes;
+  f.kind =
+      url.find(".png") != std::string::npos ? LoadedFile::Kind::Image : LoadedFile::Kind::Bytes;
   f.url = std::move(url);
   f.name = std::move(name);
   state_->files.push_back(std::move(f));
@@ -79,7 +80,8 @@ const LoadedFile* BatchLoader::get(const std::string& name) const {
 }
 
 bool BatchLoader::allLoaded() const {
-  return std::all_of(state_->files.begin(), state_->files.end(), [](const LoadedFile& f) { return f.ok; });
+  return std::all_of(state_->files.begin(), state_->files.end(),
+                     [](const LoadedFile& f) { return f.ok; });
 }
 
 void BatchLoader::clear() {

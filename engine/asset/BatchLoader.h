@@ -16,7 +16,7 @@ struct LoadedFile {
   std::string name;  // load name
   Kind kind = Kind::Bytes;
   bool ok = false;
-  std::string error;  // why it failed, when !ok
+  std::string error;                // why it failed, when !ok
   std::vector<std::uint8_t> bytes;  // raw file content (an image is decoded by its user)
 };
 

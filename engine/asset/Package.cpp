@@ -50,7 +50,8 @@ std::optional<std::filesystem::path> resolve(std::string_view packagePath) {
   return out;
 }
 
-std::optional<std::vector<std::uint8_t>> readFile(std::string_view packagePath, std::string* error) {
+std::optional<std::vector<std::uint8_t>> readFile(std::string_view packagePath,
+                                                  std::string* error) {
   auto fail = [&](std::string why) -> std::optional<std::vector<std::uint8_t>> {
     if (error) *error = std::move(why);
     return std::nullopt;
@@ -58,11 +59,11 @@ std::optional<std::vector<std::uint8_t>> readFile(std::string_view packagePath, 
   auto path = resolve(packagePath);
   if (!path) return fail("not a package path: '" + std::string(packagePath) + "'");
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(*path, ec))
-    return fail("no such file: " + path->string());
+  if (!std::filesystem::is_regular_file(*path, ec)) return fail("no such file: " + path->string());
   std::ifstream in(*path, std::ios::binary);
   if (!in) return fail("cannot open " + path->string());
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
   if (in.bad()) return fail("cannot read " + path->string());
   return bytes;
 }

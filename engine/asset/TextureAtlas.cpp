@@ -12,13 +12,16 @@ TextureAtlas::TextureAtlas(TexturePtr texture, AtlasDescriptor descriptor, std::
   for (const SubTextureInfo& sub : descriptor_.subTextures) {
     const Rect& r = sub.region;
     if (r.x + r.width > w || r.y + r.height > h) {
-      eng::log::warn("atlas '" + name_ + "': SubTexture '" + sub.name + "' lies outside the picture; skipped");
+      eng::log::warn("atlas '" + name_ + "': SubTexture '" + sub.name +
+                     "' lies outside the picture; skipped");
       continue;
     }
     if (textures_.count(sub.name)) continue;
     std::optional<eng::Rect> frame;
-    if (sub.frame) frame = eng::Rect(sub.frame->x, sub.frame->y, sub.frame->width, sub.frame->height);
-    TexturePtr t = Texture::fromTexture(texture_, eng::Rect(r.x, r.y, r.width, r.height), frame, sub.name);
+    if (sub.frame)
+      frame = eng::Rect(sub.frame->x, sub.frame->y, sub.frame->width, sub.frame->height);
+    TexturePtr t =
+        Texture::fromTexture(texture_, eng::Rect(r.x, r.y, r.width, r.height), frame, sub.name);
     if (!t) continue;
     if (sub.hasPivot) t->setPivot(eng::Point(sub.pivotX, sub.pivotY));
     textures_.emplace(sub.name, std::move(t));
@@ -32,7 +35,8 @@ TexturePtr TextureAtlas::getTexture(const std::string& name) const {
 
 std::vector<std::string> TextureAtlas::getNames(const std::string& prefix) const {
   std::vector<std::string> out;
-  for (auto it = textures_.lower_bound(prefix); it != textures_.end() && it->first.starts_with(prefix); ++it)
+  for (auto it = textures_.lower_bound(prefix);
+       it != textures_.end() && it->first.starts_with(prefix); ++it)
     out.push_back(it->first);
   return out;
 }

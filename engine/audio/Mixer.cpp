@@ -19,12 +19,14 @@ bool Mixer::open() {
   if (tried_) return open_;
   tried_ = true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    eng::log::warn(std::string("audio: no sound device (") + SDL_GetError() + "); playing silently");
+    eng::log::warn(std::string("audio: no sound device (") + SDL_GetError() +
+                   "); playing silently");
     return false;
   }
   Mix_Init(MIX_INIT_OGG);
   if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-    eng::log::warn(std::string("audio: no sound device (") + Mix_GetError() + "); playing silently");
+    eng::log::warn(std::string("audio: no sound device (") + Mix_GetError() +
+                   "); playing silently");
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
@@ -38,7 +40,8 @@ bool Mixer::open() {
   channelCount_ = Mix_AllocateChannels(32);
   open_ = true;
   // The device closes before SDL does.
-  if (Application* app = Application::current()) app->addShutdownHook([] { Mixer::instance().shutdown(); });
+  if (Application* app = Application::current())
+    app->addShutdownHook([] { Mixer::instance().shutdown(); });
   return true;
 }
 

@@ -69,7 +69,9 @@ bool owns(const Channel::Play& p) {
          s[static_cast<std::size_t>(p.mixChannel)].get() == &p && !p.done;
 }
 
-int mixVolume(double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * MIX_MAX_VOLUME)); }
+int mixVolume(double v) {
+  return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * MIX_MAX_VOLUME));
+}
 
 void applyPanning(int channel, double pan) {
   const double left = pan > 0 ? 1 - pan : 1;
@@ -106,7 +108,8 @@ double Sound::lengthMs() const {
 }
 
 std::shared_ptr<Channel> Sound::play(double startMs, int loops, double volume, double panning) {
-  eng::trace::emit("sound", {{"name", name_}, {"type", kind_ == SoundKind::Music ? "music" : "effect"}});
+  eng::trace::emit("sound",
+                   {{"name", name_}, {"type", kind_ == SoundKind::Music ? "music" : "effect"}});
   auto p = std::make_shared<Channel::Play>();
   p->soundName = name_;
   p->data = data_;
@@ -123,7 +126,8 @@ std::shared_ptr<Channel> Sound::play(double startMs, int loops, double volume, d
   p->bytesPerMs = static_cast<double>(f.bytesPerFrame) * f.frequency / 1000.0;
   Mix_Chunk* source = data_->chunk.get();
   if (p->startMs > 0) {
-    const Uint32 skip = static_cast<Uint32>(p->startMs * f.frequency / 1000.0) * static_cast<Uint32>(f.bytesPerFrame);
+    const Uint32 skip = static_cast<Uint32>(p->startMs * f.frequency / 1000.0) *
+                        static_cast<Uint32>(f.bytesPerFrame);
     p->view.reset(Mix_QuickLoad_RAW(source->abuf + skip, source->alen - skip));
     if (!p->view) return std::make_shared<Channel>(p);
     source = p->view.get();

@@ -24,7 +24,8 @@ class Reader {
   }
   bool u32(std::uint32_t& v) {
     if (!has(4)) return false;
-    v = static_cast<std::uint32_t>(bytes_[pos_]) | static_cast<std::uint32_t>(bytes_[pos_ + 1]) << 8 |
+    v = static_cast<std::uint32_t>(bytes_[pos_]) |
+        static_cast<std::uint32_t>(bytes_[pos_ + 1]) << 8 |
         static_cast<std::uint32_t>(bytes_[pos_ + 2]) << 16 |
         static_cast<std::uint32_t>(bytes_[pos_ + 3]) << 24;
     pos_ += 4;
@@ -56,7 +57,8 @@ void setU32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
 
 }  // namespace
 
-std::optional<SoundLibrary> SoundLibrary::parse(std::span<const std::uint8_t> file, std::string* error) {
+std::optional<SoundLibrary> SoundLibrary::parse(std::span<const std::uint8_t> file,
+                                                std::string* error) {
   auto fail = [&](const std::string& why) -> std::optional<SoundLibrary> {
     if (error) *error = "sound library: " + why;
     return std::nullopt;
@@ -76,7 +78,8 @@ std::optional<SoundLibrary> SoundLibrary::parse(std::span<const std::uint8_t> fi
     std::string name;
     std::uint8_t kind = 0;
     std::uint32_t offset = 0, size = 0;
-    if (!r.u16(nameLength) || !r.text(nameLength, name) || !r.u8(kind) || !r.u32(offset) || !r.u32(size))
+    if (!r.u16(nameLength) || !r.text(nameLength, name) || !r.u8(kind) || !r.u32(offset) ||
+        !r.u32(size))
       return fail("table cut short at entry " + std::to_string(i));
     if (name.empty()) return fail("entry " + std::to_string(i) + " has no name");
     if (kind > 1) return fail("entry '" + name + "' has unknown kind " + std::to_string(kind));

@@ -24,7 +24,8 @@ void write(Level level, std::string_view message) {
     return;
   }
   const char* tag = level == Level::Error ? "error" : level == Level::Warning ? "warning" : "info";
-  std::fprintf(stderr, "pairora: %s: %.*s\n", tag, static_cast<int>(message.size()), message.data());
+  std::fprintf(stderr, "pairora: %s: %.*s\n", tag, static_cast<int>(message.size()),
+               message.data());
 }
 
 }  // namespace

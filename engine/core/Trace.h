@@ -4,9 +4,8 @@
 // drains them. Nothing is kept unless the trace is enabled, so the cost outside the driver is a
 // branch. Never put a secret value into an event: header values marked secret are left out.
 #include <functional>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace eng::trace {
 

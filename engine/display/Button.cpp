@@ -143,7 +143,8 @@ void Button::render(Painter& painter) {
   }
   painter.pushState(local, alphaFactor);
   const TexturePtr& face = (down_ && downState_) ? downState_ : upState_;
-  if (face && painter.alpha() > 0) painter.drawTexture(*face, Rect(0, 0, faceWidth(), faceHeight()), 0xFFFFFF, true);
+  if (face && painter.alpha() > 0)
+    painter.drawTexture(*face, Rect(0, 0, faceWidth(), faceHeight()), 0xFFFFFF, true);
   if (label_) painter.renderObject(*label_);
   renderChildren(painter);
   painter.popState();

@@ -21,7 +21,8 @@ class Button : public DisplayObjectContainer {
  public:
   // Makes the label of buttons that have a text (the text module installs one: a text field
   // of the face's size, centred). Without a factory the text is kept but not drawn.
-  using LabelFactory = std::function<DisplayObjectPtr(const std::string& text, float width, float height)>;
+  using LabelFactory =
+      std::function<DisplayObjectPtr(const std::string& text, float width, float height)>;
   static void setLabelFactory(LabelFactory factory);
 
   static constexpr float DEFAULT_SCALE_WHEN_DOWN = 0.9f;

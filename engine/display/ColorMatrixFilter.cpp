@@ -9,10 +9,12 @@ namespace {
 constexpr float LUMA_R = 0.299f, LUMA_G = 0.587f, LUMA_B = 0.114f;
 
 ColorMatrixFilter::Values identity() {
-  return {1, 0, 0, 0, 0,  0, 1, 0, 0, 0,  0, 0, 1, 0, 0,  0, 0, 0, 1, 0};
+  return {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0};
 }
 
-std::uint8_t clampByte(float v) { return std::uint8_t(v <= 0 ? 0 : (v >= 255 ? 255 : std::lround(v))); }
+std::uint8_t clampByte(float v) {
+  return std::uint8_t(v <= 0 ? 0 : (v >= 255 ? 255 : std::lround(v)));
+}
 
 }  // namespace
 
@@ -42,37 +44,50 @@ void ColorMatrixFilter::concat(const Values& o) {
 }
 
 void ColorMatrixFilter::invert() {
-  concat({-1, 0, 0, 0, 255,  0, -1, 0, 0, 255,  0, 0, -1, 0, 255,  0, 0, 0, 1, 0});
+  concat({-1, 0, 0, 0, 255, 0, -1, 0, 0, 255, 0, 0, -1, 0, 255, 0, 0, 0, 1, 0});
 }
 
 void ColorMatrixFilter::adjustSaturation(float sat) {
   sat += 1;
   const float inv = 1 - sat;
   const float r = inv * LUMA_R, g = inv * LUMA_G, b = inv * LUMA_B;
-  concat({r + sat, g, b, 0, 0,  r, g + sat, b, 0, 0,  r, g, b + sat, 0, 0,  0, 0, 0, 1, 0});
+  concat({r + sat, g, b, 0, 0, r, g + sat, b, 0, 0, r, g, b + sat, 0, 0, 0, 0, 0, 1, 0});
 }
 
 void ColorMatrixFilter::adjustBrightness(float value) {
   value *= 255;
-  concat({1, 0, 0, 0, value,  0, 1, 0, 0, value,  0, 0, 1, 0, value,  0, 0, 0, 1, 0});
+  concat({1, 0, 0, 0, value, 0, 1, 0, 0, value, 0, 0, 1, 0, value, 0, 0, 0, 1, 0});
 }
 
 void ColorMatrixFilter::adjustContrast(float value) {
   const float s = value + 1;
   const float o = 128 * (1 - s);
-  concat({s, 0, 0, 0, o,  0, s, 0, 0, o,  0, 0, s, 0, o,  0, 0, 0, 1, 0});
+  concat({s, 0, 0, 0, o, 0, s, 0, 0, o, 0, 0, s, 0, o, 0, 0, 0, 1, 0});
 }
 
 void ColorMatrixFilter::adjustHue(float value) {
   value *= std::numbers::pi_v<float>;
   const float c = std::cos(value), s = std::sin(value);
-  concat({LUMA_R + c * (1 - LUMA_R) + s * (-LUMA_R), LUMA_G + c * (-LUMA_G) + s * (-LUMA_G),
-          LUMA_B + c * (-LUMA_B) + s * (1 - LUMA_B), 0, 0,
-          LUMA_R + c * (-LUMA_R) + s * 0.143f, LUMA_G + c * (1 - LUMA_G) + s * 0.14f,
-          LUMA_B + c * (-LUMA_B) + s * -0.283f, 0, 0,
-          LUMA_R + c * (-LUMA_R) + s * (-(1 - LUMA_R)), LUMA_G + c * (-LUMA_G) + s * LUMA_G,
-          LUMA_B + c * (1 - LUMA_B) + s * LUMA_B, 0, 0,
-          0, 0, 0, 1, 0});
+  concat({LUMA_R + c * (1 - LUMA_R) + s * (-LUMA_R),
+          LUMA_G + c * (-LUMA_G) + s * (-LUMA_G),
+          LUMA_B + c * (-LUMA_B) + s * (1 - LUMA_B),
+          0,
+          0,
+          LUMA_R + c * (-LUMA_R) + s * 0.143f,
+          LUMA_G + c * (1 - LUMA_G) + s * 0.14f,
+          LUMA_B + c * (-LUMA_B) + s * -0.283f,
+          0,
+          0,
+          LUMA_R + c * (-LUMA_R) + s * (-(1 - LUMA_R)),
+          LUMA_G + c * (-LUMA_G) + s * LUMA_G,
+          LUMA_B + c * (1 - LUMA_B) + s * LUMA_B,
+          0,
+          0,
+          0,
+          0,
+          0,
+          1,
+          0});
 }
 
 void ColorMatrixFilter::tint(std::uint32_t rgb, float amount) {
@@ -80,10 +95,26 @@ void ColorMatrixFilter::tint(std::uint32_t rgb, float amount) {
               b = float(rgb & 0xFF) / 255.0f;
   const float q = 1 - amount;
   const float rA = amount * r, gA = amount * g, bA = amount * b;
-  concat({q + rA * LUMA_R, rA * LUMA_G, rA * LUMA_B, 0, 0,
-          gA * LUMA_R, q + gA * LUMA_G, gA * LUMA_B, 0, 0,
-          bA * LUMA_R, bA * LUMA_G, q + bA * LUMA_B, 0, 0,
-          0, 0, 0, 1, 0});
+  concat({q + rA * LUMA_R,
+          rA * LUMA_G,
+          rA * LUMA_B,
+          0,
+          0,
+          gA * LUMA_R,
+          q + gA * LUMA_G,
+          gA * LUMA_B,
+          0,
+          0,
+          bA * LUMA_R,
+          bA * LUMA_G,
+          q + bA * LUMA_B,
+          0,
+          0,
+          0,
+          0,
+          0,
+          1,
+          0});
 }
 
 void ColorMatrixFilter::process(Pixels& picture, float) {

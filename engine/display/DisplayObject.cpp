@@ -30,13 +30,22 @@ void DisplayObject::transformChanged() {
 
 void DisplayObject::setX(float v) { ENG_SET_TRANSFORM(x_, v); }
 void DisplayObject::setY(float v) { ENG_SET_TRANSFORM(y_, v); }
-void DisplayObject::setPosition(float px, float py) { setX(px); setY(py); }
+void DisplayObject::setPosition(float px, float py) {
+  setX(px);
+  setY(py);
+}
 void DisplayObject::setScaleX(float v) { ENG_SET_TRANSFORM(scaleX_, v); }
 void DisplayObject::setScaleY(float v) { ENG_SET_TRANSFORM(scaleY_, v); }
-void DisplayObject::setScale(float both) { setScaleX(both); setScaleY(both); }
+void DisplayObject::setScale(float both) {
+  setScaleX(both);
+  setScaleY(both);
+}
 void DisplayObject::setPivotX(float v) { ENG_SET_TRANSFORM(pivotX_, v); }
 void DisplayObject::setPivotY(float v) { ENG_SET_TRANSFORM(pivotY_, v); }
-void DisplayObject::setPivot(float px, float py) { setPivotX(px); setPivotY(py); }
+void DisplayObject::setPivot(float px, float py) {
+  setPivotX(px);
+  setPivotY(py);
+}
 
 void DisplayObject::setRotation(float radians) {
   constexpr float pi = std::numbers::pi_v<float>;
@@ -84,10 +93,12 @@ Matrix DisplayObject::getTransformationMatrix(const DisplayObject* targetSpace) 
     }
   }
   Matrix up;
-  for (const DisplayObject* s = this; s != common; s = s->parent_) up.concat(s->transformationMatrix());
+  for (const DisplayObject* s = this; s != common; s = s->parent_)
+    up.concat(s->transformationMatrix());
   if (targetSpace == common) return up;
   Matrix targetUp;
-  for (const DisplayObject* t = targetSpace; t != common; t = t->parent_) targetUp.concat(t->transformationMatrix());
+  for (const DisplayObject* t = targetSpace; t != common; t = t->parent_)
+    targetUp.concat(t->transformationMatrix());
   targetUp.invert();
   return up.concat(targetUp);
 }
@@ -150,7 +161,9 @@ DisplayObject* DisplayObject::root() {
   return nullptr;
 }
 
-Stage* DisplayObject::stage() const { return dynamic_cast<Stage*>(const_cast<DisplayObject*>(base())); }
+Stage* DisplayObject::stage() const {
+  return dynamic_cast<Stage*>(const_cast<DisplayObject*>(base()));
+}
 
 void DisplayObject::removeFromParent(bool dispose) {
   if (parent_) {

@@ -146,17 +146,21 @@ void DisplayObjectContainer::swapChildrenAt(int a, int b) {
 
 void DisplayObjectContainer::sortChildren(
     const std::function<bool(const DisplayObject&, const DisplayObject&)>& less) {
-  std::stable_sort(children_.begin(), children_.end(),
-                   [&](const DisplayObjectPtr& x, const DisplayObjectPtr& y) { return less(*x, *y); });
+  std::stable_sort(
+      children_.begin(), children_.end(),
+      [&](const DisplayObjectPtr& x, const DisplayObjectPtr& y) { return less(*x, *y); });
   setRequiresRedraw();
 }
 
-bool DisplayObjectContainer::contains(const DisplayObject* object) const { return isAncestorOf(object); }
+bool DisplayObjectContainer::contains(const DisplayObject* object) const {
+  return isAncestorOf(object);
+}
 
 Rect DisplayObjectContainer::getBounds(const DisplayObject* targetSpace) const {
   if (children_.empty()) return DisplayObject::getBounds(targetSpace);
   Rect r = children_.front()->getBounds(targetSpace);
-  for (std::size_t i = 1; i < children_.size(); ++i) r = r.unionWith(children_[i]->getBounds(targetSpace));
+  for (std::size_t i = 1; i < children_.size(); ++i)
+    r = r.unionWith(children_[i]->getBounds(targetSpace));
   return r;
 }
 

@@ -16,7 +16,6 @@ struct Property {
   Set set;
 };
 
-
 constexpr Property kProperties[] = {
     {"x", &DisplayObject::x, &DisplayObject::setX},
     {"y", &DisplayObject::y, &DisplayObject::setY},
@@ -66,36 +65,41 @@ TweenPtr to(const DisplayObjectPtr& object, double duration, PropList props, Twe
 
 Tween& fade(Tween& tween, const DisplayObjectPtr& object, double endAlpha) {
   std::weak_ptr<DisplayObject> weak = object;
-  return tween.prop(getter(weak, &DisplayObject::alpha),
-                    [weak](double v) {
-                      if (const DisplayObjectPtr o = live(weak)) {
-                        o->setAlpha(float(v));
-                        o->setVisible(o->alpha() > 0);
-                      }
-                    },
-                    endAlpha);
+  return tween.prop(
+      getter(weak, &DisplayObject::alpha),
+      [weak](double v) {
+        if (const DisplayObjectPtr o = live(weak)) {
+          o->setAlpha(float(v));
+          o->setVisible(o->alpha() > 0);
+        }
+      },
+      endAlpha);
 }
 
-TweenPtr fadeTo(const DisplayObjectPtr& object, double duration, double endAlpha, TweenEngine& engine) {
+TweenPtr fadeTo(const DisplayObjectPtr& object, double duration, double endAlpha,
+                TweenEngine& engine) {
   TweenPtr tween = engine.to(object.get(), duration);
   fade(*tween, object, endAlpha);
   return tween;
 }
 
-Tween& bezier(Tween& tween, const DisplayObjectPtr& object, std::vector<BezierPoint> points, BezierPath path) {
+Tween& bezier(Tween& tween, const DisplayObjectPtr& object, std::vector<BezierPoint> points,
+              BezierPath path) {
   return tween.bezier(getter(object, &DisplayObject::x), setter(object, &DisplayObject::setX),
-                      getter(object, &DisplayObject::y), setter(object, &DisplayObject::setY), std::move(points),
-                      path);
+                      getter(object, &DisplayObject::y), setter(object, &DisplayObject::setY),
+                      std::move(points), path);
 }
 
-TweenPtr bezierTo(const DisplayObjectPtr& object, double duration, std::vector<BezierPoint> points, BezierPath path,
-                  TweenEngine& engine) {
+TweenPtr bezierTo(const DisplayObjectPtr& object, double duration, std::vector<BezierPoint> points,
+                  BezierPath path, TweenEngine& engine) {
   TweenPtr tween = engine.to(object.get(), duration);
   bezier(*tween, object, std::move(points), path);
   return tween;
 }
 
 void killTweensOf(const DisplayObject* object, TweenEngine& engine) { engine.killTweensOf(object); }
-bool isTweening(const DisplayObject* object, TweenEngine& engine) { return engine.isTweening(object); }
+bool isTweening(const DisplayObject* object, TweenEngine& engine) {
+  return engine.isTweening(object);
+}
 
 }  // namespace eng::dtween

@@ -29,10 +29,13 @@ void boxPass(std::vector<float>& v, std::vector<float>& tmp, int w, int h, int r
 
 }  // namespace
 
-DropShadowFilter::DropShadowFilter(float distance, float angle, std::uint32_t color, float alpha, float blur)
+DropShadowFilter::DropShadowFilter(float distance, float angle, std::uint32_t color, float alpha,
+                                   float blur)
     : distance_(distance), angle_(angle), color_(color & 0xFFFFFF), alpha_(alpha), blur_(blur) {}
 
-float DropShadowFilter::padding() const { return std::fabs(distance_) + std::max(0.0f, blur_) * 2 + 1; }
+float DropShadowFilter::padding() const {
+  return std::fabs(distance_) + std::max(0.0f, blur_) * 2 + 1;
+}
 
 void DropShadowFilter::process(Pixels& picture, float scale) {
   const int w = picture.width, h = picture.height;
@@ -48,7 +51,8 @@ void DropShadowFilter::process(Pixels& picture, float scale) {
       const int sx = x - dx;
       if (sx < 0 || sx >= w) continue;
       shadow[std::size_t(y) * std::size_t(w) + std::size_t(x)] =
-          float(picture.data[(std::size_t(sy) * std::size_t(w) + std::size_t(sx)) * 4 + 3]) / 255.0f;
+          float(picture.data[(std::size_t(sy) * std::size_t(w) + std::size_t(sx)) * 4 + 3]) /
+          255.0f;
     }
   }
   // Three box passes each way approximate a gaussian.
@@ -60,7 +64,8 @@ void DropShadowFilter::process(Pixels& picture, float scale) {
       boxPass(shadow, tmp, w, h, r, false);
     }
   }
-  const float sr = float((color_ >> 16) & 0xFF), sg = float((color_ >> 8) & 0xFF), sb = float(color_ & 0xFF);
+  const float sr = float((color_ >> 16) & 0xFF), sg = float((color_ >> 8) & 0xFF),
+              sb = float(color_ & 0xFF);
   const float strength = std::clamp(alpha_, 0.0f, 1.0f);
   std::uint8_t* d = picture.data.data();
   for (std::size_t i = 0, n = std::size_t(w) * std::size_t(h); i < n; ++i) {

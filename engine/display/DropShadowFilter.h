@@ -11,19 +11,34 @@ namespace eng {
 
 class DropShadowFilter : public FragmentFilter {
  public:
-  explicit DropShadowFilter(float distance = 4, float angle = 0.785f, std::uint32_t color = 0x000000,
-                            float alpha = 0.5f, float blur = 2);
+  explicit DropShadowFilter(float distance = 4, float angle = 0.785f,
+                            std::uint32_t color = 0x000000, float alpha = 0.5f, float blur = 2);
 
   float distance() const { return distance_; }
-  void setDistance(float v) { distance_ = v; setRequiresRedraw(); }
+  void setDistance(float v) {
+    distance_ = v;
+    setRequiresRedraw();
+  }
   float angle() const { return angle_; }
-  void setAngle(float v) { angle_ = v; setRequiresRedraw(); }
+  void setAngle(float v) {
+    angle_ = v;
+    setRequiresRedraw();
+  }
   std::uint32_t color() const { return color_; }
-  void setColor(std::uint32_t v) { color_ = v; setRequiresRedraw(); }
+  void setColor(std::uint32_t v) {
+    color_ = v;
+    setRequiresRedraw();
+  }
   float alpha() const { return alpha_; }
-  void setAlpha(float v) { alpha_ = v; setRequiresRedraw(); }
+  void setAlpha(float v) {
+    alpha_ = v;
+    setRequiresRedraw();
+  }
   float blur() const { return blur_; }
-  void setBlur(float v) { blur_ = v; setRequiresRedraw(); }
+  void setBlur(float v) {
+    blur_ = v;
+    setRequiresRedraw();
+  }
 
  protected:
   float padding() const override;

@@ -11,16 +11,16 @@ class EventDispatcher;
 class Event {
  public:
   // The type names the engine dispatches.
-  static constexpr const char* ADDED = "added";                       // bubbles
-  static constexpr const char* ADDED_TO_STAGE = "addedToStage";       // to every object of the subtree
-  static constexpr const char* REMOVED = "removed";                   // bubbles
+  static constexpr const char* ADDED = "added";                  // bubbles
+  static constexpr const char* ADDED_TO_STAGE = "addedToStage";  // to every object of the subtree
+  static constexpr const char* REMOVED = "removed";              // bubbles
   static constexpr const char* REMOVED_FROM_STAGE = "removedFromStage";
-  static constexpr const char* ENTER_FRAME = "enterFrame";            // EnterFrameEvent
-  static constexpr const char* TRIGGERED = "triggered";               // bubbles (Button)
-  static constexpr const char* TOUCH = "touch";                       // bubbles (TouchEvent)
-  static constexpr const char* TOUCH_CANCEL = "touchCancel";          // bubbles (Stage::cancelTouches)
-  static constexpr const char* COMPLETE = "complete";                 // MovieClip
-  static constexpr const char* KEY_DOWN = "keyDown";                  // KeyboardEvent (stage only)
+  static constexpr const char* ENTER_FRAME = "enterFrame";    // EnterFrameEvent
+  static constexpr const char* TRIGGERED = "triggered";       // bubbles (Button)
+  static constexpr const char* TOUCH = "touch";               // bubbles (TouchEvent)
+  static constexpr const char* TOUCH_CANCEL = "touchCancel";  // bubbles (Stage::cancelTouches)
+  static constexpr const char* COMPLETE = "complete";         // MovieClip
+  static constexpr const char* KEY_DOWN = "keyDown";          // KeyboardEvent (stage only)
   static constexpr const char* KEY_UP = "keyUp";
   static constexpr const char* CHANGE = "change";
 
@@ -37,8 +37,14 @@ class Event {
   // The object the event was dispatched on, and the one whose listeners run now.
   EventDispatcher* target() const { return target_; }
   EventDispatcher* currentTarget() const { return currentTarget_; }
-  template <class T> T* targetAs() const { return dynamic_cast<T*>(target_); }
-  template <class T> T* currentTargetAs() const { return dynamic_cast<T*>(currentTarget_); }
+  template <class T>
+  T* targetAs() const {
+    return dynamic_cast<T*>(target_);
+  }
+  template <class T>
+  T* currentTargetAs() const {
+    return dynamic_cast<T*>(currentTarget_);
+  }
 
   // The objects further up the chain do not see it (the current object's listeners still run).
   void stopPropagation() { stopsPropagation_ = true; }

@@ -9,7 +9,8 @@ EventDispatcher::ListenerId nextListenerId = 1;
 
 EventDispatcher::~EventDispatcher() = default;
 
-EventDispatcher::ListenerId EventDispatcher::addEventListener(const std::string& type, Listener listener) {
+EventDispatcher::ListenerId EventDispatcher::addEventListener(const std::string& type,
+                                                              Listener listener) {
   if (!listener) return 0;
   const ListenerId id = nextListenerId++;
   listeners_.push_back(Entry{type, id, std::make_shared<Listener>(std::move(listener))});
@@ -88,8 +89,9 @@ void EventDispatcher::invokeListeners(Event& event) {
 }
 
 void EventDispatcher::compact() {
-  listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [](const Entry& e) { return !e.fn; }),
-                   listeners_.end());
+  listeners_.erase(
+      std::remove_if(listeners_.begin(), listeners_.end(), [](const Entry& e) { return !e.fn; }),
+      listeners_.end());
   pendingErase_ = false;
 }
 

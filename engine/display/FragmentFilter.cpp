@@ -41,7 +41,8 @@ void FragmentFilter::render(DisplayObject& object, Painter& painter) {
   if (dirty_ || rescaled || !output_ || output_->disposed()) {
     const int w = std::max(1, int(std::ceil(bounds.width * scale)));
     const int h = std::max(1, int(std::ceil(bounds.height * scale)));
-    if (!canvas_ || canvas_->pixelWidth() != w || canvas_->pixelHeight() != h) canvas_ = RenderTexture::make(w, h);
+    if (!canvas_ || canvas_->pixelWidth() != w || canvas_->pixelHeight() != h)
+      canvas_ = RenderTexture::make(w, h);
     // The object's content in its local space, without its own transform, alpha or filter.
     painter.beginTarget(*canvas_, true);
     painter.pushState(Matrix(scale, 0, 0, scale, -bounds.x * scale, -bounds.y * scale), 1);
@@ -50,7 +51,8 @@ void FragmentFilter::render(DisplayObject& object, Painter& painter) {
     painter.endTarget();
     Pixels picture = canvas_->pixels();
     process(picture, scale);
-    if (output_ && !output_->disposed() && output_->region().width == float(w) && output_->region().height == float(h))
+    if (output_ && !output_->disposed() && output_->region().width == float(w) &&
+        output_->region().height == float(h))
       output_->setPixels(std::move(picture));
     else
       output_ = Texture::fromPixels(std::move(picture));

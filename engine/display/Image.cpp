@@ -5,7 +5,8 @@
 namespace eng {
 
 Image::Image(TexturePtr texture)
-    : Quad(texture ? texture->width() : 0, texture ? texture->height() : 0, 0xFFFFFF), texture_(std::move(texture)) {}
+    : Quad(texture ? texture->width() : 0, texture ? texture->height() : 0, 0xFFFFFF),
+      texture_(std::move(texture)) {}
 
 void Image::setTexture(TexturePtr texture) {
   if (texture == texture_) return;

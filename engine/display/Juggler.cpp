@@ -16,11 +16,13 @@ void Juggler::remove(const IAnimatable* object) {
       break;
     }
   }
-  if (advancing_ == 0) objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+  if (advancing_ == 0)
+    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
 }
 
 bool Juggler::contains(const IAnimatable* object) const {
-  return object && std::any_of(objects_.begin(), objects_.end(), [&](const AnimatablePtr& o) { return o.get() == object; });
+  return object && std::any_of(objects_.begin(), objects_.end(),
+                               [&](const AnimatablePtr& o) { return o.get() == object; });
 }
 
 void Juggler::purge() {
@@ -29,7 +31,8 @@ void Juggler::purge() {
 }
 
 std::size_t Juggler::size() const {
-  return std::size_t(std::count_if(objects_.begin(), objects_.end(), [](const AnimatablePtr& o) { return o != nullptr; }));
+  return std::size_t(std::count_if(objects_.begin(), objects_.end(),
+                                   [](const AnimatablePtr& o) { return o != nullptr; }));
 }
 
 void Juggler::advanceTime(double dt) {
@@ -46,7 +49,8 @@ void Juggler::advanceTime(double dt) {
     }
     object->advanceTime(dt);
   }
-  if (--advancing_ == 0) objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+  if (--advancing_ == 0)
+    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
 }
 
 }  // namespace eng

@@ -35,7 +35,8 @@ void MovieClip::setFrameDuration(int index, double seconds) {
 void MovieClip::setFps(double fps) {
   if (!(fps > 0)) return;
   // Keep the position within the current frame.
-  const double within = current_ < numFrames() ? (time_ - startOf(current_)) / durations_[std::size_t(current_)] : 0;
+  const double within =
+      current_ < numFrames() ? (time_ - startOf(current_)) / durations_[std::size_t(current_)] : 0;
   fps_ = fps;
   std::fill(durations_.begin(), durations_.end(), 1.0 / fps_);
   time_ = (current_ + within) / fps_;

@@ -4,7 +4,8 @@
 
 namespace eng {
 
-Quad::Quad(float width, float height, std::uint32_t color) : w_(width), h_(height), color_(color & 0xFFFFFF) {}
+Quad::Quad(float width, float height, std::uint32_t color)
+    : w_(width), h_(height), color_(color & 0xFFFFFF) {}
 
 void Quad::setColor(std::uint32_t rgb) {
   rgb &= 0xFFFFFF;

@@ -19,7 +19,8 @@ void Stage::setSize(int width, int height) {
 
 void Stage::collectEnterFrame(DisplayObject& object) {
   if (object.hasEventListener(Event::ENTER_FRAME))
-    if (DisplayObjectPtr held = object.weak_from_this().lock()) enterFrameScratch_.push_back(std::move(held));
+    if (DisplayObjectPtr held = object.weak_from_this().lock())
+      enterFrameScratch_.push_back(std::move(held));
   if (auto* c = dynamic_cast<DisplayObjectContainer*>(&object))
     for (const auto& child : c->children()) collectEnterFrame(*child);
 }
@@ -40,7 +41,8 @@ void Stage::advanceTime(double dt) {
 
 void Stage::processTouch(int id, TouchPhase phase, float globalX, float globalY) {
   auto find = [&]() {
-    return std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == id; });
+    return std::find_if(touches_.begin(), touches_.end(),
+                        [&](const Touch& t) { return t.id == id; });
   };
   auto it = find();
   if (phase == TouchPhase::Began) {
@@ -58,7 +60,8 @@ void Stage::processTouch(int id, TouchPhase phase, float globalX, float globalY)
     t.timestamp = time_;
     Matrix toLocal = transformationMatrix();
     toLocal.invert();
-    if (DisplayObject* hit = hitTest(toLocal.transformPoint(globalX, globalY))) t.setTarget(hit->weak_from_this().lock());
+    if (DisplayObject* hit = hitTest(toLocal.transformPoint(globalX, globalY)))
+      t.setTarget(hit->weak_from_this().lock());
     touches_.push_back(t);
   } else {
     if (it == touches_.end()) return;

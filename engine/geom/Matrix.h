@@ -24,8 +24,10 @@ struct Matrix {
 
   // The transform that applies `first`, then `then` (then * first in column notation).
   static constexpr Matrix multiply(const Matrix& first, const Matrix& then) {
-    return {first.a * then.a + first.b * then.c,   first.a * then.b + first.b * then.d,
-            first.c * then.a + first.d * then.c,   first.c * then.b + first.d * then.d,
+    return {first.a * then.a + first.b * then.c,
+            first.a * then.b + first.b * then.d,
+            first.c * then.a + first.d * then.c,
+            first.c * then.b + first.d * then.d,
             first.tx * then.a + first.ty * then.c + then.tx,
             first.tx * then.b + first.ty * then.d + then.ty};
   }
@@ -34,7 +36,11 @@ struct Matrix {
   Matrix& concat(const Matrix& m) { return *this = multiply(*this, m); }
   // Prepends `m`: afterwards this applies m first, then its old transform.
   Matrix& prepend(const Matrix& m) { return *this = multiply(m, *this); }
-  Matrix& translate(float x, float y) { tx += x; ty += y; return *this; }
+  Matrix& translate(float x, float y) {
+    tx += x;
+    ty += y;
+    return *this;
+  }
   Matrix& scale(float sx, float sy) { return concat(scaling(sx, sy)); }
   Matrix& rotate(float radians) { return concat(rotation(radians)); }
 
@@ -42,14 +48,24 @@ struct Matrix {
   // Inverts in place; a singular matrix (no inverse) becomes the identity and false is returned.
   bool invert() {
     const float det = determinant();
-    if (det == 0 || !std::isfinite(det)) { *this = Matrix(); return false; }
+    if (det == 0 || !std::isfinite(det)) {
+      *this = Matrix();
+      return false;
+    }
     const Matrix m = *this;
-    a = m.d / det; b = -m.b / det; c = -m.c / det; d = m.a / det;
+    a = m.d / det;
+    b = -m.b / det;
+    c = -m.c / det;
+    d = m.a / det;
     tx = -(a * m.tx + c * m.ty);
     ty = -(b * m.tx + d * m.ty);
     return true;
   }
-  Matrix inverted() const { Matrix m = *this; m.invert(); return m; }
+  Matrix inverted() const {
+    Matrix m = *this;
+    m.invert();
+    return m;
+  }
 
   constexpr Point transformPoint(float x, float y) const {
     return {a * x + c * y + tx, b * x + d * y + ty};

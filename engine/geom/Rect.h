@@ -45,7 +45,9 @@ struct Rect {
     return {l, t, r - l, b - t};
   }
 
-  Rect inflated(float dx, float dy) const { return {x - dx, y - dy, width + 2 * dx, height + 2 * dy}; }
+  Rect inflated(float dx, float dy) const {
+    return {x - dx, y - dy, width + 2 * dx, height + 2 * dy};
+  }
 
   constexpr bool operator==(const Rect& o) const = default;
 };

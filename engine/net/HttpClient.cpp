@@ -1,12 +1,12 @@
 #include "engine/net/HttpClient.h"
 
+#include <curl/curl.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <mutex>
 #include <unordered_map>
-
-#include <curl/curl.h>
 
 #include "engine/core/Trace.h"
 #include "engine/text/Utf8.h"
@@ -42,7 +42,8 @@ bool validToken(const std::string& s) {
   if (s.empty()) return false;
   return std::all_of(s.begin(), s.end(), [](char ch) {
     const auto c = static_cast<unsigned char>(ch);
-    return std::isalnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(ch) != std::string_view::npos;
+    return std::isalnum(c) ||
+           std::string_view("!#$%&'*+-.^_`|~").find(ch) != std::string_view::npos;
   });
 }
 
@@ -161,7 +162,8 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion done) {
   // The trace copies and checks every body: only worth it when someone reads the trace.
   if (trace::enabled()) {
     nlohmann::json shown = nlohmann::json::object();
-    for (const HttpHeader& h : request.headers) shown[traceText(h.name)] = h.secret ? "(hidden)" : traceText(h.value);
+    for (const HttpHeader& h : request.headers)
+      shown[traceText(h.name)] = h.secret ? "(hidden)" : traceText(h.value);
     trace::emit("http", {{"method", traceText(method)},
                          {"url", traceText(url)},
                          {"body", traceText(request.body)},
@@ -199,11 +201,14 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion done) {
   }
   auto caller = [&](std::string_view name) {
     return std::any_of(request.headers.begin(), request.headers.end(), [&](const HttpHeader& h) {
-      return std::equal(h.name.begin(), h.name.end(), name.begin(), name.end(),
-                        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+      return std::equal(h.name.begin(), h.name.end(), name.begin(), name.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+      });
     });
   };
-  if (!caller("Cache-Control")) t->headers = curl_slist_append(t->headers, "Cache-Control: no-cache");
+  if (!caller("Cache-Control"))
+    t->headers = curl_slist_append(t->headers, "Cache-Control: no-cache");
   if (!caller("Pragma")) t->headers = curl_slist_append(t->headers, "Pragma: no-cache");
   // No "Expect: 100-continue" round trip before larger bodies.
   t->headers = curl_slist_append(t->headers, "Expect:");
@@ -240,7 +245,8 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion done) {
       curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     } else {
       curl_easy_setopt(easy, CURLOPT_POST, 1L);
-      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->requestBody.size()));
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                       static_cast<curl_off_t>(t->requestBody.size()));
       curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->requestBody.data());
       if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
@@ -309,7 +315,8 @@ void HttpClient::poll() {
     im.ready.erase(im.ready.begin());
     if (item.cancelled) continue;
     if (trace::enabled())
-      trace::emit("http-answer", {{"status", item.response.status}, {"body", traceText(item.response.body)}});
+      trace::emit("http-answer",
+                  {{"status", item.response.status}, {"body", traceText(item.response.body)}});
     if (item.done) item.done(item.response);
   }
   im.polling = false;
@@ -324,8 +331,9 @@ std::size_t HttpClient::inFlight() const {
 
 bool HttpClient::pollUntil(std::function<bool()> done, double timeoutSeconds) {
   using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                           std::chrono::duration<double>(std::max(0.0, timeoutSeconds)));
+  const auto deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                         std::chrono::duration<double>(std::max(0.0, timeoutSeconds)));
   for (;;) {
     poll();
     if (done && done()) return true;

@@ -39,9 +39,9 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
-  int status = 0;       // 0 when no HTTP answer arrived
+  int status = 0;  // 0 when no HTTP answer arrived
   std::string body;
-  std::string error;    // transport error; empty when an answer arrived
+  std::string error;  // transport error; empty when an answer arrived
 };
 
 class HttpClient {

@@ -5,7 +5,7 @@
 namespace eng {
 class TextureData;
 class SoftwareCopies;
-}
+}  // namespace eng
 
 namespace eng::render::detail {
 

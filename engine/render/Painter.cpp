@@ -27,7 +27,9 @@ struct Painter::PixelRect {
   bool empty() const { return w <= 0 || h <= 0; }
   long area() const { return empty() ? 0 : long(w) * long(h); }
   // `r` (whole pixels, relative to this one) in the same space as this one.
-  PixelRect part(const Rect& r) const { return {x + int(r.x), y + int(r.y), int(r.width), int(r.height)}; }
+  PixelRect part(const Rect& r) const {
+    return {x + int(r.x), y + int(r.y), int(r.width), int(r.height)};
+  }
   // The whole pixels the box (l, t) - (r, b) touches.
   static PixelRect around(float l, float t, float r, float b) {
     const int x0 = int(std::floor(l)), y0 = int(std::floor(t));
@@ -39,9 +41,9 @@ struct Painter::Command {
   enum class Kind : std::uint8_t { Clear, Copy, CopyEx, Geometry, Fill };
   Kind kind = Kind::Copy;
   bool blend = true;
-  bool split = false;  // an unscaled copy: parts of it can be drawn alone
-  bool whole = true;   // after the hiding pass: drawn as one (else its parts, maybe none)
-  bool direct = false; // drawn by the painter itself into the window's pixels
+  bool split = false;   // an unscaled copy: parts of it can be drawn alone
+  bool whole = true;    // after the hiding pass: drawn as one (else its parts, maybe none)
+  bool direct = false;  // drawn by the painter itself into the window's pixels
   std::uint8_t r = 255, g = 255, b = 255, a = 255;
   int scaleMode = -1;
   int flip = 0;
@@ -53,7 +55,7 @@ struct Painter::Command {
   PixelRect core;  // opaque part of `at` (target pixels), may be empty
   PixelRect seen;  // what of `at` the clip leaves (after the hiding pass)
   Rect clip;
-  blend::Source source;  // the picture's pixels (direct draws), `src` within them
+  blend::Source source;                // the picture's pixels (direct draws), `src` within them
   std::uint32_t first = 0, count = 0;  // its parts in parts_
   SDL_Vertex v[4];
 };
@@ -85,17 +87,24 @@ struct Corners {
 };
 
 Corners cornersOf(const Matrix& m, const Rect& rect) {
-  Corners k{{m.transformPoint(rect.x, rect.y), m.transformPoint(rect.right(), rect.y),
-             m.transformPoint(rect.x, rect.bottom()), m.transformPoint(rect.right(), rect.bottom())},
-            0, 0, 0, 0};
+  Corners k{
+      {m.transformPoint(rect.x, rect.y), m.transformPoint(rect.right(), rect.y),
+       m.transformPoint(rect.x, rect.bottom()), m.transformPoint(rect.right(), rect.bottom())},
+      0,
+      0,
+      0,
+      0};
   const Point* p = k.p;
-  k.l = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), k.r = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
-  k.t = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), k.b = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+  k.l = std::min({p[0].x, p[1].x, p[2].x, p[3].x}),
+  k.r = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+  k.t = std::min({p[0].y, p[1].y, p[2].y, p[3].y}),
+  k.b = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
   return k;
 }
 
 // The two triangles of a quad drawn by SDL_RenderGeometry, texture coordinates u0..u1, v0..v1.
-void quadVertices(SDL_Vertex (&v)[4], const Corners& k, SDL_Color col, float u0, float v0, float u1, float v1) {
+void quadVertices(SDL_Vertex (&v)[4], const Corners& k, SDL_Color col, float u0, float v0, float u1,
+                  float v1) {
   const float us[4] = {u0, u1, u0, u1}, vs[4] = {v0, v0, v1, v1};
   for (int i = 0; i < 4; ++i) v[i] = {{k.p[i].x, k.p[i].y}, col, {us[i], vs[i]}};
 }
@@ -130,9 +139,11 @@ void cutOut(const R& part, const R& hole, std::vector<R>& out) {
     return;
   }
   if (in.y > part.y) out.push_back(R{part.x, part.y, part.w, in.y - part.y});
-  if (in.y + in.h < part.y + part.h) out.push_back(R{part.x, in.y + in.h, part.w, part.y + part.h - in.y - in.h});
+  if (in.y + in.h < part.y + part.h)
+    out.push_back(R{part.x, in.y + in.h, part.w, part.y + part.h - in.y - in.h});
   if (in.x > part.x) out.push_back(R{part.x, in.y, in.x - part.x, in.h});
-  if (in.x + in.w < part.x + part.w) out.push_back(R{in.x + in.w, in.y, part.x + part.w - in.x - in.w, in.h});
+  if (in.x + in.w < part.x + part.w)
+    out.push_back(R{in.x + in.w, in.y, part.x + part.w - in.x - in.w, in.h});
 }
 
 }  // namespace
@@ -158,10 +169,13 @@ void Painter::followRenderer() {
   if (renderer_ == knownRenderer_) return;
   knownRenderer_ = renderer_;
   SDL_RendererInfo info;
-  software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+              (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-bool Painter::waitsFor(const TextureData& data) const { return !waiting_.empty() && data.waitingBatch() == batch_; }
+bool Painter::waitsFor(const TextureData& data) const {
+  return !waiting_.empty() && data.waitingBatch() == batch_;
+}
 
 void Painter::startWaiting(bool on) {
   on = on && software_;
@@ -188,7 +202,8 @@ void Painter::pushState(const Matrix& local, float alphaFactor) {
 
 void Painter::popState() {
   if (depth_ <= 0) return;
-  const bool clipChanged = !(states_[std::size_t(depth_)].clip == states_[std::size_t(depth_ - 1)].clip);
+  const bool clipChanged =
+      !(states_[std::size_t(depth_)].clip == states_[std::size_t(depth_ - 1)].clip);
   --depth_;
   if (clipChanged) applyClip();
 }
@@ -235,7 +250,8 @@ void Painter::setClip(const Rect& c) {
 }
 
 void Painter::setDrawColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
-  const std::uint32_t packed = (std::uint32_t(r) << 24) | (std::uint32_t(g) << 16) | (std::uint32_t(b) << 8) | a;
+  const std::uint32_t packed =
+      (std::uint32_t(r) << 24) | (std::uint32_t(g) << 16) | (std::uint32_t(b) << 8) | a;
   if (drawColorKnown_ && packed == drawColor_) return;
   SDL_SetRenderDrawColor(renderer_, r, g, b, a);
   drawColor_ = packed;
@@ -285,15 +301,20 @@ void Painter::findFramePixels(int w, int h) {
   // SDL's software renderer on a window draws into the window's surface.
   SDL_Window* window = SDL_RenderGetWindow(renderer_);
   SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
-  if (!surface || SDL_MUSTLOCK(surface) || surface->w != w || surface->h != h || !surface->pixels) return;
+  if (!surface || SDL_MUSTLOCK(surface) || surface->w != w || surface->h != h || !surface->pixels)
+    return;
   const SDL_PixelFormat* f = surface->format;
-  if (f->BytesPerPixel != 4 || f->Rmask != 0xFF0000 || f->Gmask != 0xFF00 || f->Bmask != 0xFF) return;
+  if (f->BytesPerPixel != 4 || f->Rmask != 0xFF0000 || f->Gmask != 0xFF00 || f->Bmask != 0xFF)
+    return;
   float sx = 1, sy = 1;
   SDL_RenderGetScale(renderer_, &sx, &sy);
   SDL_Rect viewport{0, 0, 0, 0};
   SDL_RenderGetViewport(renderer_, &viewport);
-  if (sx != 1 || sy != 1 || viewport.x != 0 || viewport.y != 0 || viewport.w != w || viewport.h != h) return;
-  frame_ = blend::Target{static_cast<std::uint32_t*>(surface->pixels), surface->pitch, f->Amask != 0};
+  if (sx != 1 || sy != 1 || viewport.x != 0 || viewport.y != 0 || viewport.w != w ||
+      viewport.h != h)
+    return;
+  frame_ =
+      blend::Target{static_cast<std::uint32_t*>(surface->pixels), surface->pitch, f->Amask != 0};
 }
 
 void Painter::present() {
@@ -345,7 +366,8 @@ void Painter::drawTexture(const Texture& texture, std::uint32_t tint, bool smoot
   drawTexture(texture, Rect(0, 0, texture.width(), texture.height()), tint, smoothing);
 }
 
-void Painter::drawTexture(const Texture& texture, const Rect& dest, std::uint32_t tint, bool smoothing) {
+void Painter::drawTexture(const Texture& texture, const Rect& dest, std::uint32_t tint,
+                          bool smoothing) {
   const Rect& region = texture.region();
   if (region.isEmpty()) return;
   const float tw = texture.width(), th = texture.height();
@@ -358,7 +380,8 @@ void Painter::drawTexture(const Texture& texture, const Rect& dest, std::uint32_
   drawRegion(texture, r, tint, smoothing);
 }
 
-void Painter::drawRegion(const Texture& texture, const Rect& dest, std::uint32_t tint, bool smoothing) {
+void Painter::drawRegion(const Texture& texture, const Rect& dest, std::uint32_t tint,
+                         bool smoothing) {
   if (!renderer_) return;
   const State& s = states_[std::size_t(depth_)];
   const std::uint8_t alpha = toByte(s.alpha);
@@ -368,7 +391,8 @@ void Painter::drawRegion(const Texture& texture, const Rect& dest, std::uint32_t
   const Matrix& m = s.matrix;
   const Rect& region = texture.region();
   Command c;
-  c.r = std::uint8_t(tint >> 16), c.g = std::uint8_t(tint >> 8), c.b = std::uint8_t(tint), c.a = alpha;
+  c.r = std::uint8_t(tint >> 16), c.g = std::uint8_t(tint >> 8), c.b = std::uint8_t(tint),
+  c.a = alpha;
   c.scaleMode = smoothing ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
   c.clip = s.clip;
   // A picture of the software copies, covering c.at pixel for pixel.
@@ -386,7 +410,8 @@ void Painter::drawRegion(const Texture& texture, const Rect& dest, std::uint32_t
   if (m.isAxisAligned()) {
     const float x0 = m.a * dest.x + m.tx, x1 = m.a * dest.right() + m.tx;
     const float y0 = m.d * dest.y + m.ty, y1 = m.d * dest.bottom() + m.ty;
-    const float l = std::min(x0, x1), r = std::max(x0, x1), t = std::min(y0, y1), b = std::max(y0, y1);
+    const float l = std::min(x0, x1), r = std::max(x0, x1), t = std::min(y0, y1),
+                b = std::max(y0, y1);
     if (!overlaps(l, t, r, b, s.clip)) return;
     SDL_Texture* gpu = data->gpuTexture();
     if (!gpu) return;
@@ -417,9 +442,10 @@ void Painter::drawRegion(const Texture& texture, const Rect& dest, std::uint32_t
         }
       } else if (c.flip == 0 && !data->isTarget()) {
         SoftwareCopies* copies = render::detail::softwareCopies();
-        const SoftwareCopies::Picture copy = copies ? copies->scaled(renderer_, *data, region, c.at.w, c.at.h, smoothing,
-                                                                     !directNow())
-                                                    : SoftwareCopies::Picture{};
+        const SoftwareCopies::Picture copy =
+            copies
+                ? copies->scaled(renderer_, *data, region, c.at.w, c.at.h, smoothing, !directNow())
+                : SoftwareCopies::Picture{};
         if (copy.ok()) {
           c.dst.w = float(c.at.w), c.dst.h = float(c.at.h);
           submitPicture(copy);
@@ -438,8 +464,9 @@ void Painter::drawRegion(const Texture& texture, const Rect& dest, std::uint32_t
   if (software_ && !data->isTarget()) {
     // The software renderer's triangles cost far more per pixel than a blit.
     if (SoftwareCopies* copies = render::detail::softwareCopies()) {
-      const SoftwareCopies::Picture mapped = copies->transformed(renderer_, *data, region, dest, m, s.clip, waitingOn_,
-                                                                 !directNow(), c.at.x, c.at.y, c.at.w, c.at.h);
+      const SoftwareCopies::Picture mapped =
+          copies->transformed(renderer_, *data, region, dest, m, s.clip, waitingOn_, !directNow(),
+                              c.at.x, c.at.y, c.at.w, c.at.h);
       if (mapped.ok() || c.at.empty()) {
         if (c.at.empty()) return;  // nothing of it is visible
         c.dst = SDL_FRect{float(c.at.x), float(c.at.y), float(c.at.w), float(c.at.h)};
@@ -454,7 +481,8 @@ void Painter::drawRegion(const Texture& texture, const Rect& dest, std::uint32_t
   c.texture = gpu;
   c.mods = data->mods();
   const float iw = 1.0f / float(data->width()), ih = 1.0f / float(data->height());
-  const float u0 = region.x * iw, u1 = region.right() * iw, v0 = region.y * ih, v1 = region.bottom() * ih;
+  const float u0 = region.x * iw, u1 = region.right() * iw, v0 = region.y * ih,
+              v1 = region.bottom() * ih;
   quadVertices(c.v, k, SDL_Color{c.r, c.g, c.b, alpha}, u0, v0, u1, v1);
   c.at = PixelRect::around(k.l, k.t, k.r, k.b);
   submit(c, data);
@@ -472,7 +500,8 @@ void Painter::fillRect(const Rect& rect, std::uint32_t rgb) {
   if (m.isAxisAligned()) {
     const float x0 = m.a * rect.x + m.tx, x1 = m.a * rect.right() + m.tx;
     const float y0 = m.d * rect.y + m.ty, y1 = m.d * rect.bottom() + m.ty;
-    const float l = std::min(x0, x1), r = std::max(x0, x1), t = std::min(y0, y1), b = std::max(y0, y1);
+    const float l = std::min(x0, x1), r = std::max(x0, x1), t = std::min(y0, y1),
+                b = std::max(y0, y1);
     if (!overlaps(l, t, r, b, s.clip)) return;
     c.kind = Command::Kind::Fill;
     c.dst = SDL_FRect{l, t, r - l, b - t};
@@ -510,17 +539,20 @@ void Painter::execute(const Command& c) {
       sdlDrew_ = false;
     }
     if (c.kind == Command::Kind::Clear) {
-      if (c.whole) blend::fill(frame_, c.seen.x, c.seen.y, c.seen.w, c.seen.h, (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b);
+      if (c.whole)
+        blend::fill(frame_, c.seen.x, c.seen.y, c.seen.w, c.seen.h,
+                    (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b);
       return;
     }
     auto draw = [&](const PixelRect& p, bool opaque) {
-      blend::draw(frame_, p.x, p.y, c.source, c.src.x + p.x - c.at.x, c.src.y + p.y - c.at.y, p.w, p.h,
-                  c.blend && !opaque, c.r, c.g, c.b, c.a);
+      blend::draw(frame_, p.x, p.y, c.source, c.src.x + p.x - c.at.x, c.src.y + p.y - c.at.y, p.w,
+                  p.h, c.blend && !opaque, c.r, c.g, c.b, c.a);
     };
     if (c.whole)
       draw(c.seen, !c.blend);
     else
-      for (std::uint32_t i = c.first; i < c.first + c.count; ++i) draw(parts_[i].rect, parts_[i].opaque);
+      for (std::uint32_t i = c.first; i < c.first + c.count; ++i)
+        draw(parts_[i].rect, parts_[i].opaque);
     return;
   }
   sdlDrew_ = true;
@@ -576,7 +608,8 @@ void Painter::hide() {
     Command& c = waiting_[i];
     const PixelRect clip{int(c.clip.x), int(c.clip.y), int(c.clip.width), int(c.clip.height)};
     // SDL's clear ignores the clip.
-    const PixelRect seen = intersect(c.at, c.kind == Command::Kind::Clear ? target : intersect(clip, target));
+    const PixelRect seen =
+        intersect(c.at, c.kind == Command::Kind::Clear ? target : intersect(clip, target));
     c.seen = seen;
     c.whole = true;
     if (seen.empty()) {
@@ -584,7 +617,8 @@ void Painter::hide() {
       c.count = 0;
       continue;
     }
-    const bool covered = std::any_of(hiders_.begin(), hiders_.end(), [&](const PixelRect& h) { return contains(h, seen); });
+    const bool covered = std::any_of(hiders_.begin(), hiders_.end(),
+                                     [&](const PixelRect& h) { return contains(h, seen); });
     if (covered) {
       c.whole = false;
       c.count = 0;
@@ -644,8 +678,8 @@ void Painter::beginTarget(RenderTexture& target, bool clear) {
   startWaiting(false);
   render::detail::beforeGpuChange(*target.data());
   SDL_Texture* gpu = renderer_ ? target.data()->targetTexture() : nullptr;
-  targets_.push_back(TargetFrame{renderer_ ? SDL_GetRenderTarget(renderer_) : nullptr, depth_, targetBounds_,
-                                 gpu != nullptr});
+  targets_.push_back(TargetFrame{renderer_ ? SDL_GetRenderTarget(renderer_) : nullptr, depth_,
+                                 targetBounds_, gpu != nullptr});
   if (std::size_t(depth_ + 1) >= states_.size()) states_.resize(states_.size() * 2);
   ++depth_;
   if (!gpu) {

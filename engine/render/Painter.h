@@ -139,7 +139,7 @@ class Painter {
   std::vector<Part> parts_;
   std::vector<PixelRect> hiders_;
   std::vector<PixelRect> pieces_, spare_;  // scratch of the hiding pass
-  bool waitingOn_ = false;  // draws wait for the frame's end
+  bool waitingOn_ = false;                 // draws wait for the frame's end
   // The window's own pixels, when the software renderer draws into a window surface the
   // painter can draw into itself (faster than SDL's blitters): null pixels otherwise.
   blend::Target frame_;

@@ -56,7 +56,8 @@ struct Device {
       for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
         const Uint32 f = info.texture_formats[i];
         // Only 32-bit formats with alpha keep our pixels intact.
-        if (SDL_BITSPERPIXEL(f) == 32 && SDL_ISPIXELFORMAT_ALPHA(f) && !SDL_ISPIXELFORMAT_FOURCC(f)) {
+        if (SDL_BITSPERPIXEL(f) == 32 && SDL_ISPIXELFORMAT_ALPHA(f) &&
+            !SDL_ISPIXELFORMAT_FOURCC(f)) {
           format = f;
           break;
         }
@@ -121,7 +122,9 @@ const char* driverName() {
 
 namespace detail {
 unsigned generation() { return deviceGone ? 0 : device().generation; }
-std::uint32_t textureFormat() { return deviceGone ? std::uint32_t(SDL_PIXELFORMAT_ARGB8888) : device().format; }
+std::uint32_t textureFormat() {
+  return deviceGone ? std::uint32_t(SDL_PIXELFORMAT_ARGB8888) : device().format;
+}
 void track(TextureData* data) {
   if (!deviceGone) device().textures.insert(data);
 }

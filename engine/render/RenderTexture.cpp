@@ -13,7 +13,8 @@
 namespace eng {
 
 RenderTexture::RenderTexture(std::shared_ptr<TextureData> data, std::string name)
-    : Texture(data, nullptr, Rect(0, 0, float(data->width()), float(data->height())), std::nullopt, std::move(name)) {}
+    : Texture(data, nullptr, Rect(0, 0, float(data->width()), float(data->height())), std::nullopt,
+              std::move(name)) {}
 
 RenderTexturePtr RenderTexture::make(int width, int height, std::string name) {
   auto data = std::make_shared<TextureData>(std::max(width, 0), std::max(height, 0), true);

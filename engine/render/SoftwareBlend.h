@@ -22,15 +22,15 @@ struct Source {
 
 struct Target {
   std::uint32_t* pixels = nullptr;
-  int pitch = 0;     // bytes per row
+  int pitch = 0;       // bytes per row
   bool alpha = false;  // the words carry alpha (0xAARRGGBB) that must be kept right
 };
 
 // Draws the w x h pixels of `src` at (sx, sy) onto `dst` at (dx, dy): copied (blend false) or
 // blended by their alpha, with colour (r, g, b) and alpha `a` multiplied in as SDL's texture
 // mods are.
-void draw(const Target& dst, int dx, int dy, const Source& src, int sx, int sy, int w, int h, bool blend,
-          std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
+void draw(const Target& dst, int dx, int dy, const Source& src, int sx, int sy, int w, int h,
+          bool blend, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
 
 // Fills a rectangle with an opaque colour 0xRRGGBB.
 void fill(const Target& dst, int x, int y, int w, int h, std::uint32_t rgb);

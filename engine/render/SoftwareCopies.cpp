@@ -34,9 +34,10 @@ void narrow(double f0, double df, double limit, double& lo, double& hi) {
 
 std::size_t SoftwareCopies::KeyHash::operator()(const Key& k) const {
   std::size_t h = std::hash<std::uint64_t>()(k.id);
-  for (std::uint64_t v : {std::uint64_t(k.version), std::uint64_t(unsigned(k.rx)), std::uint64_t(unsigned(k.ry)),
-                          std::uint64_t(unsigned(k.rw)), std::uint64_t(unsigned(k.rh)), std::uint64_t(unsigned(k.w)),
-                          std::uint64_t(unsigned(k.h)), std::uint64_t(k.smooth)})
+  for (std::uint64_t v :
+       {std::uint64_t(k.version), std::uint64_t(unsigned(k.rx)), std::uint64_t(unsigned(k.ry)),
+        std::uint64_t(unsigned(k.rw)), std::uint64_t(unsigned(k.rh)), std::uint64_t(unsigned(k.w)),
+        std::uint64_t(unsigned(k.h)), std::uint64_t(k.smooth)})
     h = h * 1000003u ^ std::hash<std::uint64_t>()(v);
   return h;
 }
@@ -55,7 +56,8 @@ bool SoftwareCopies::follow(SDL_Renderer* renderer) {
       SDL_RendererInfo info;
       if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0)
         if (SDL_Surface* surface = SDL_GetWindowSurface(window))
-          if (surface->format->BytesPerPixel == 4 && !SDL_ISPIXELFORMAT_INDEXED(surface->format->format))
+          if (surface->format->BytesPerPixel == 4 &&
+              !SDL_ISPIXELFORMAT_INDEXED(surface->format->format))
             windowFormat_ = surface->format->format;
     }
   }
@@ -63,7 +65,8 @@ bool SoftwareCopies::follow(SDL_Renderer* renderer) {
 }
 
 void SoftwareCopies::free(Entry& e) {
-  if (e.texture && renderer_ && generation_ == render::detail::generation()) SDL_DestroyTexture(e.texture);
+  if (e.texture && renderer_ && generation_ == render::detail::generation())
+    SDL_DestroyTexture(e.texture);
   e.texture = nullptr;
   if (e.surface) SDL_FreeSurface(e.surface);
   e.surface = nullptr;
@@ -91,7 +94,8 @@ void SoftwareCopies::release() {
 void SoftwareCopies::beginFrame() {
   ++frame_;
   scratchesUsed_ = 1;
-  while (!entries_.empty() && frame_ - entries_.back().lastUsed > kMaxIdleFrames) drop(std::prev(entries_.end()));
+  while (!entries_.empty() && frame_ - entries_.back().lastUsed > kMaxIdleFrames)
+    drop(std::prev(entries_.end()));
   for (auto it = asked_.begin(); it != asked_.end();) {
     if (frame_ - it->second > 2)
       it = asked_.erase(it);
@@ -116,11 +120,19 @@ bool SoftwareCopies::makeRoom(std::size_t bytes) {
   return bytes_ + bytes <= kBudgetBytes;
 }
 
-SoftwareCopies::Picture SoftwareCopies::scaled(SDL_Renderer* renderer, TextureData& data, const Rect& region, int w,
-                                                int h, bool smooth, bool texture) {
+SoftwareCopies::Picture SoftwareCopies::scaled(SDL_Renderer* renderer, TextureData& data,
+                                               const Rect& region, int w, int h, bool smooth,
+                                               bool texture) {
   if (!follow(renderer) || w <= 0 || h <= 0 || long(w) * long(h) > kMaxCopyPixels) return {};
-  const Key key{data.id(),        data.version(),         int(region.x), int(region.y), int(region.width),
-                int(region.height), w, h, smooth};
+  const Key key{data.id(),
+                data.version(),
+                int(region.x),
+                int(region.y),
+                int(region.width),
+                int(region.height),
+                w,
+                h,
+                smooth};
   auto found = index_.find(key);
   if (found == index_.end()) {
     // Made the second frame it is asked for: a size that changes every frame is never copied.
@@ -143,15 +155,18 @@ SoftwareCopies::Picture SoftwareCopies::scaled(SDL_Renderer* renderer, TextureDa
   e.lastUsed = frame_;
   if (texture && !textureOf(e)) return {};
   return Picture{e.texture, &e.mods, e.core,
-                 blend::Source{static_cast<const std::uint8_t*>(e.surface->pixels), e.surface->pitch, e.order}};
+                 blend::Source{static_cast<const std::uint8_t*>(e.surface->pixels),
+                               e.surface->pitch, e.order}};
 }
 
 bool SoftwareCopies::textureOf(Entry& e) {
   if (e.texture) return true;
   // A second copy of the pixels, on the renderer; counted against the budget.
   const std::size_t bytes = std::size_t(e.key.w) * std::size_t(e.key.h) * 4;
-  e.texture = SDL_CreateTexture(renderer_, e.surface->format->format, SDL_TEXTUREACCESS_STATIC, e.key.w, e.key.h);
-  if (e.texture && SDL_UpdateTexture(e.texture, nullptr, e.surface->pixels, e.surface->pitch) != 0) {
+  e.texture = SDL_CreateTexture(renderer_, e.surface->format->format, SDL_TEXTUREACCESS_STATIC,
+                                e.key.w, e.key.h);
+  if (e.texture &&
+      SDL_UpdateTexture(e.texture, nullptr, e.surface->pixels, e.surface->pitch) != 0) {
     SDL_DestroyTexture(e.texture);
     e.texture = nullptr;
   }
@@ -165,23 +180,27 @@ bool SoftwareCopies::textureOf(Entry& e) {
 bool SoftwareCopies::make(TextureData& data, Entry& entry) const {
   const Key& key = entry.key;
   const Pixels& px = data.pixels();
-  if (px.empty() || key.rx < 0 || key.ry < 0 || key.rw <= 0 || key.rh <= 0 || key.rx + key.rw > px.width ||
-      key.ry + key.rh > px.height)
+  if (px.empty() || key.rx < 0 || key.ry < 0 || key.rw <= 0 || key.rh <= 0 ||
+      key.rx + key.rw > px.width || key.ry + key.rh > px.height)
     return false;
   // An opaque picture is kept in the format of the window's pixels, where copying it is a plain
   // memory copy.
   const bool opaque = data.regionOpaque(key.rx, key.ry, key.rw, key.rh);
   const Uint32 format = opaque && windowFormat_ ? windowFormat_ : Uint32(SDL_PIXELFORMAT_ARGB8888);
-  void* first = const_cast<std::uint8_t*>(px.data.data()) + (std::size_t(key.ry) * std::size_t(px.width) + std::size_t(key.rx)) * 4;
-  SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(first, key.rw, key.rh, 32, px.width * 4, SDL_PIXELFORMAT_RGBA32);
+  void* first = const_cast<std::uint8_t*>(px.data.data()) +
+                (std::size_t(key.ry) * std::size_t(px.width) + std::size_t(key.rx)) * 4;
+  SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(first, key.rw, key.rh, 32, px.width * 4,
+                                                         SDL_PIXELFORMAT_RGBA32);
   SDL_Surface* source = view ? SDL_ConvertSurfaceFormat(view, format, 0) : nullptr;
-  SDL_Surface* scaled = source ? SDL_CreateRGBSurfaceWithFormat(0, key.w, key.h, 32, format) : nullptr;
+  SDL_Surface* scaled =
+      source ? SDL_CreateRGBSurfaceWithFormat(0, key.w, key.h, 32, format) : nullptr;
   bool ok = false;
   if (scaled) {
     ok = (key.smooth ? SDL_SoftStretchLinear(source, nullptr, scaled, nullptr)
                      : SDL_SoftStretch(source, nullptr, scaled, nullptr)) == 0;
     // The blend loops read 0x??RRGGBB words.
-    ok = ok && scaled->format->Rmask == 0xFF0000 && scaled->format->Gmask == 0xFF00 && scaled->format->Bmask == 0xFF;
+    ok = ok && scaled->format->Rmask == 0xFF0000 && scaled->format->Gmask == 0xFF00 &&
+         scaled->format->Bmask == 0xFF;
   }
   if (ok) {
     entry.surface = scaled;
@@ -189,7 +208,8 @@ bool SoftwareCopies::make(TextureData& data, Entry& entry) const {
     if (opaque)
       entry.core = Rect(0, 0, float(key.w), float(key.h));
     else if (SDL_BYTEORDER == SDL_LIL_ENDIAN)  // alpha is the fourth byte of 0xAARRGGBB
-      entry.core = findOpaqueCore(static_cast<const std::uint8_t*>(scaled->pixels), scaled->pitch, key.w, key.h);
+      entry.core = findOpaqueCore(static_cast<const std::uint8_t*>(scaled->pixels), scaled->pitch,
+                                  key.w, key.h);
   } else {
     log::warn(std::string("render: cannot make a scaled copy: ") + SDL_GetError());
     SDL_FreeSurface(scaled);
@@ -220,7 +240,8 @@ bool SoftwareCopies::scratchTexture(SDL_Renderer* renderer, Scratch& sc) {
     if (sc.texture) SDL_DestroyTexture(sc.texture);
     sc.textureW = std::max(sc.w, sc.textureW);
     sc.textureH = std::max(sc.h, sc.textureH);
-    sc.texture = SDL_CreateTexture(renderer, kScratchFormat, SDL_TEXTUREACCESS_STREAMING, sc.textureW, sc.textureH);
+    sc.texture = SDL_CreateTexture(renderer, kScratchFormat, SDL_TEXTUREACCESS_STREAMING,
+                                   sc.textureW, sc.textureH);
     sc.mods.forget();
     if (!sc.texture) {
       sc.textureW = sc.textureH = 0;
@@ -231,18 +252,23 @@ bool SoftwareCopies::scratchTexture(SDL_Renderer* renderer, Scratch& sc) {
   return SDL_UpdateTexture(sc.texture, &area, sc.pixels.data(), sc.w * 4) == 0;
 }
 
-SoftwareCopies::Picture SoftwareCopies::transformed(SDL_Renderer* renderer, TextureData& data, const Rect& region,
-                                                     const Rect& dest, const Matrix& m, const Rect& clip, bool keep,
-                                                     bool texture, int& atX, int& atY, int& atW, int& atH) {
+SoftwareCopies::Picture SoftwareCopies::transformed(SDL_Renderer* renderer, TextureData& data,
+                                                    const Rect& region, const Rect& dest,
+                                                    const Matrix& m, const Rect& clip, bool keep,
+                                                    bool texture, int& atX, int& atY, int& atW,
+                                                    int& atH) {
   atX = atY = atW = atH = 0;
   if (!follow(renderer) || !(dest.width != 0) || !(dest.height != 0)) return {};
   const Pixels& px = data.pixels();
   const int rx = int(region.x), ry = int(region.y), rw = int(region.width), rh = int(region.height);
-  if (px.empty() || rw <= 0 || rh <= 0 || rx < 0 || ry < 0 || rx + rw > px.width || ry + rh > px.height) return {};
+  if (px.empty() || rw <= 0 || rh <= 0 || rx < 0 || ry < 0 || rx + rw > px.width ||
+      ry + rh > px.height)
+    return {};
 
   // The visible part of the bounding box, in whole target pixels.
   const Point p0 = m.transformPoint(dest.x, dest.y), p1 = m.transformPoint(dest.right(), dest.y);
-  const Point p2 = m.transformPoint(dest.x, dest.bottom()), p3 = m.transformPoint(dest.right(), dest.bottom());
+  const Point p2 = m.transformPoint(dest.x, dest.bottom()),
+              p3 = m.transformPoint(dest.right(), dest.bottom());
   const float left = std::max(std::floor(std::min({p0.x, p1.x, p2.x, p3.x})), clip.x);
   const float top = std::max(std::floor(std::min({p0.y, p1.y, p2.y, p3.y})), clip.y);
   const float right = std::min(std::ceil(std::max({p0.x, p1.x, p2.x, p3.x})), clip.right());
@@ -271,9 +297,11 @@ SoftwareCopies::Picture SoftwareCopies::transformed(SDL_Renderer* renderer, Text
   const int pitch = bw * 4;
   // Texels in 16.16 fixed point along each row span.
   constexpr double kOne = 65536.0;
-  const std::int32_t stepS = std::int32_t(std::lround(dsx * kOne)), stepT = std::int32_t(std::lround(dtx * kOne));
+  const std::int32_t stepS = std::int32_t(std::lround(dsx * kOne)),
+                     stepT = std::int32_t(std::lround(dtx * kOne));
   // Texel words copied as they are (bytes R, G, B, A): the scratch picture has the texture's order.
-  const auto* texels = reinterpret_cast<const std::uint32_t*>(px.data.data()) + std::size_t(ry) * std::size_t(px.width) + std::size_t(rx);
+  const auto* texels = reinterpret_cast<const std::uint32_t*>(px.data.data()) +
+                       std::size_t(ry) * std::size_t(px.width) + std::size_t(rx);
   const std::size_t stride = std::size_t(px.width);
   const auto width = std::uint32_t(rw), height = std::uint32_t(rh);
   for (int y = 0; y < bh; ++y) {
@@ -282,20 +310,26 @@ SoftwareCopies::Picture SoftwareCopies::transformed(SDL_Renderer* renderer, Text
     double lo = 0, hi = bw;
     narrow(s0, dsx, rw, lo, hi);
     narrow(t0, dtx, rh, lo, hi);
-    const int i0 = std::clamp(int(std::floor(lo)), 0, bw), i1 = std::clamp(int(std::ceil(hi)), i0, bw);
+    const int i0 = std::clamp(int(std::floor(lo)), 0, bw),
+              i1 = std::clamp(int(std::ceil(hi)), i0, bw);
     std::memset(out, 0, std::size_t(i0) * 4);
     // Floor, not truncation, so that texels just left of or above the picture stay outside.
-    std::int32_t fs = std::int32_t(std::floor((s0 + i0 * dsx) * kOne)), ft = std::int32_t(std::floor((t0 + i0 * dtx) * kOne));
+    std::int32_t fs = std::int32_t(std::floor((s0 + i0 * dsx) * kOne)),
+                 ft = std::int32_t(std::floor((t0 + i0 * dtx) * kOne));
     for (int i = i0; i < i1; ++i, fs += stepS, ft += stepT) {
-      const auto sx = std::uint32_t(fs >> 16), ty = std::uint32_t(ft >> 16);  // negative: huge, outside
+      const auto sx = std::uint32_t(fs >> 16),
+                 ty = std::uint32_t(ft >> 16);  // negative: huge, outside
       out[i] = (sx < width && ty < height) ? texels[ty * stride + sx] : 0u;
     }
     std::memset(out + i1, 0, std::size_t(bw - i1) * 4);
   }
   if (texture && !scratchTexture(renderer, *sc)) return {};
   atX = x0, atY = y0, atW = bw, atH = bh;
-  return Picture{texture ? sc->texture : nullptr, &sc->mods, {},
-                 blend::Source{reinterpret_cast<const std::uint8_t*>(rows), pitch, blend::Order::RGBA}};
+  return Picture{
+      texture ? sc->texture : nullptr,
+      &sc->mods,
+      {},
+      blend::Source{reinterpret_cast<const std::uint8_t*>(rows), pitch, blend::Order::RGBA}};
 }
 
 }  // namespace eng

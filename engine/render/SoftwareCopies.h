@@ -36,7 +36,7 @@ class TextureData;
 class SoftwareCopies {
  public:
   static constexpr std::size_t kBudgetBytes = std::size_t(32) << 20;  // both game skies fit
-  static constexpr std::uint64_t kMaxIdleFrames = 180;  // about three seconds
+  static constexpr std::uint64_t kMaxIdleFrames = 180;                // about three seconds
   static constexpr long kMaxCopyPixels = 4096L * 2048L;
 
   SoftwareCopies() = default;
@@ -60,16 +60,16 @@ class SoftwareCopies {
 
   // The scaled copy of `region` (in the data's pixels) at w x h target pixels, or an empty
   // picture (none yet, not worth it, or over the budget). `texture`: it is drawn through SDL.
-  Picture scaled(SDL_Renderer* renderer, TextureData& data, const Rect& region, int w, int h, bool smooth,
-                 bool texture);
+  Picture scaled(SDL_Renderer* renderer, TextureData& data, const Rect& region, int w, int h,
+                 bool smooth, bool texture);
 
   // Maps `region` of `data`, stretched over the local rectangle `dest` and carried to the
   // target by `m`, into a scratch picture covering `at` (target pixels, cut to `clip`). An
   // empty picture when it cannot; an empty `at` when nothing of it is visible. `keep`: the
   // scratch picture stays untouched until the next frame (else it may be reused at once).
-  Picture transformed(SDL_Renderer* renderer, TextureData& data, const Rect& region, const Rect& dest,
-                      const Matrix& m, const Rect& clip, bool keep, bool texture, int& atX, int& atY, int& atW,
-                      int& atH);
+  Picture transformed(SDL_Renderer* renderer, TextureData& data, const Rect& region,
+                      const Rect& dest, const Matrix& m, const Rect& clip, bool keep, bool texture,
+                      int& atX, int& atY, int& atW, int& atH);
 
   // Destroys every texture (while the renderer they belong to still exists).
   void release();
@@ -90,8 +90,8 @@ class SoftwareCopies {
   };
   struct Entry {
     Key key;
-    SDL_Surface* surface = nullptr;   // the scaled pixels
-    SDL_Texture* texture = nullptr;   // made on first draw through SDL
+    SDL_Surface* surface = nullptr;  // the scaled pixels
+    SDL_Texture* texture = nullptr;  // made on first draw through SDL
     std::size_t bytes = 0;
     std::uint64_t lastUsed = 0;
     TextureMods mods;
@@ -101,7 +101,7 @@ class SoftwareCopies {
   struct Scratch {
     std::vector<std::uint32_t> pixels;  // bytes R, G, B, A (as texture pixels), w per row
     int w = 0, h = 0;
-    SDL_Texture* texture = nullptr;     // made on first draw through SDL
+    SDL_Texture* texture = nullptr;  // made on first draw through SDL
     int textureW = 0, textureH = 0;
     TextureMods mods;
   };

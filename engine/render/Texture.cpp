@@ -14,7 +14,11 @@ namespace eng {
 
 Texture::Texture(std::shared_ptr<TextureData> data, TexturePtr parent, Rect region,
                  std::optional<Rect> frame, std::string name)
-    : data_(std::move(data)), parent_(std::move(parent)), region_(region), frame_(frame), name_(std::move(name)) {}
+    : data_(std::move(data)),
+      parent_(std::move(parent)),
+      region_(region),
+      frame_(frame),
+      name_(std::move(name)) {}
 
 Texture::~Texture() = default;
 
@@ -70,8 +74,8 @@ TexturePtr Texture::fromBytes(const void* bytes, std::size_t size, std::string n
   return t;
 }
 
-TexturePtr Texture::fromTexture(const TexturePtr& parent, const Rect& region, std::optional<Rect> frame,
-                                std::string name) {
+TexturePtr Texture::fromTexture(const TexturePtr& parent, const Rect& region,
+                                std::optional<Rect> frame, std::string name) {
   if (!parent) return nullptr;
   // The region is given in the parent's pixels; keep it inside the parent's region.
   const Rect& pr = parent->region_;

@@ -49,10 +49,18 @@ std::uint64_t nextId() {
 }  // namespace
 
 TextureData::TextureData(int width, int height, bool target)
-    : pixels_(width, height), width_(pixels_.width), height_(pixels_.height), target_(target), id_(nextId()) {}
+    : pixels_(width, height),
+      width_(pixels_.width),
+      height_(pixels_.height),
+      target_(target),
+      id_(nextId()) {}
 
 TextureData::TextureData(Pixels pixels)
-    : pixels_(std::move(pixels)), width_(pixels_.width), height_(pixels_.height), target_(false), id_(nextId()) {
+    : pixels_(std::move(pixels)),
+      width_(pixels_.width),
+      height_(pixels_.height),
+      target_(false),
+      id_(nextId()) {
   if (pixels_.data.size() != std::size_t(width_) * std::size_t(height_) * 4) {
     log::warn("texture: pixel buffer does not match its size; texture left empty");
     pixels_ = Pixels();
@@ -80,7 +88,8 @@ bool TextureData::regionReadable(int x, int y, int w, int h) const {
 bool TextureData::regionOpaque(int x, int y, int w, int h) const {
   if (!regionReadable(x, y, w, h)) return false;
   for (int row = y; row < y + h; ++row) {
-    const std::uint8_t* p = pixels_.data.data() + (std::size_t(row) * std::size_t(width_) + std::size_t(x)) * 4 + 3;
+    const std::uint8_t* p =
+        pixels_.data.data() + (std::size_t(row) * std::size_t(width_) + std::size_t(x)) * 4 + 3;
     for (int i = 0; i < w; ++i, p += 4)
       if (*p != 255) return false;
   }
@@ -110,7 +119,8 @@ bool TextureData::ensureGpu() {
   }
   if (!gpu_) {
     gpu_ = SDL_CreateTexture(r, render::detail::textureFormat(),
-                             target_ ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC, width_, height_);
+                             target_ ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC, width_,
+                             height_);
     if (!gpu_) {
       log::warn(std::string("texture: cannot make a GPU texture: ") + SDL_GetError());
       return false;
@@ -133,8 +143,8 @@ void TextureData::upload() {
     SDL_UpdateTexture(gpu_, nullptr, pixels_.data.data(), width_ * 4);
   } else {
     std::vector<std::uint8_t> converted(pixels_.data.size());
-    SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, pixels_.data.data(), width_ * 4, format,
-                      converted.data(), width_ * 4);
+    SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, pixels_.data.data(), width_ * 4,
+                      format, converted.data(), width_ * 4);
     SDL_UpdateTexture(gpu_, nullptr, converted.data(), width_ * 4);
   }
   gpuStale_ = false;
@@ -146,7 +156,8 @@ bool TextureData::readBack() {
   if (pixels_.width != width_ || pixels_.height != height_) pixels_ = Pixels(width_, height_);
   SDL_Texture* previous = SDL_GetRenderTarget(r);
   SDL_SetRenderTarget(r, gpu_);
-  const int rc = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, pixels_.data.data(), width_ * 4);
+  const int rc =
+      SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, pixels_.data.data(), width_ * 4);
   SDL_SetRenderTarget(r, previous);
   if (rc != 0) {
     log::warn(std::string("render texture: cannot read pixels: ") + SDL_GetError());
@@ -159,7 +170,9 @@ bool TextureData::readBack() {
 
 Rect TextureData::regionOpaqueCore(int x, int y, int w, int h) const {
   if (!regionReadable(x, y, w, h)) return {};
-  return findOpaqueCore(pixels_.data.data() + (std::size_t(y) * std::size_t(width_) + std::size_t(x)) * 4, width_ * 4, w, h);
+  return findOpaqueCore(
+      pixels_.data.data() + (std::size_t(y) * std::size_t(width_) + std::size_t(x)) * 4, width_ * 4,
+      w, h);
 }
 
 SDL_Texture* TextureData::gpuTexture() {

@@ -3,9 +3,9 @@
 // on the device's renderer. For the render code (Texture, RenderTexture, Painter), not for users.
 #include <cstdint>
 
+#include "engine/geom/Rect.h"
 #include "engine/render/Pixels.h"
 #include "engine/render/TextureMods.h"
-#include "engine/geom/Rect.h"
 
 struct SDL_Texture;
 struct SDL_Renderer;
@@ -47,7 +47,11 @@ class TextureData {
   // New content for a plain texture (uploaded on next draw).
   void setPixels(Pixels pixels);
   // Marks a render texture's GPU content as drawn into (premultiplied by the blending).
-  void markDrawnInto() { premultiplied_ = true; cpuValid_ = false; ++version_; }
+  void markDrawnInto() {
+    premultiplied_ = true;
+    cpuValid_ = false;
+    ++version_;
+  }
 
   // Cached SDL state of the GPU texture (only set when it changes), for the painter's draws.
   TextureMods* mods() { return &mods_; }
@@ -79,7 +83,7 @@ class TextureData {
   std::uint64_t id_;
   std::uint32_t version_ = 1;
   SDL_Texture* gpu_ = nullptr;
-  unsigned generation_ = 0;     // device generation gpu_ belongs to
+  unsigned generation_ = 0;  // device generation gpu_ belongs to
   TextureMods mods_;
   std::uint64_t waitingBatch_ = 0;
 };

@@ -4,8 +4,8 @@
 
 namespace eng {
 
-void TextureMods::apply(SDL_Texture* texture, std::uint8_t nr, std::uint8_t ng, std::uint8_t nb, std::uint8_t na,
-                        bool nblend, int scaleMode) {
+void TextureMods::apply(SDL_Texture* texture, std::uint8_t nr, std::uint8_t ng, std::uint8_t nb,
+                        std::uint8_t na, bool nblend, int scaleMode) {
   if (!texture) return;
   if (nr != r || ng != g || nb != b) {
     SDL_SetTextureColorMod(texture, nr, ng, nb);

@@ -23,7 +23,8 @@ Armature::Armature(std::shared_ptr<const SkeletonData> data, const ArmatureData&
     }
     auto image = std::make_shared<Image>(texture);
     image->setName(slot.name);
-    image->setPivot(static_cast<float>(slot.display->pivotX), static_cast<float>(slot.display->pivotY));
+    image->setPivot(static_cast<float>(slot.display->pivotX),
+                    static_cast<float>(slot.display->pivotY));
     image->setTouchable(false);
     slotImages_[i] = image;
     addChild(image);
@@ -69,7 +70,8 @@ double Armature::currentFrame() const {
   return std::fmod(position_, d);
 }
 
-void Armature::reportLabels(double from, double to, bool includeEnd, std::vector<std::string>& out) const {
+void Armature::reportLabels(double from, double to, bool includeEnd,
+                            std::vector<std::string>& out) const {
   // Labels sit at k * duration + frame for every play k; report those in [from, to).
   const double d = animation_->duration;
   if (animation_->labels.empty()) return;
@@ -148,7 +150,8 @@ void Armature::applyPose() {
     const Matrix& world = pose_.world[static_cast<std::size_t>(slot.bone)];
     // The picture's pivot sits on the display offset in bone space. The display object has no
     // skew, so the world matrix is taken as rotation and scale (a skew is dropped).
-    const Point at = world.transformPoint(static_cast<float>(slot.display->x), static_cast<float>(slot.display->y));
+    const Point at = world.transformPoint(static_cast<float>(slot.display->x),
+                                          static_cast<float>(slot.display->y));
     const float sx = std::hypot(world.a, world.b);
     const float rotation = std::atan2(world.b, world.a);
     const float sy = sx > 0 ? world.determinant() / sx : std::hypot(world.c, world.d);

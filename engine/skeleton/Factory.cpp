@@ -33,7 +33,8 @@ std::vector<std::string> Factory::packageNames() const {
   return out;
 }
 
-ArmaturePtr Factory::buildArmature(const std::string& armatureName, const std::string& packageName) const {
+ArmaturePtr Factory::buildArmature(const std::string& armatureName,
+                                   const std::string& packageName) const {
   for (const auto& [name, data] : data_) {
     if (!packageName.empty() && name != packageName) continue;
     if (const ArmatureData* arm = data->armature(armatureName))

@@ -28,7 +28,8 @@ class Factory {
   // Builds the armature of that name, with the pictures of the atlas registered under the same
   // package name. Without a package name every package is searched in name order. Null (with
   // a warning) when no package holds such an armature.
-  ArmaturePtr buildArmature(const std::string& armatureName, const std::string& packageName = "") const;
+  ArmaturePtr buildArmature(const std::string& armatureName,
+                            const std::string& packageName = "") const;
 
   // Drops every skeleton data and disposes every texture atlas. Armatures built earlier keep
   // their data but draw no pictures any more.

@@ -41,11 +41,13 @@ Transform sampleBone(const std::vector<BoneFrame>& frames, double t) {
   const int i = locate(frames, t, progress);
   if (i < 0) return {};
   const BoneFrame& f = frames[static_cast<std::size_t>(i)];
-  if (!f.tween || static_cast<std::size_t>(i) + 1 >= frames.size() || progress <= 0) return f.offset;
+  if (!f.tween || static_cast<std::size_t>(i) + 1 >= frames.size() || progress <= 0)
+    return f.offset;
   const Transform& n = frames[static_cast<std::size_t>(i) + 1].offset;
   const double p = easeProgress(progress, f.ease);
-  return {lerp(f.offset.x, n.x, p), lerp(f.offset.y, n.y, p), lerp(f.offset.rotation, n.rotation, p),
-          lerp(f.offset.scaleX, n.scaleX, p), lerp(f.offset.scaleY, n.scaleY, p)};
+  return {lerp(f.offset.x, n.x, p), lerp(f.offset.y, n.y, p),
+          lerp(f.offset.rotation, n.rotation, p), lerp(f.offset.scaleX, n.scaleX, p),
+          lerp(f.offset.scaleY, n.scaleY, p)};
 }
 
 double sampleAlpha(const std::vector<SlotFrame>& frames, double t) {
@@ -54,7 +56,8 @@ double sampleAlpha(const std::vector<SlotFrame>& frames, double t) {
   if (i < 0) return 1;
   const SlotFrame& f = frames[static_cast<std::size_t>(i)];
   if (!f.tween || static_cast<std::size_t>(i) + 1 >= frames.size() || progress <= 0) return f.alpha;
-  return lerp(f.alpha, frames[static_cast<std::size_t>(i) + 1].alpha, easeProgress(progress, f.ease));
+  return lerp(f.alpha, frames[static_cast<std::size_t>(i) + 1].alpha,
+              easeProgress(progress, f.ease));
 }
 
 Transform applyOffset(const Transform& rest, const Transform& offset) {
@@ -65,12 +68,16 @@ Transform applyOffset(const Transform& rest, const Transform& offset) {
 Matrix toMatrix(const Transform& t) {
   const double r = t.rotation * std::numbers::pi / 180.0;
   const double cs = std::cos(r), sn = std::sin(r);
-  return {static_cast<float>(cs * t.scaleX), static_cast<float>(sn * t.scaleX),
-          static_cast<float>(-sn * t.scaleY), static_cast<float>(cs * t.scaleY),
-          static_cast<float>(t.x), static_cast<float>(t.y)};
+  return {static_cast<float>(cs * t.scaleX),
+          static_cast<float>(sn * t.scaleX),
+          static_cast<float>(-sn * t.scaleY),
+          static_cast<float>(cs * t.scaleY),
+          static_cast<float>(t.x),
+          static_cast<float>(t.y)};
 }
 
-void computePose(const ArmatureData& armature, const AnimationData* animation, double t, Pose& out) {
+void computePose(const ArmatureData& armature, const AnimationData* animation, double t,
+                 Pose& out) {
   const std::size_t boneCount = armature.bones.size();
   out.local.resize(boneCount);
   out.world.resize(boneCount);
@@ -88,7 +95,8 @@ void computePose(const ArmatureData& armature, const AnimationData* animation, d
   for (std::size_t i = 0; i < boneCount; ++i) {
     const Matrix local = toMatrix(out.local[i]);
     const int parent = armature.bones[i].parent;
-    out.world[i] = parent < 0 ? local : Matrix::multiply(local, out.world[static_cast<std::size_t>(parent)]);
+    out.world[i] =
+        parent < 0 ? local : Matrix::multiply(local, out.world[static_cast<std::size_t>(parent)]);
   }
 }
 

@@ -36,7 +36,7 @@ struct BoneFrame {
   double duration = 0;  // frames
   Transform offset;     // x, y, rotation added to the rest; scales multiplied
   bool tween = false;
-  double ease = 0;      // -1..1: negative eases in, positive eases out
+  double ease = 0;  // -1..1: negative eases in, positive eases out
 };
 
 struct SlotFrame {
@@ -72,8 +72,8 @@ struct AnimationData {
 
 struct ArmatureData {
   std::string name;
-  std::vector<BoneData> bones;       // parents before children
-  std::vector<SlotData> slots;       // back to front (by z, then document order)
+  std::vector<BoneData> bones;  // parents before children
+  std::vector<SlotData> slots;  // back to front (by z, then document order)
   std::vector<AnimationData> animations;
 
   int boneIndex(const std::string& bone) const;

@@ -1,8 +1,7 @@
 #include "engine/skeleton/SkeletonXml.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
+#include <pugixml.hpp>
 #include <set>
 
 #include "engine/asset/XmlNumber.h"
@@ -14,15 +13,19 @@ struct Failure {
   std::string why;
 };
 
-double number(const pugi::xml_node& node, const char* attr, double fallback, const std::string& where) {
+double number(const pugi::xml_node& node, const char* attr, double fallback,
+              const std::string& where) {
   pugi::xml_attribute a = node.attribute(attr);
   if (!a) return fallback;
   const std::optional<double> v = asset::parseXmlNumber(a.value());
-  if (!v) throw Failure{"attribute " + std::string(attr) + "=\"" + a.value() + "\" of " + where + " is not a number"};
+  if (!v)
+    throw Failure{"attribute " + std::string(attr) + "=\"" + a.value() + "\" of " + where +
+                  " is not a number"};
   return *v;
 }
 
-double nonNegative(const pugi::xml_node& node, const char* attr, double fallback, const std::string& where) {
+double nonNegative(const pugi::xml_node& node, const char* attr, double fallback,
+                   const std::string& where) {
   const double v = number(node, attr, fallback, where);
   if (v < 0) throw Failure{"attribute " + std::string(attr) + " of " + where + " is negative"};
   return v;
@@ -96,7 +99,8 @@ AnimationData readAnimation(const pugi::xml_node& node, const ArmatureData& arm)
     FrameLabel label;
     label.name = requiredName(lb, "a label of " + where);
     label.frame = nonNegative(lb, "frame", 0, where + ", label '" + label.name + "'");
-    if (label.frame > anim.duration) throw Failure{where + ", label '" + label.name + "': after the end"};
+    if (label.frame > anim.duration)
+      throw Failure{where + ", label '" + label.name + "': after the end"};
     anim.labels.push_back(std::move(label));
   }
   std::stable_sort(anim.labels.begin(), anim.labels.end(),
@@ -115,7 +119,8 @@ ArmatureData readArmature(const pugi::xml_node& node) {
     if (arm.boneIndex(bone.name) >= 0) throw Failure{bwhere + " appears twice in " + where};
     if (pugi::xml_attribute parent = b.attribute("parent")) {
       bone.parent = arm.boneIndex(parent.value());
-      if (bone.parent < 0) throw Failure{bwhere + ": parent '" + parent.value() + "' is not an earlier bone"};
+      if (bone.parent < 0)
+        throw Failure{bwhere + ": parent '" + parent.value() + "' is not an earlier bone"};
     }
     bone.rest = transformOf(b, bwhere);
     arm.bones.push_back(std::move(bone));
@@ -126,7 +131,8 @@ ArmatureData readArmature(const pugi::xml_node& node) {
     const std::string swhere = "slot '" + slot.name + "'";
     if (arm.slotIndex(slot.name) >= 0) throw Failure{swhere + " appears twice in " + where};
     slot.bone = arm.boneIndex(s.attribute("bone").value());
-    if (slot.bone < 0) throw Failure{swhere + ": bone '" + s.attribute("bone").value() + "' does not exist"};
+    if (slot.bone < 0)
+      throw Failure{swhere + ": bone '" + s.attribute("bone").value() + "' does not exist"};
     slot.z = number(s, "z", 0, swhere);
     if (pugi::xml_node d = s.child("display")) {
       DisplayData display;
@@ -143,7 +149,8 @@ ArmatureData readArmature(const pugi::xml_node& node) {
   // Animations name slots by their document order, so sort only afterwards.
   for (pugi::xml_node a : node.children("animation")) {
     AnimationData anim = readAnimation(a, arm);
-    if (arm.animation(anim.name)) throw Failure{"animation '" + anim.name + "' appears twice in " + where};
+    if (arm.animation(anim.name))
+      throw Failure{"animation '" + anim.name + "' appears twice in " + where};
     arm.animations.push_back(std::move(anim));
   }
   std::vector<int> order(arm.slots.size());
@@ -165,8 +172,10 @@ ArmatureData readArmature(const pugi::xml_node& node) {
 
 }  // namespace
 
-std::optional<SkeletonData> parseSkeletonXml(std::span<const std::uint8_t> xml, std::string* error) {
-  return parseSkeletonXml(std::string_view(reinterpret_cast<const char*>(xml.data()), xml.size()), error);
+std::optional<SkeletonData> parseSkeletonXml(std::span<const std::uint8_t> xml,
+                                             std::string* error) {
+  return parseSkeletonXml(std::string_view(reinterpret_cast<const char*>(xml.data()), xml.size()),
+                          error);
 }
 
 std::optional<SkeletonData> parseSkeletonXml(std::string_view xml, std::string* error) {

@@ -71,8 +71,10 @@ bool syncFolder(const fs::path& folder) {
 
 fs::path LocalStore::dataFolder() {
   if (const char* own = std::getenv("PAIRORA_DATA_DIR"); own && *own) return own;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute()) return xdg;
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
+    return xdg;
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return fs::path(home) / ".local" / "share";
   return fs::current_path() / ".local" / "share";
 }
 
@@ -80,7 +82,8 @@ LocalStore& LocalStore::named(const std::string& name) {
   auto& stores = registry().stores;
   auto it = stores.find(name);
   if (it == stores.end())
-    it = stores.emplace(name, std::make_unique<LocalStore>(name, dataFolder() / folderName(name))).first;
+    it = stores.emplace(name, std::make_unique<LocalStore>(name, dataFolder() / folderName(name)))
+             .first;
   return *it->second;
 }
 
@@ -122,7 +125,8 @@ void LocalStore::load() {
 
   // Unreadable, cut short or not an object: keep it for inspection and start from the
   // defaults rather than refuse to run.
-  const std::string stamp = ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+  const std::string stamp =
+      ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
   fs::path aside = file_;
   aside += stamp;
   for (int n = 1; fs::exists(aside, ec); ++n) {
@@ -131,11 +135,12 @@ void LocalStore::load() {
   }
   fs::rename(file_, aside, ec);
   if (ec) {
-    log::warn("local store " + name_ + ": " + file_.string() + " is not a valid store and could not be moved aside (" +
-              ec.message() + "); starting empty");
+    log::warn("local store " + name_ + ": " + file_.string() +
+              " is not a valid store and could not be moved aside (" + ec.message() +
+              "); starting empty");
   } else {
-    log::warn("local store " + name_ + ": " + file_.string() + " is not a valid store; moved aside to " +
-              aside.string() + "; starting empty");
+    log::warn("local store " + name_ + ": " + file_.string() +
+              " is not a valid store; moved aside to " + aside.string() + "; starting empty");
   }
 }
 
@@ -147,7 +152,8 @@ nlohmann::json LocalStore::get(const std::string& key, nlohmann::json fallback) 
 }
 
 void LocalStore::set(const std::string& key, nlohmann::json value) {
-  if (trace::enabled()) trace::emit("store", {{"key", key}, {"value", value}});  // spares the copy otherwise
+  if (trace::enabled())
+    trace::emit("store", {{"key", key}, {"value", value}});  // spares the copy otherwise
   auto it = data_.find(key);
   if (it != data_.end() && *it == value) return;
   data_[key] = std::move(value);
@@ -172,11 +178,13 @@ bool LocalStore::flush() {
   if (ec) return fail(ec.message());
 
   static unsigned counter = 0;
-  fs::path temp = folder_ / ("store.json.tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+  fs::path temp =
+      folder_ / ("store.json.tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return fail(systemError());
 
-  const std::string text = data_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  const std::string text =
+      data_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   bool ok = writeAll(fd, text);
   std::string why = ok ? "" : systemError();
   if (ok && ::fsync(fd) != 0) {

@@ -9,9 +9,8 @@
 // is moved aside (store.json.corrupt-<seconds since 1970>) with one warning and the store
 // starts empty; readers supply their defaults. Keys written by other versions are kept.
 #include <filesystem>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace eng {
 

@@ -7,9 +7,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
 #include <pugixml.hpp>
+#include <sstream>
 
 #include "engine/core/Log.h"
 
@@ -69,7 +68,8 @@ std::optional<BitmapFontDescriptor> BitmapFontDescriptor::parse(const std::strin
   for (const auto k : font.child("kernings").children("kerning")) {
     const long long a = k.attribute("first").as_llong(-1), b = k.attribute("second").as_llong(-1);
     if (a < 0 || b < 0 || a > 0x10FFFF || b > 0x10FFFF) continue;
-    d.kernings[pairKey(static_cast<char32_t>(a), static_cast<char32_t>(b))] = k.attribute("amount").as_int();
+    d.kernings[pairKey(static_cast<char32_t>(a), static_cast<char32_t>(b))] =
+        k.attribute("amount").as_int();
   }
   return d;
 }
@@ -135,7 +135,8 @@ void BitmapFont::drawGlyph(Canvas& canvas, char32_t cp, double size, bool bold, 
   const double s = scale(size);
   const double top = baseline - desc_.base * s + g.yoffset * s;
   const double left = x + g.xoffset * s;
-  drawBitmap(canvas, page_, g.x, g.y, g.width, g.height, left, top, g.width * s, g.height * s, color);
+  drawBitmap(canvas, page_, g.x, g.y, g.width, g.height, left, top, g.width * s, g.height * s,
+             color);
   if (bold) {
     drawBitmap(canvas, page_, g.x, g.y, g.width, g.height, left + boldShift(size), top, g.width * s,
                g.height * s, color);
@@ -159,11 +160,14 @@ bool loadBitmapFile(const std::string& path, Bitmap& out, std::string* error) {
   out.rgba.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
   SDL_LockSurface(rgba);
   for (int y = 0; y < out.height; ++y) {
-    const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
-    std::uint8_t* dst = &out.rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width) * 4];
+    const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) +
+                      static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+    std::uint8_t* dst =
+        &out.rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width) * 4];
     for (int x = 0; x < out.width; ++x) {
       const unsigned a = row[x * 4 + 3];
-      for (int c = 0; c < 3; ++c) dst[x * 4 + c] = static_cast<std::uint8_t>((row[x * 4 + c] * a + 127) / 255);
+      for (int c = 0; c < 3; ++c)
+        dst[x * 4 + c] = static_cast<std::uint8_t>((row[x * 4 + c] * a + 127) / 255);
       dst[x * 4 + 3] = static_cast<std::uint8_t>(a);
     }
   }

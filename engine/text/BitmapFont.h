@@ -19,16 +19,17 @@ struct BitmapGlyph {
 
 struct BitmapFontDescriptor {
   std::string face;
-  int size = 0;        // the nominal size the glyphs were drawn at
+  int size = 0;  // the nominal size the glyphs were drawn at
   int lineHeight = 0;
-  int base = 0;        // from the line's top to the baseline
+  int base = 0;  // from the line's top to the baseline
   int scaleW = 0, scaleH = 0;
   std::string pageFile;
   std::unordered_map<char32_t, BitmapGlyph> glyphs;
   std::unordered_map<std::uint64_t, int> kernings;  // (first << 32 | second) -> amount
 
   // Reads the XML form; nullopt (with `error` set) when it is not a usable one-page font.
-  static std::optional<BitmapFontDescriptor> parse(const std::string& xml, std::string* error = nullptr);
+  static std::optional<BitmapFontDescriptor> parse(const std::string& xml,
+                                                   std::string* error = nullptr);
 };
 
 class BitmapFont final : public Font {

@@ -6,13 +6,15 @@
 namespace eng {
 
 Canvas::Canvas(int width, int height)
-    : width_(std::max(0, width)), height_(std::max(0, height)),
+    : width_(std::max(0, width)),
+      height_(std::max(0, height)),
       px_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0) {}
 
 void Canvas::blend(int x, int y, float r, float g, float b, float a) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_ || a <= 0.0f) return;
   std::uint8_t* p = &px_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                          static_cast<std::size_t>(x)) * 4];
+                          static_cast<std::size_t>(x)) *
+                         4];
   const float keep = 1.0f - a;
   const float src[4] = {r, g, b, a};
   for (int i = 0; i < 4; ++i) {
@@ -24,7 +26,8 @@ void Canvas::blend(int x, int y, float r, float g, float b, float a) {
 Canvas::Extent Canvas::inkExtent() const {
   int x0 = width_, y0 = height_, x1 = -1, y1 = -1;
   for (int y = 0; y < height_; ++y) {
-    const std::uint8_t* row = &px_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) * 4];
+    const std::uint8_t* row =
+        &px_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) * 4];
     for (int x = 0; x < width_; ++x) {
       if (row[x * 4 + 3] == 0) continue;
       x0 = std::min(x0, x), x1 = std::max(x1, x);
@@ -43,9 +46,14 @@ Canvas Canvas::cropped(int x, int y, int width, int height) const {
     for (int col = 0; col < out.width_; ++col) {
       const int sx = x + col;
       if (sx < 0 || sx >= width_) continue;
-      const std::size_t from = (static_cast<std::size_t>(sy) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(sx)) * 4;
-      const std::size_t to = (static_cast<std::size_t>(row) * static_cast<std::size_t>(out.width_) + static_cast<std::size_t>(col)) * 4;
-      for (int c = 0; c < 4; ++c) out.px_[to + static_cast<std::size_t>(c)] = px_[from + static_cast<std::size_t>(c)];
+      const std::size_t from = (static_cast<std::size_t>(sy) * static_cast<std::size_t>(width_) +
+                                static_cast<std::size_t>(sx)) *
+                               4;
+      const std::size_t to = (static_cast<std::size_t>(row) * static_cast<std::size_t>(out.width_) +
+                              static_cast<std::size_t>(col)) *
+                             4;
+      for (int c = 0; c < 4; ++c)
+        out.px_[to + static_cast<std::size_t>(c)] = px_[from + static_cast<std::size_t>(c)];
     }
   }
   return out;
@@ -79,14 +87,16 @@ void Bitmap::sample(double x, double y, float out[4]) const {
   const int ys[4] = {y0, y0, y0 + 1, y0 + 1};
   for (int k = 0; k < 4; ++k) {
     if (w[k] <= 0.0f || xs[k] < 0 || ys[k] < 0 || xs[k] >= width || ys[k] >= height) continue;
-    const std::uint8_t* p = &rgba[(static_cast<std::size_t>(ys[k]) * static_cast<std::size_t>(width) +
-                                   static_cast<std::size_t>(xs[k])) * 4];
+    const std::uint8_t* p =
+        &rgba[(static_cast<std::size_t>(ys[k]) * static_cast<std::size_t>(width) +
+               static_cast<std::size_t>(xs[k])) *
+              4];
     for (int c = 0; c < 4; ++c) out[c] += w[k] * static_cast<float>(p[c]) * (1.0f / 255.0f);
   }
 }
 
-void drawBitmap(Canvas& dst, const Bitmap& src, int sx, int sy, int sw, int sh, double dx, double dy,
-                double dw, double dh, Rgb tint, float alpha) {
+void drawBitmap(Canvas& dst, const Bitmap& src, int sx, int sy, int sw, int sh, double dx,
+                double dy, double dw, double dh, Rgb tint, float alpha) {
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || dst.empty()) return;
   const float tr = static_cast<float>((tint >> 16) & 0xFF) / 255.0f;
   const float tg = static_cast<float>((tint >> 8) & 0xFF) / 255.0f;
@@ -113,9 +123,13 @@ void drawBitmap(Canvas& dst, const Bitmap& src, int sx, int sy, int sw, int sh, 
         if (xx < 0 || xx >= src.width) continue;
         for (int c = 0; c < 4; ++c) {
           clip.rgba[(static_cast<std::size_t>(row) * static_cast<std::size_t>(sw) +
-                     static_cast<std::size_t>(col)) * 4 + static_cast<std::size_t>(c)] =
+                     static_cast<std::size_t>(col)) *
+                        4 +
+                    static_cast<std::size_t>(c)] =
               src.rgba[(static_cast<std::size_t>(yy) * static_cast<std::size_t>(src.width) +
-                        static_cast<std::size_t>(xx)) * 4 + static_cast<std::size_t>(c)];
+                        static_cast<std::size_t>(xx)) *
+                           4 +
+                       static_cast<std::size_t>(c)];
         }
       }
     }
@@ -131,8 +145,10 @@ void drawBitmap(Canvas& dst, const Bitmap& src, int sx, int sy, int sw, int sh, 
             px >= src.width || py >= src.height) {
           continue;
         }
-        const std::uint8_t* p = &src.rgba[(static_cast<std::size_t>(py) * static_cast<std::size_t>(src.width) +
-                                           static_cast<std::size_t>(px)) * 4];
+        const std::uint8_t* p =
+            &src.rgba[(static_cast<std::size_t>(py) * static_cast<std::size_t>(src.width) +
+                       static_cast<std::size_t>(px)) *
+                      4];
         for (int c = 0; c < 4; ++c) s[c] = static_cast<float>(p[c]) * (1.0f / 255.0f);
       } else {
         from->sample((x + 0.5 - dx) * kx, (y + 0.5 - dy) * ky, s);

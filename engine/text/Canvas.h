@@ -54,7 +54,7 @@ struct Bitmap {
 
 // Draws src[sx, sy, sw, sh] scaled to the rectangle (dx, dy, dw, dh) of dst (fractional
 // positions allowed), tinted by `tint`, with alpha multiplied by `alpha`.
-void drawBitmap(Canvas& dst, const Bitmap& src, int sx, int sy, int sw, int sh, double dx, double dy,
-                double dw, double dh, Rgb tint, float alpha = 1.0f);
+void drawBitmap(Canvas& dst, const Bitmap& src, int sx, int sy, int sw, int sh, double dx,
+                double dy, double dw, double dh, Rgb tint, float alpha = 1.0f);
 
 }  // namespace eng

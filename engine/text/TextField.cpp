@@ -24,15 +24,21 @@ double resolutionFor(double screenScale) {
 
 void warnMissingFont(const std::string& name) {
   static std::set<std::string> warned;
-  if (warned.insert(name).second) log::warn("text: no font named \"" + name + "\"; using the fallback face");
+  if (warned.insert(name).second)
+    log::warn("text: no font named \"" + name + "\"; using the fallback face");
 }
 
 }  // namespace
 
-TextField::TextField(float width, float height, std::string text, std::string fontName, float fontSize,
-                     std::uint32_t color, bool bold)
-    : text_(std::move(text)), fontName_(std::move(fontName)), fontSize_(fontSize), color_(color & 0xFFFFFF),
-      bold_(bold), width_(std::max(0.0f, width)), height_(std::max(0.0f, height)) {}
+TextField::TextField(float width, float height, std::string text, std::string fontName,
+                     float fontSize, std::uint32_t color, bool bold)
+    : text_(std::move(text)),
+      fontName_(std::move(fontName)),
+      fontSize_(fontSize),
+      color_(color & 0xFFFFFF),
+      bold_(bold),
+      width_(std::max(0.0f, width)),
+      height_(std::max(0.0f, height)) {}
 
 TextField::~TextField() = default;
 
@@ -168,8 +174,9 @@ void TextField::rasterize(double resolution) {
     return;
   }
   const double r = img.resolution;
-  textureRect_ = Rect(static_cast<float>(img.x / r), static_cast<float>(img.y / r),
-                      static_cast<float>(img.canvas.width() / r), static_cast<float>(img.canvas.height() / r));
+  textureRect_ =
+      Rect(static_cast<float>(img.x / r), static_cast<float>(img.y / r),
+           static_cast<float>(img.canvas.width() / r), static_cast<float>(img.canvas.height() / r));
   if (texture_ && texture_->isRoot() && !texture_->disposed()) {
     texture_->setPixels(img.canvas.toPixels());  // keeps the GPU texture when the size stays
   } else {
@@ -180,7 +187,8 @@ void TextField::rasterize(double resolution) {
 void TextField::render(Painter& painter) {
   ensureLayout();
   const Matrix& m = painter.matrix();
-  const double resolution = resolutionFor(std::sqrt(std::abs(static_cast<double>(m.determinant()))));
+  const double resolution =
+      resolutionFor(std::sqrt(std::abs(static_cast<double>(m.determinant()))));
   if (rasterDirty_ || resolution != rasterResolution_) rasterize(resolution);
   if (!texture_) return;
   painter.drawTexture(*texture_, textureRect_, color_, true);
@@ -193,8 +201,8 @@ void TextField::dispose() {
 }
 
 void TextField::installButtonLabels(std::string fontName, float fontSize, std::uint32_t color) {
-  Button::setLabelFactory([fontName = std::move(fontName), fontSize, color](const std::string& text, float w,
-                                                                           float h) -> DisplayObjectPtr {
+  Button::setLabelFactory([fontName = std::move(fontName), fontSize, color](
+                              const std::string& text, float w, float h) -> DisplayObjectPtr {
     const float size = fontSize > 0 ? fontSize : std::max(12.0f, h * 0.4f);
     return std::make_shared<TextField>(w, h, text, fontName, size, color, false);
   });

@@ -39,8 +39,8 @@ class Measurer {
 
 // Greedy wrapping of one paragraph [begin, end); breaks after spaces, inside a word only when
 // the word alone is wider than the line.
-void wrapParagraph(const std::u32string& t, std::size_t begin, std::size_t end, bool wrap, double maxWidth,
-                   const Measurer& m, std::vector<Line>& out) {
+void wrapParagraph(const std::u32string& t, std::size_t begin, std::size_t end, bool wrap,
+                   double maxWidth, const Measurer& m, std::vector<Line>& out) {
   std::size_t i = begin;
   do {
     const std::size_t lineStart = i;
@@ -128,24 +128,30 @@ TextLayout layoutText(const std::u32string& text, const TextStyle& style, double
   for (const auto& l : lines) textWidth = std::max(textWidth, l.width);
   const double textHeight = static_cast<double>(lines.size()) * lm.lineHeight;
 
-  out.width = autoSize == AutoSize::Horizontal || autoSize == AutoSize::Both ? std::ceil(textWidth - kEps)
-                                                                             : boxWidth;
-  out.height = autoSize == AutoSize::Vertical || autoSize == AutoSize::Both ? std::ceil(textHeight - kEps)
-                                                                           : boxHeight;
+  out.width = autoSize == AutoSize::Horizontal || autoSize == AutoSize::Both
+                  ? std::ceil(textWidth - kEps)
+                  : boxWidth;
+  out.height = autoSize == AutoSize::Vertical || autoSize == AutoSize::Both
+                   ? std::ceil(textHeight - kEps)
+                   : boxHeight;
   out.lines = static_cast<int>(lines.size());
 
   // Whole-pixel offsets keep glyphs sharp.
   double top = 0;
-  if (vAlign == VAlign::Center) top = std::round((out.height - textHeight) / 2);
-  else if (vAlign == VAlign::Bottom) top = std::round(out.height - textHeight);
+  if (vAlign == VAlign::Center)
+    top = std::round((out.height - textHeight) / 2);
+  else if (vAlign == VAlign::Bottom)
+    top = std::round(out.height - textHeight);
 
   double minX = 0, maxX = 0;
   bool any = false;
   for (std::size_t li = 0; li < lines.size(); ++li) {
     const Line& l = lines[li];
     double x = 0;
-    if (hAlign == HAlign::Center) x = std::round((out.width - l.width) / 2);
-    else if (hAlign == HAlign::Right) x = std::round(out.width - l.width);
+    if (hAlign == HAlign::Center)
+      x = std::round((out.width - l.width) / 2);
+    else if (hAlign == HAlign::Right)
+      x = std::round(out.width - l.width);
     if (!any) minX = x, maxX = x + l.width, any = true;
     minX = std::min(minX, x);
     maxX = std::max(maxX, x + l.width);
@@ -158,7 +164,8 @@ TextLayout layoutText(const std::u32string& text, const TextStyle& style, double
       Font* f = m.fontFor(c);
       const double adv = m.step(prev, prevFont, c, f);
       // Kerning moves this glyph; its own advance moves the next one.
-      const double kern = (prev && prevFont == f && f) ? f->kerning(prev, c, style.size, style.bold) : 0.0;
+      const double kern =
+          (prev && prevFont == f && f) ? f->kerning(prev, c, style.size, style.bold) : 0.0;
       if (!isSpace(c) && f && f->hasGlyph(c)) out.glyphs.push_back({c, f, pen + kern, baseline});
       pen += adv;
       prev = c;
@@ -167,8 +174,10 @@ TextLayout layoutText(const std::u32string& text, const TextStyle& style, double
   }
   if (!any) {
     double x = 0;
-    if (hAlign == HAlign::Center) x = std::round(out.width / 2);
-    else if (hAlign == HAlign::Right) x = out.width;
+    if (hAlign == HAlign::Center)
+      x = std::round(out.width / 2);
+    else if (hAlign == HAlign::Right)
+      x = out.width;
     minX = maxX = x;
   }
   out.bounds = {minX, top, maxX - minX, textHeight};

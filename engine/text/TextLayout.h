@@ -28,7 +28,7 @@ struct TextRect {
 struct PlacedGlyph {
   char32_t codePoint = 0;
   Font* font = nullptr;
-  double x = 0;         // pen position
+  double x = 0;  // pen position
   double baseline = 0;
 };
 
@@ -36,7 +36,7 @@ struct TextLayout {
   std::vector<PlacedGlyph> glyphs;  // spaces and missing glyphs are left out
   double width = 0;                 // the box after automatic sizing
   double height = 0;
-  TextRect bounds;                  // the area the lines take inside the box
+  TextRect bounds;  // the area the lines take inside the box
   int lines = 0;
 };
 

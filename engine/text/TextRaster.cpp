@@ -13,12 +13,15 @@ TextImage rasterizeText(const TextLayout& layout, const TextStyle& style, double
   const double margin = std::ceil(style.size * 0.25) + 2;
   const double x0 = std::max(layout.bounds.x - margin, -margin) * r;
   const double y0 = std::max(layout.bounds.y - margin, -margin) * r;
-  const double x1 = std::min(layout.bounds.x + layout.bounds.width + margin, layout.width + margin) * r;
-  const double y1 = std::min(layout.bounds.y + layout.bounds.height + margin, layout.height + margin) * r;
+  const double x1 =
+      std::min(layout.bounds.x + layout.bounds.width + margin, layout.width + margin) * r;
+  const double y1 =
+      std::min(layout.bounds.y + layout.bounds.height + margin, layout.height + margin) * r;
   if (x1 <= x0 || y1 <= y0) return img;
   img.x = static_cast<int>(std::floor(x0));
   img.y = static_cast<int>(std::floor(y0));
-  img.canvas = Canvas(static_cast<int>(std::ceil(x1)) - img.x, static_cast<int>(std::ceil(y1)) - img.y);
+  img.canvas =
+      Canvas(static_cast<int>(std::ceil(x1)) - img.x, static_cast<int>(std::ceil(y1)) - img.y);
   for (const PlacedGlyph& g : layout.glyphs) {
     g.font->drawGlyph(img.canvas, g.codePoint, style.size * r, style.bold, g.x * r - img.x,
                       g.baseline * r - img.y, 0xFFFFFF);

@@ -15,7 +15,9 @@ namespace {
 constexpr std::size_t kMaxCachedGlyphs = 8192;
 constexpr int kMaxPixelSize = 1024;
 
-int pixelSize(double size) { return std::clamp(static_cast<int>(std::lround(size)), 1, kMaxPixelSize); }
+int pixelSize(double size) {
+  return std::clamp(static_cast<int>(std::lround(size)), 1, kMaxPixelSize);
+}
 
 }  // namespace
 
@@ -85,7 +87,8 @@ LineMetrics TrueTypeFace::lineMetrics(double size, bool bold) {
 double TrueTypeFace::advance(char32_t cp, double size, bool bold) {
   TTF_Font* f = sized(size, bold);
   int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
-  if (!f || TTF_GlyphMetrics32(f, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &adv) != 0) return 0;
+  if (!f || TTF_GlyphMetrics32(f, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &adv) != 0)
+    return 0;
   return adv;
 }
 
@@ -101,10 +104,12 @@ const TrueTypeFace::Glyph* TrueTypeFace::glyph(char32_t cp, double size, bool bo
   TTF_Font* f = sized(size, bold);
   if (!f) return nullptr;
   int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
-  if (TTF_GlyphMetrics32(f, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &adv) != 0) return nullptr;
+  if (TTF_GlyphMetrics32(f, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &adv) != 0)
+    return nullptr;
   if (glyphs_.size() >= kMaxCachedGlyphs) glyphs_.clear();
   Glyph& g = glyphs_[key];
-  SDL_Surface* rendered = TTF_RenderGlyph32_Blended(f, static_cast<Uint32>(cp), SDL_Color{255, 255, 255, 255});
+  SDL_Surface* rendered =
+      TTF_RenderGlyph32_Blended(f, static_cast<Uint32>(cp), SDL_Color{255, 255, 255, 255});
   if (!rendered) return &g;  // a blank glyph (space)
   SDL_Surface* s = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(rendered);
@@ -119,8 +124,10 @@ const TrueTypeFace::Glyph* TrueTypeFace::glyph(char32_t cp, double size, bool bo
   g.image.rgba.resize(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4);
   SDL_LockSurface(s);
   for (int y = 0; y < s->h; ++y) {
-    const auto* row = static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
-    std::uint8_t* dst = &g.image.rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(s->w) * 4];
+    const auto* row =
+        static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
+    std::uint8_t* dst =
+        &g.image.rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(s->w) * 4];
     for (int x = 0; x < s->w; ++x) {
       const std::uint8_t a = row[x * 4 + 3];
       dst[x * 4 + 0] = dst[x * 4 + 1] = dst[x * 4 + 2] = dst[x * 4 + 3] = a;

@@ -18,7 +18,8 @@ class TrueTypeFace final : public Font {
  public:
   // Null with a warning when the file cannot be read or is not a font.
   static std::unique_ptr<TrueTypeFace> load(const std::string& path);
-  static std::unique_ptr<TrueTypeFace> fromBytes(std::vector<unsigned char> bytes, const std::string& label);
+  static std::unique_ptr<TrueTypeFace> fromBytes(std::vector<unsigned char> bytes,
+                                                 const std::string& label);
   ~TrueTypeFace() override;
   TrueTypeFace(const TrueTypeFace&) = delete;
   TrueTypeFace& operator=(const TrueTypeFace&) = delete;
@@ -32,8 +33,8 @@ class TrueTypeFace final : public Font {
 
  private:
   struct Glyph {
-    Bitmap image;         // white, premultiplied
-    int dx = 0, dy = 0;   // image origin relative to (pen, baseline)
+    Bitmap image;        // white, premultiplied
+    int dx = 0, dy = 0;  // image origin relative to (pen, baseline)
   };
   using SizeKey = std::pair<int, bool>;
 

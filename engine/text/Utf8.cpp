@@ -31,8 +31,10 @@ std::u32string decode(std::string_view text) {
     bool good = n - i > static_cast<std::size_t>(extra);
     for (int k = 1; good && k <= extra; ++k) {
       const unsigned char cc = s[i + k];
-      if ((cc & 0xC0) != 0x80) good = false;
-      else cp = (cp << 6) | (cc & 0x3F);
+      if ((cc & 0xC0) != 0x80)
+        good = false;
+      else
+        cp = (cp << 6) | (cc & 0x3F);
     }
     // Overlong forms, surrogates and values past U+10FFFF are not text.
     if (!good || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {

@@ -166,6 +166,8 @@ TimerScheduler& timers() {
   return scheduler;
 }
 
-DelayHandle delay(double delayMs, std::function<void()> fn) { return timers().delay(delayMs, std::move(fn)); }
+DelayHandle delay(double delayMs, std::function<void()> fn) {
+  return timers().delay(delayMs, std::move(fn));
+}
 
 }  // namespace eng

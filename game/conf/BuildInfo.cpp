@@ -2,4 +2,4 @@
 
 namespace pairora {
 const char* buildVersion() { return "0.1"; }
-}
+}  // namespace pairora

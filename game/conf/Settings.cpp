@@ -24,7 +24,8 @@ std::string_view trim(std::string_view s) {
 }
 
 bool isAlnum(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
 bool isDigits(std::string_view s) {
@@ -40,7 +41,8 @@ bool hasSpaceOrControl(std::string_view s) {
 
 bool isHttpUrl(std::string_view s) {
   std::string lower(s.substr(0, 8));
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   std::size_t rest = 0;
   if (lower.rfind("https://", 0) == 0) {
     rest = 8;
@@ -54,9 +56,11 @@ bool isHttpUrl(std::string_view s) {
 
 // A key name is echoed in a message only when it looks like one (so a stray secret is not).
 std::string quotedKey(std::string_view key) {
-  const bool plain = !key.empty() && key.size() <= 32 && std::all_of(key.begin(), key.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-  });
+  const bool plain =
+      !key.empty() && key.size() <= 32 && std::all_of(key.begin(), key.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_';
+      });
   return plain ? "\"" + std::string(key) + "\"" : std::string("(not shown)");
 }
 
@@ -72,12 +76,9 @@ struct Field {
   std::string Settings::*member;
 };
 constexpr Field kFields[] = {
-    {"parse_url", &Settings::parse_url},
-    {"parse_app_id", &Settings::parse_app_id},
-    {"parse_rest_key", &Settings::parse_rest_key},
-    {"facebook_app_id", &Settings::facebook_app_id},
-    {"graph_url", &Settings::graph_url},
-    {"support_email", &Settings::support_email},
+    {"parse_url", &Settings::parse_url},           {"parse_app_id", &Settings::parse_app_id},
+    {"parse_rest_key", &Settings::parse_rest_key}, {"facebook_app_id", &Settings::facebook_app_id},
+    {"graph_url", &Settings::graph_url},           {"support_email", &Settings::support_email},
 };
 static_assert(std::size(kFields) == 6, "keys() returns one entry per field");
 
@@ -130,7 +131,8 @@ std::string validateSetting(std::string_view key, std::string_view value) {
     if (!isHttpUrl(value)) return "must be an http:// or https:// address";
   } else if (key == "support_email") {
     const auto at = value.find('@');
-    if (at == std::string_view::npos || at == 0 || at + 1 == value.size() || hasSpaceOrControl(value)) {
+    if (at == std::string_view::npos || at == 0 || at + 1 == value.size() ||
+        hasSpaceOrControl(value)) {
       return "must be an e-mail address";
     }
   } else {
@@ -145,7 +147,8 @@ std::filesystem::path settingsFilePath(const EnvLookup& env) {
     return std::filesystem::path(*xdg) / "pairora" / "settings.conf";
   }
   const auto home = env("HOME");
-  return std::filesystem::path(home ? *home : std::string(".")) / ".config" / "pairora" / "settings.conf";
+  return std::filesystem::path(home ? *home : std::string(".")) / ".config" / "pairora" /
+         "settings.conf";
 }
 
 SettingsResult parseSettingsText(std::string_view text, const std::string& fileName) {

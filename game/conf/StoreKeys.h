@@ -3,7 +3,7 @@
 // key is absent. Read them through GameHelper, which also copes with a value of the wrong type.
 namespace pairora::StoreKeys {
 
-inline constexpr const char* BGM_VOLUME = "bgmVolume";                    // number 0 or 1
+inline constexpr const char* BGM_VOLUME = "bgmVolume";                   // number 0 or 1
 inline constexpr const char* SOUND_EFFECT_VOLUME = "soundEffectVolume";  // number 0 or 1
 inline constexpr const char* VIBRATION = "vibration";                    // number 0 or 1
 inline constexpr const char* ID = "id";  // string: the player record's object id ("" for a guest)

@@ -35,7 +35,8 @@ std::vector<CardPtr> Card::drawKinds(int setNumber) {
   const int coins = static_cast<int>(2 * eng::random());
   for (int i = 0; i < coins; ++i) draw(COIN_KIND);
   if (setNumber >= 2) draw(TIME_KIND);
-  std::stable_sort(list.begin(), list.end(), [](const CardPtr& a, const CardPtr& b) { return a->rnd < b->rnd; });
+  std::stable_sort(list.begin(), list.end(),
+                   [](const CardPtr& a, const CardPtr& b) { return a->rnd < b->rnd; });
   // Half of the sets lead with a coin pair, which may then stand twice in the list.
   if (eng::random() >= 0.5) list.insert(list.begin(), find(COIN_KIND));
   list.resize(12);

@@ -23,7 +23,8 @@ class CharacterEffect {
   const std::string& name() const { return name_; }
   const std::string& text() const { return text_; }
 
-  CharacterEffect(std::string name, std::string text) : name_(std::move(name)), text_(std::move(text)) {}
+  CharacterEffect(std::string name, std::string text)
+      : name_(std::move(name)), text_(std::move(text)) {}
 
  private:
   std::string name_;
@@ -59,9 +60,9 @@ class Character : public Data {
   // The selection sound of the character ("selectTobo" ...).
   std::string selectSound() const;
 
-  Character(int id_, std::string name_, std::string assetPrefix, std::string detail, int unlockLevel,
-            std::vector<std::string> effectNames, std::vector<double> initialValues,
-            std::vector<double> valueForLevels, int levelUpCoin);
+  Character(int id_, std::string name_, std::string assetPrefix, std::string detail,
+            int unlockLevel, std::vector<std::string> effectNames,
+            std::vector<double> initialValues, std::vector<double> valueForLevels, int levelUpCoin);
 
  private:
   std::string assetPrefix_;

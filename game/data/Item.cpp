@@ -8,7 +8,10 @@
 namespace pairora {
 
 Item::Item(int id_, std::string name_, std::string tKey, int price, std::string detail)
-    : Data{id_, std::move(name_), 1}, tKey_(std::move(tKey)), price_(price), detail_(std::move(detail)) {}
+    : Data{id_, std::move(name_), 1},
+      tKey_(std::move(tKey)),
+      price_(price),
+      detail_(std::move(detail)) {}
 
 const std::vector<Item>& Item::all() {
   static const std::vector<Item> table{
@@ -48,8 +51,9 @@ const std::vector<const Item*>& Item::sellings() {
 }
 
 Item Item::create(const nlohmann::json& record) {
-  return Item(obj::readInt(record, "id"), obj::readString(record, "name"), obj::readString(record, "tKey"),
-              obj::readInt(record, "price"), obj::readString(record, "detail"));
+  return Item(obj::readInt(record, "id"), obj::readString(record, "name"),
+              obj::readString(record, "tKey"), obj::readInt(record, "price"),
+              obj::readString(record, "detail"));
 }
 
 const Item* ItemQty::item() const { return Item::find(itemID); }

@@ -1,10 +1,9 @@
 #pragma once
 // The built-in item table: the economy's counters (coins, rubies, hearts), experience and the
 // seven consumable items a player can take into a game.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "game/data/Data.h"
 

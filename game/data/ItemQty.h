@@ -1,8 +1,7 @@
 #pragma once
 // An item id with a quantity: the common form of prices (negative), gains and rewards.
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace pairora {
 

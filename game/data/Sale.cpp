@@ -9,7 +9,11 @@ constexpr int NO_PRICE = 0;
 }  // namespace
 
 Sale::Sale(std::string name_, int itemID, int qty, int priceItemID, int priceItemQty)
-    : Data{0, std::move(name_), 1}, itemID_(itemID), qty_(qty), priceItemID_(priceItemID), priceItemQty_(priceItemQty) {}
+    : Data{0, std::move(name_), 1},
+      itemID_(itemID),
+      qty_(qty),
+      priceItemID_(priceItemID),
+      priceItemQty_(priceItemQty) {}
 
 const std::vector<Sale>& Sale::forCoinShop() {
   static const std::vector<Sale> list{
@@ -35,10 +39,8 @@ const std::vector<Sale>& Sale::forHeartShop() {
 
 const std::vector<Sale>& Sale::forRubyShop() {
   static const std::vector<Sale> list{
-      {"루비 5개", Item::RUBY_ID, 5, NO_PRICE, 0},
-      {"루비 11개", Item::RUBY_ID, 11, NO_PRICE, 0},
-      {"루비 23개", Item::RUBY_ID, 23, NO_PRICE, 0},
-      {"루비 39개", Item::RUBY_ID, 39, NO_PRICE, 0},
+      {"루비 5개", Item::RUBY_ID, 5, NO_PRICE, 0},   {"루비 11개", Item::RUBY_ID, 11, NO_PRICE, 0},
+      {"루비 23개", Item::RUBY_ID, 23, NO_PRICE, 0}, {"루비 39개", Item::RUBY_ID, 39, NO_PRICE, 0},
       {"루비 56개", Item::RUBY_ID, 56, NO_PRICE, 0},
   };
   return list;

@@ -35,12 +35,15 @@ double roundRectDistance(double px, double py, double x, double y, double w, dou
 // centre: a one-pixel ramp across the edge.
 double coverage(double distance) { return std::clamp(0.5 - distance, 0.0, 1.0); }
 
-std::uint8_t channel(std::uint32_t rgb, int shift) { return static_cast<std::uint8_t>((rgb >> shift) & 0xFF); }
+std::uint8_t channel(std::uint32_t rgb, int shift) {
+  return static_cast<std::uint8_t>((rgb >> shift) & 0xFF);
+}
 
 }  // namespace
 
-eng::Pixels DisplayObjectHelper::roundRectPixels(int w, int h, std::uint32_t col, double alpha, double rounded,
-                                                 std::uint32_t lineCol, int lineThickness) {
+eng::Pixels DisplayObjectHelper::roundRectPixels(int w, int h, std::uint32_t col, double alpha,
+                                                 double rounded, std::uint32_t lineCol,
+                                                 int lineThickness) {
   eng::Pixels pixels(w, h);
   if (pixels.empty()) return pixels;
   alpha = std::clamp(std::isfinite(alpha) ? alpha : 0.0, 0.0, 1.0);
@@ -55,8 +58,10 @@ eng::Pixels DisplayObjectHelper::roundRectPixels(int w, int h, std::uint32_t col
   const double halfStroke = t / 2.0;
 
   const auto put = [&pixels](int px, int py, std::uint32_t rgb, double a) {
-    std::uint8_t* p = &pixels.data[(static_cast<std::size_t>(py) * static_cast<std::size_t>(pixels.width) +
-                                    static_cast<std::size_t>(px)) * 4];
+    std::uint8_t* p =
+        &pixels.data[(static_cast<std::size_t>(py) * static_cast<std::size_t>(pixels.width) +
+                      static_cast<std::size_t>(px)) *
+                     4];
     p[0] = channel(rgb, 16);
     p[1] = channel(rgb, 8);
     p[2] = channel(rgb, 0);
@@ -78,7 +83,9 @@ eng::Pixels DisplayObjectHelper::roundRectPixels(int w, int h, std::uint32_t col
       // The opaque stroke over the fill, on the anti-aliased rims only.
       const double outA = strokeA + fillA * (1 - strokeA);
       const auto mix = [&](int shift) {
-        const double v = (channel(lineCol, shift) * strokeA + channel(col, shift) * fillA * (1 - strokeA)) / outA;
+        const double v =
+            (channel(lineCol, shift) * strokeA + channel(col, shift) * fillA * (1 - strokeA)) /
+            outA;
         return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 255.0)));
       };
       put(px, py, (mix(16) << 16) | (mix(8) << 8) | mix(0), outA);
@@ -87,12 +94,16 @@ eng::Pixels DisplayObjectHelper::roundRectPixels(int w, int h, std::uint32_t col
   return pixels;
 }
 
-eng::TexturePtr DisplayObjectHelper::makeRoundRectTexture(int w, int h, std::uint32_t col, double alpha,
-                                                          double rounded, std::uint32_t lineCol, int lineThickness) {
-  return eng::Texture::fromPixels(roundRectPixels(w, h, col, alpha, rounded, lineCol, lineThickness), "roundRect");
+eng::TexturePtr DisplayObjectHelper::makeRoundRectTexture(int w, int h, std::uint32_t col,
+                                                          double alpha, double rounded,
+                                                          std::uint32_t lineCol,
+                                                          int lineThickness) {
+  return eng::Texture::fromPixels(
+      roundRectPixels(w, h, col, alpha, rounded, lineCol, lineThickness), "roundRect");
 }
 
-eng::TexturePtr DisplayObjectHelper::makeCostBtnTexture(AssetHelper& assetHelper, const std::string& btnAssetName,
+eng::TexturePtr DisplayObjectHelper::makeCostBtnTexture(AssetHelper& assetHelper,
+                                                        const std::string& btnAssetName,
                                                         std::optional<ItemQty> cost) {
   const eng::TexturePtr faceTexture = assetHelper.getTexture(btnAssetName);
   if (!faceTexture) return nullptr;

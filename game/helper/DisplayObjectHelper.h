@@ -18,15 +18,18 @@ struct DisplayObjectHelper {
   // A w x h texture holding a rectangle filled with col (0xRRGGBB) at alpha, its corners
   // rounded by an ellipse `rounded` wide and high. With lineThickness > 0 an opaque outline of
   // lineCol that thick is drawn, the whole stroke inside w x h. Edges are anti-aliased.
-  static eng::TexturePtr makeRoundRectTexture(int w, int h, std::uint32_t col, double alpha, double rounded = 20,
-                                              std::uint32_t lineCol = 0, int lineThickness = 0);
+  static eng::TexturePtr makeRoundRectTexture(int w, int h, std::uint32_t col, double alpha,
+                                              double rounded = 20, std::uint32_t lineCol = 0,
+                                              int lineThickness = 0);
   // The pixels of the same picture.
-  static eng::Pixels roundRectPixels(int w, int h, std::uint32_t col, double alpha, double rounded = 20,
-                                     std::uint32_t lineCol = 0, int lineThickness = 0);
+  static eng::Pixels roundRectPixels(int w, int h, std::uint32_t col, double alpha,
+                                     double rounded = 20, std::uint32_t lineCol = 0,
+                                     int lineThickness = 0);
 
   // The button face btnAssetName of assetHelper, with the cost's item icon and amount printed
   // on it when a cost is given. Null when the face is missing.
-  static eng::TexturePtr makeCostBtnTexture(AssetHelper& assetHelper, const std::string& btnAssetName,
+  static eng::TexturePtr makeCostBtnTexture(AssetHelper& assetHelper,
+                                            const std::string& btnAssetName,
                                             std::optional<ItemQty> cost = std::nullopt);
 };
 

@@ -8,7 +8,9 @@
 
 namespace pairora {
 
-eng::LocalStore& GameHelper::getLocalStore() { return eng::LocalStore::named(GameConfig::GAME_KEY); }
+eng::LocalStore& GameHelper::getLocalStore() {
+  return eng::LocalStore::named(GameConfig::GAME_KEY);
+}
 
 std::size_t GameHelper::drawIndex(std::size_t n) {
   if (n == 0) return 0;
@@ -38,11 +40,15 @@ double GameHelper::storedNumber(const std::string& key, double fallback) {
   return value.is_number() ? value.get<double>() : fallback;
 }
 
-double GameHelper::bgmVolume() { return storedNumber(StoreKeys::BGM_VOLUME, StoreKeys::DEFAULT_BGM_VOLUME); }
+double GameHelper::bgmVolume() {
+  return storedNumber(StoreKeys::BGM_VOLUME, StoreKeys::DEFAULT_BGM_VOLUME);
+}
 double GameHelper::soundEffectVolume() {
   return storedNumber(StoreKeys::SOUND_EFFECT_VOLUME, StoreKeys::DEFAULT_SOUND_EFFECT_VOLUME);
 }
-double GameHelper::vibration() { return storedNumber(StoreKeys::VIBRATION, StoreKeys::DEFAULT_VIBRATION); }
+double GameHelper::vibration() {
+  return storedNumber(StoreKeys::VIBRATION, StoreKeys::DEFAULT_VIBRATION);
+}
 
 void GameHelper::writeSetting(const std::string& key, double value) {
   auto& store = getLocalStore();

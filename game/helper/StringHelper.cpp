@@ -14,9 +14,7 @@ struct Split {
   int days, hours, minutes, seconds;
 };
 
-Split split(int time) {
-  return {time / 86400, (time / 3600) % 24, (time % 3600) / 60, time % 60};
-}
+Split split(int time) { return {time / 86400, (time / 3600) % 24, (time % 3600) / 60, time % 60}; }
 
 std::array<std::string, 4> delimiterParts(std::string_view delimiters) {
   std::array<std::string, 4> parts;
@@ -40,8 +38,8 @@ std::string StringHelper::getDigitString(double value, int digit) {
   return core::StringHelper::getDigitString(static_cast<std::int64_t>(value), digit);
 }
 
-std::string StringHelper::getTimeString(int time, std::string_view delimiters, bool useD, bool useH, bool useM,
-                                        bool useS) {
+std::string StringHelper::getTimeString(int time, std::string_view delimiters, bool useD, bool useH,
+                                        bool useM, bool useS) {
   if (time <= 0) return {};
   const Split t = split(time);
   const auto parts = delimiterParts(delimiters);
@@ -61,6 +59,8 @@ std::string StringHelper::getTimeString_2(int time) {
   return std::to_string(t.seconds) + "s";
 }
 
-std::string StringHelper::getScoreResetTimeString(int time) { return getTimeString_2(time) + " left"; }
+std::string StringHelper::getScoreResetTimeString(int time) {
+  return getTimeString_2(time) + " left";
+}
 
 }  // namespace pairora

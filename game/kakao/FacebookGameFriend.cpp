@@ -6,10 +6,11 @@
 
 namespace pairora {
 
-FacebookGameFriend::FacebookGameFriend(std::string user_id, int rank, long long best_score, std::string nickname,
-                                       bool message_blocked, long long /*last_message_time*/, long long season_score,
-                                       long long last_season_score, long long exp, nlohmann::json public_data,
-                                       bool supported_device)
+FacebookGameFriend::FacebookGameFriend(std::string user_id, int rank, long long best_score,
+                                       std::string nickname, bool message_blocked,
+                                       long long /*last_message_time*/, long long season_score,
+                                       long long last_season_score, long long exp,
+                                       nlohmann::json public_data, bool supported_device)
     : FacebookFriend(std::move(user_id), std::move(nickname), message_blocked, supported_device),
       exp_(exp),
       rank_(rank),
@@ -20,9 +21,10 @@ FacebookGameFriend::FacebookGameFriend(std::string user_id, int rank, long long 
 
 std::shared_ptr<FacebookGameFriend> FacebookGameFriend::create(const nlohmann::json& record) {
   auto f = std::make_shared<FacebookGameFriend>(
-      obj::readString(record, "user_id"), obj::readInt(record, "rank"), obj::readLong(record, "best_score"),
-      obj::readString(record, "nickname"), obj::readBool(record, "message_blocked"), 0,
-      obj::readLong(record, "season_score"), obj::readLong(record, "last_season_score"), obj::readLong(record, "exp"),
+      obj::readString(record, "user_id"), obj::readInt(record, "rank"),
+      obj::readLong(record, "best_score"), obj::readString(record, "nickname"),
+      obj::readBool(record, "message_blocked"), 0, obj::readLong(record, "season_score"),
+      obj::readLong(record, "last_season_score"), obj::readLong(record, "exp"),
       obj::readObject(record, "public_data"), obj::readBool(record, "supported_device", true));
   f->setId(obj::readString(record, "objectId", obj::readString(record, "id")));
   return f;
@@ -33,9 +35,13 @@ int FacebookGameFriend::characterID() const {
   return obj::readInt(public_data_, "characterID", 1);
 }
 
-long long FacebookGameFriend::last_message_sent_at() const { return GameHelper::lastMessageSentAt(user_id_); }
+long long FacebookGameFriend::last_message_sent_at() const {
+  return GameHelper::lastMessageSentAt(user_id_);
+}
 
-void FacebookGameFriend::recordMessageSent(long long now) const { GameHelper::setLastMessageSentAt(user_id_, now); }
+void FacebookGameFriend::recordMessageSent(long long now) const {
+  GameHelper::setLastMessageSentAt(user_id_, now);
+}
 
 bool FacebookGameFriend::canSendHeartAt(long long now) const {
   const GameInfo* info = GameInfo::current();

@@ -7,9 +7,9 @@ namespace pairora {
 class FacebookGameFriend : public FacebookFriend {
  public:
   FacebookGameFriend(std::string user_id, int rank, long long best_score, std::string nickname,
-                     bool message_blocked = false, long long last_message_time = 0, long long season_score = 0,
-                     long long last_season_score = 0, long long exp = 0, nlohmann::json public_data = nullptr,
-                     bool supported_device = true);
+                     bool message_blocked = false, long long last_message_time = 0,
+                     long long season_score = 0, long long last_season_score = 0, long long exp = 0,
+                     nlohmann::json public_data = nullptr, bool supported_device = true);
 
   // From an object with the members of the same names ("objectId" or "id" for the id).
   static std::shared_ptr<FacebookGameFriend> create(const nlohmann::json& record);

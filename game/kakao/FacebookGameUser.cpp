@@ -2,9 +2,9 @@
 
 namespace pairora {
 
-void FacebookGameUser::reset(long long exp, int heart, long long heart_regen_starts_at, int message_count,
-                             long long best_score, long long season_score, nlohmann::json private_data,
-                             nlohmann::json public_data) {
+void FacebookGameUser::reset(long long exp, int heart, long long heart_regen_starts_at,
+                             int message_count, long long best_score, long long season_score,
+                             nlohmann::json private_data, nlohmann::json public_data) {
   exp_ = exp;
   heart_ = heart;
   heart_regen_starts_at_ = heart_regen_starts_at;

@@ -9,9 +9,9 @@ class FacebookGameUser : public FacebookUser {
   using FacebookUser::FacebookUser;
 
   // Sets every game field at once.
-  void reset(long long exp = 0, int heart = 0, long long heart_regen_starts_at = 0, int message_count = 0,
-             long long best_score = 0, long long season_score = 0, nlohmann::json private_data = nullptr,
-             nlohmann::json public_data = nullptr);
+  void reset(long long exp = 0, int heart = 0, long long heart_regen_starts_at = 0,
+             int message_count = 0, long long best_score = 0, long long season_score = 0,
+             nlohmann::json private_data = nullptr, nlohmann::json public_data = nullptr);
 
   long long exp() const { return exp_; }
   void set_exp(long long v) { exp_ = v; }

@@ -18,10 +18,13 @@ std::size_t characterCount(const std::string& s) {
 }  // namespace
 
 FacebookUser::FacebookUser(std::string user_id, std::string nickname, bool message_blocked)
-    : user_id_(std::move(user_id)), nickname_(std::move(nickname)), message_blocked_(message_blocked) {}
+    : user_id_(std::move(user_id)),
+      nickname_(std::move(nickname)),
+      message_blocked_(message_blocked) {}
 
 std::shared_ptr<FacebookUser> FacebookUser::create(const nlohmann::json& record) {
-  return std::make_shared<FacebookUser>(obj::readString(record, "user_id"), obj::readString(record, "nickname"),
+  return std::make_shared<FacebookUser>(obj::readString(record, "user_id"),
+                                        obj::readString(record, "nickname"),
                                         obj::readBool(record, "message_blocked"));
 }
 

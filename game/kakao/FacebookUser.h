@@ -1,9 +1,8 @@
 #pragma once
 // A user's identity on the social network.
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace pairora {
 

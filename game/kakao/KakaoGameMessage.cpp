@@ -2,8 +2,8 @@
 
 namespace pairora {
 
-std::vector<KakaoGameMessage> KakaoGameMessage::fromMessages(const std::vector<std::string>& messages,
-                                                             const KeyIndex<FacebookGameFriend>& friends) {
+std::vector<KakaoGameMessage> KakaoGameMessage::fromMessages(
+    const std::vector<std::string>& messages, const KeyIndex<FacebookGameFriend>& friends) {
   std::vector<KakaoGameMessage> list;
   for (std::size_t i = 0; i < messages.size(); ++i) {
     auto sender = friends.findByKey(messages[i]);

@@ -8,7 +8,8 @@ namespace pairora {
 CharacterLog::CharacterLog(int characterID, int lv) : characterID_(characterID), lv_(lv) {}
 
 std::shared_ptr<CharacterLog> CharacterLog::create(const nlohmann::json& record) {
-  return std::make_shared<CharacterLog>(obj::readInt(record, "characterID"), obj::readInt(record, "lv", 1));
+  return std::make_shared<CharacterLog>(obj::readInt(record, "characterID"),
+                                        obj::readInt(record, "lv", 1));
 }
 
 const Character* CharacterLog::character() const { return Character::find(characterID_); }

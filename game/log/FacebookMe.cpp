@@ -99,9 +99,12 @@ nlohmann::json FacebookMe::toPrivateObj() const {
   for (const auto& l : itemLogIndex_.all()) itemLogs.push_back(l->toObj());
   nlohmann::json characterLogs = nlohmann::json::array();
   for (const auto& l : characterLogIndex_.all()) characterLogs.push_back(l->toObj());
-  return {{"itemLogs", std::move(itemLogs)}, {"characterLogs", std::move(characterLogs)},
-          {"timeLv", timeLv_},           {"hintLv", hintLv_},
-          {"comboLv", comboLv_},         {"feverLv", feverLv_}};
+  return {{"itemLogs", std::move(itemLogs)},
+          {"characterLogs", std::move(characterLogs)},
+          {"timeLv", timeLv_},
+          {"hintLv", hintLv_},
+          {"comboLv", comboLv_},
+          {"feverLv", feverLv_}};
 }
 
 nlohmann::json FacebookMe::toPublicObj() const { return {{"characterID", characterID_}}; }
@@ -164,8 +167,10 @@ int FacebookMe::coin() const {
 
 void FacebookMe::setItemQty(int itemID, int value) {
   // A record without the log gets one, so the change is not lost.
-  if (auto l = itemLogIndex_.findByKey(itemID)) l->setQty(value);
-  else itemLogIndex_.add(std::make_shared<ItemLog>(itemID, value));
+  if (auto l = itemLogIndex_.findByKey(itemID))
+    l->setQty(value);
+  else
+    itemLogIndex_.add(std::make_shared<ItemLog>(itemID, value));
 }
 
 void FacebookMe::setCoin(int value) { setItemQty(Item::COIN_ID, value); }
@@ -177,7 +182,9 @@ int FacebookMe::ruby() const {
 
 void FacebookMe::setRuby(int value) { setItemQty(Item::RUBY_ID, value); }
 
-CharacterLogPtr FacebookMe::characterLog() const { return characterLogIndex_.findByKey(characterID_); }
+CharacterLogPtr FacebookMe::characterLog() const {
+  return characterLogIndex_.findByKey(characterID_);
+}
 
 int FacebookMe::totalHeart() const { return totalHeartAt(Ticker::current().currentTime()); }
 
@@ -191,12 +198,18 @@ int FacebookMe::totalHeartAt(long long now) const {
   return static_cast<int>(std::min<long long>(heart_ + refilled, limit));
 }
 
-int FacebookMe::timeVal() const { return GameConfig::DEFAULT_TIME + GameConfig::ADDED_TIME * (timeLv_ - 1); }
-int FacebookMe::hintVal() const { return GameConfig::DEFAULT_HINT + GameConfig::ADDED_HINT * (hintLv_ - 1); }
+int FacebookMe::timeVal() const {
+  return GameConfig::DEFAULT_TIME + GameConfig::ADDED_TIME * (timeLv_ - 1);
+}
+int FacebookMe::hintVal() const {
+  return GameConfig::DEFAULT_HINT + GameConfig::ADDED_HINT * (hintLv_ - 1);
+}
 double FacebookMe::feverVal() const {
   return (GameConfig::DEFAULT_FEVER + GameConfig::ADDED_FEVER * (feverLv_ - 1)) * 0.1;
 }
-double FacebookMe::comboVal() const { return GameConfig::DEFAULT_COMBO + GameConfig::ADDED_COMBO * (comboLv_ - 1); }
+double FacebookMe::comboVal() const {
+  return GameConfig::DEFAULT_COMBO + GameConfig::ADDED_COMBO * (comboLv_ - 1);
+}
 
 std::vector<ItemLogPtr> FacebookMe::applyItemLogs(const std::vector<ItemQty>& pairs) {
   std::vector<ItemLogPtr> touched;
@@ -226,7 +239,8 @@ void FacebookMe::applyEquippedItems() {
   setCoin(coin() - sum);
 }
 
-bool FacebookMe::upgrade(std::function<void()> completion, const std::string& propertyLevelName, int price) {
+bool FacebookMe::upgrade(std::function<void()> completion, const std::string& propertyLevelName,
+                         int price) {
   int* level = propertyLevel(propertyLevelName);
   if (!level || coin() < price) return false;
   ++*level;

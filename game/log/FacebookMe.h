@@ -22,7 +22,9 @@
 
 namespace pairora {
 
-class FacebookMe : public FacebookGameUser, public IParseLoggable, public std::enable_shared_from_this<FacebookMe> {
+class FacebookMe : public FacebookGameUser,
+                   public IParseLoggable,
+                   public std::enable_shared_from_this<FacebookMe> {
  public:
   static constexpr const char* TIME = "time";
   static constexpr const char* HINT = "hint";

@@ -20,7 +20,9 @@ GameManager::GameManager() {
   // whose CLOSE also closes the progress window the caller was waiting behind.
   const Settings& settings = Settings::current();
   ParseManager::make(settings.parse_url, settings.parse_app_id, settings.parse_rest_key, "",
-                     [](const ParseFailure&) { UIManager::current().openWindow(std::make_shared<ErrorWindow>()); });
+                     [](const ParseFailure&) {
+                       UIManager::current().openWindow(std::make_shared<ErrorWindow>());
+                     });
 }
 
 void GameManager::update(double passedTime) {

@@ -46,8 +46,10 @@ void Main::onAddedToStage() {
 
   if (!ApplicationHelper::isWindow()) {
     if (auto* app = eng::Application::current()) {
-      deactivateId_ = app->addEventListener(eng::Application::DEACTIVATE, [this](eng::Event&) { disable(); });
-      activateId_ = app->addEventListener(eng::Application::ACTIVATE, [this](eng::Event&) { enable(); });
+      deactivateId_ =
+          app->addEventListener(eng::Application::DEACTIVATE, [this](eng::Event&) { disable(); });
+      activateId_ =
+          app->addEventListener(eng::Application::ACTIVATE, [this](eng::Event&) { enable(); });
     }
   }
 
@@ -84,7 +86,8 @@ void Main::maybeStart() {
 
 void Main::registerFrameHandler() {
   if (frameId_ != 0) return;
-  frameId_ = on<eng::EnterFrameEvent>(eng::Event::ENTER_FRAME, [this](eng::EnterFrameEvent& e) { frame(e.passedTime()); });
+  frameId_ = on<eng::EnterFrameEvent>(eng::Event::ENTER_FRAME,
+                                      [this](eng::EnterFrameEvent& e) { frame(e.passedTime()); });
 }
 
 void Main::removeFrameHandler() {

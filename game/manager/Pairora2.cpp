@@ -15,7 +15,8 @@ namespace pairora {
 
 double Pairora2::frameRateFor(const std::string& rendererDescription) {
   std::string lower = rendererDescription;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return lower.find("software") != std::string::npos ? SOFTWARE_FPS : GameConfig::FPS;
 }
 
@@ -32,7 +33,8 @@ Pairora2::Pairora2(eng::DisplayObjectContainer& stage, int screenWidth, int scre
       splash_->setSmoothing(true);
       const float scale = static_cast<float>(screenWidth) / GameConfig::GAME_WIDTH;
       splash_->setScale(scale);
-      splash_->setPosition((screenWidth - texture->width() * scale) / 2, (screenHeight - texture->height() * scale) / 2);
+      splash_->setPosition((screenWidth - texture->width() * scale) / 2,
+                           (screenHeight - texture->height() * scale) / 2);
       splash_->setTouchable(false);
       stage.addChild(splash_);
     }

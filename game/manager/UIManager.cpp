@@ -40,7 +40,8 @@ UIManager::~UIManager() { titleDelay_.cancel(); }
 
 int UIManager::gameHeightFor(int viewportWidth, int viewportHeight) {
   if (viewportWidth <= 0) return 0;
-  return static_cast<int>(static_cast<long long>(GameConfig::GAME_WIDTH) * viewportHeight / viewportWidth);
+  return static_cast<int>(static_cast<long long>(GameConfig::GAME_WIDTH) * viewportHeight /
+                          viewportWidth);
 }
 
 int UIManager::gameWidth() const { return GameConfig::GAME_WIDTH; }
@@ -138,7 +139,8 @@ void UIManager::removeAllWindows() {
 }
 
 void UIManager::openWindow(const std::shared_ptr<LoaderPanel>& window, std::optional<double> px,
-                           std::optional<double> py, const std::string& hAlign, const std::string& vAlign) {
+                           std::optional<double> py, const std::string& hAlign,
+                           const std::string& vAlign) {
   if (!window || !windowContainer_) return;
   const double x = px.value_or(-static_cast<double>(window->width()) / 2);
   const double y = py.value_or(-static_cast<double>(window->height()) / 2);
@@ -147,7 +149,8 @@ void UIManager::openWindow(const std::shared_ptr<LoaderPanel>& window, std::opti
   if (isOpen(*window)) {
     // Already open: placed again and brought to the top without leaving the stage (a window
     // in its closing fade stays open).
-    if (auto* popup = dynamic_cast<Window*>(window.get()); popup && popup->closing()) popup->cancelClose();
+    if (auto* popup = dynamic_cast<Window*>(window.get()); popup && popup->closing())
+      popup->cancelClose();
     const eng::Point at = windowContainer_->placement(x, y, h, v);
     window->setPosition(at.x, at.y);
     windowContainer_->setChildIndex(window.get(), windowContainer_->numChildren() - 1);
@@ -189,7 +192,8 @@ void UIManager::onButtonTouchBegan(eng::TouchEvent& touchEvent) {
 }
 
 const std::shared_ptr<PauseWindow>& UIManager::pauseWindow() {
-  if (!pauseWindow_) pauseWindow_ = std::make_shared<PauseWindow>(gameWidth() / 2, gameHeight() / 2);
+  if (!pauseWindow_)
+    pauseWindow_ = std::make_shared<PauseWindow>(gameWidth() / 2, gameHeight() / 2);
   return pauseWindow_;
 }
 
@@ -204,7 +208,8 @@ const std::shared_ptr<PlayerLevelUpWindow>& UIManager::playerLevelUpWindow() {
 }
 
 const std::shared_ptr<CharacterLevelUpWindow>& UIManager::characterLevelUpWindow() {
-  if (!characterLevelUpWindow_) characterLevelUpWindow_ = std::make_shared<CharacterLevelUpWindow>();
+  if (!characterLevelUpWindow_)
+    characterLevelUpWindow_ = std::make_shared<CharacterLevelUpWindow>();
   return characterLevelUpWindow_;
 }
 
@@ -219,12 +224,14 @@ const std::shared_ptr<ShopWindow>& UIManager::shopWindow() {
 }
 
 const std::shared_ptr<CharacterWindow>& UIManager::characterWindow() {
-  if (!characterWindow_) characterWindow_ = std::make_shared<CharacterWindow>(gameWidth() - 40, gameHeight() - 40);
+  if (!characterWindow_)
+    characterWindow_ = std::make_shared<CharacterWindow>(gameWidth() - 40, gameHeight() - 40);
   return characterWindow_;
 }
 
 const std::shared_ptr<ProgressWindow>& UIManager::progressWindow() {
-  if (!progressWindow_) progressWindow_ = std::make_shared<ProgressWindow>(gameWidth(), gameHeight());
+  if (!progressWindow_)
+    progressWindow_ = std::make_shared<ProgressWindow>(gameWidth(), gameHeight());
   return progressWindow_;
 }
 

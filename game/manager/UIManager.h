@@ -51,9 +51,9 @@ class UIManager : public IPageManagable {
 
   void openPage(const std::shared_ptr<Page>& page) override;
   // Centred by default; a window already open is moved to the top.
-  void openWindow(const std::shared_ptr<LoaderPanel>& window, std::optional<double> px = std::nullopt,
-                  std::optional<double> py = std::nullopt, const std::string& hAlign = "",
-                  const std::string& vAlign = "") override;
+  void openWindow(const std::shared_ptr<LoaderPanel>& window,
+                  std::optional<double> px = std::nullopt, std::optional<double> py = std::nullopt,
+                  const std::string& hAlign = "", const std::string& vAlign = "") override;
   // true opens the progress window; false closes it when it is open.
   void showProgress(bool show = true);
   void openGuestAlertWindow();

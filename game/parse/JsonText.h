@@ -1,9 +1,8 @@
 #pragma once
 // JSON text of a value for a request. Invalid UTF-8 in a text (a name from elsewhere) is
 // replaced instead of throwing.
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace pairora {
 

@@ -1,8 +1,7 @@
 #pragma once
 // One operation of a Parse batch request.
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace pairora {
 

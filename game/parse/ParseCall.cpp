@@ -19,12 +19,17 @@ constexpr double TRANSFER_LIMIT_SECONDS = 120;
 
 // A value as text (a query variable, an error's text): strings as they are, everything else as
 // JSON text.
-std::string textOf(const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : jsonText(v); }
+std::string textOf(const nlohmann::json& v) {
+  return v.is_string() ? v.get<std::string>() : jsonText(v);
+}
 
 }  // namespace
 
 ParseCall::ParseCall(ParseManager& manager, bool pooled)
-    : manager_(manager), pooled_(pooled), timeout_(TICK_MS, TIMEOUT_TICKS), backoff_(RETRY_FIRST_DELAY_MS, 1) {
+    : manager_(manager),
+      pooled_(pooled),
+      timeout_(TICK_MS, TIMEOUT_TICKS),
+      backoff_(RETRY_FIRST_DELAY_MS, 1) {
   timeout_.onComplete = [this] { onTimeout(); };
   backoff_.onTimer = [this] { send(); };
 }
@@ -41,8 +46,8 @@ double ParseCall::retryDelayMs(int n) {
 }
 
 void ParseCall::call(Completion completion, const std::string& address, const std::string& method,
-                     const nlohmann::json& params, const nlohmann::json& where, ParseFailFunc onFailure,
-                     Finished finished) {
+                     const nlohmann::json& params, const nlohmann::json& where,
+                     ParseFailFunc onFailure, Finished finished) {
   completion_ = std::move(completion);
   onFailure_ = std::move(onFailure);
   finished_ = std::move(finished);
@@ -99,8 +104,8 @@ void ParseCall::onAnswer(const eng::HttpResponse& response) {
   }
   // Parse errors carry "error" (and "code"); some internal errors carry "code" and "message"
   // with a failing status.
-  const bool isError = answer.is_object() &&
-                       (answer.contains("error") || (response.status >= 400 && answer.contains("code")));
+  const bool isError = answer.is_object() && (answer.contains("error") ||
+                                              (response.status >= 400 && answer.contains("code")));
   if (isError) {
     long long code = 0;
     if (answer.contains("code")) obj::toLong(answer["code"], code);
@@ -111,7 +116,13 @@ void ParseCall::onAnswer(const eng::HttpResponse& response) {
     } else if (code == CODE_OBJECT_NOT_FOUND) {
       finishWith(answer);
     } else {
-      fail({ParseFailure::Reason::ErrorCode, static_cast<int>(code), response.status, text, {}, 0, {}});
+      fail({ParseFailure::Reason::ErrorCode,
+            static_cast<int>(code),
+            response.status,
+            text,
+            {},
+            0,
+            {}});
     }
     return;
   }
@@ -140,8 +151,9 @@ void ParseCall::fail(ParseFailure failure) {
   failure.tries = tries_;
   ParseManager* manager = &manager_;
   std::weak_ptr<bool> managerAlive = manager_.alive_;
-  failure.retry = [manager, managerAlive, pooled = pooled_, completion = completion_, path = path_, method = method_,
-                   params = params_, where = where_, onFailure = onFailure_, finished = finished_] {
+  failure.retry = [manager, managerAlive, pooled = pooled_, completion = completion_, path = path_,
+                   method = method_, params = params_, where = where_, onFailure = onFailure_,
+                   finished = finished_] {
     auto alive = managerAlive.lock();
     if (!alive || !*alive) return;
     ParseCall& c = pooled ? manager->pooledCall() : manager->freshCall();

@@ -6,9 +6,8 @@
 // is handed to the failure handler; the completion then does not run.
 #include <functional>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/net/HttpClient.h"
 #include "engine/time/Timer.h"

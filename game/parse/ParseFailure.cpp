@@ -4,12 +4,18 @@ namespace pairora {
 
 const char* ParseFailure::reasonName(Reason reason) {
   switch (reason) {
-    case Reason::TimedOut: return "timed out";
-    case Reason::Unreachable: return "unreachable";
-    case Reason::Overloaded: return "overloaded";
-    case Reason::NotJson: return "not JSON";
-    case Reason::ErrorCode: return "error code";
-    case Reason::UnexpectedAnswer: return "unexpected answer";
+    case Reason::TimedOut:
+      return "timed out";
+    case Reason::Unreachable:
+      return "unreachable";
+    case Reason::Overloaded:
+      return "overloaded";
+    case Reason::NotJson:
+      return "not JSON";
+    case Reason::ErrorCode:
+      return "error code";
+    case Reason::UnexpectedAnswer:
+      return "unexpected answer";
   }
   return "unknown";
 }

@@ -38,11 +38,13 @@ void complete(const std::vector<ParseManager::SaveCompletion>& completions) {
 
 }  // namespace
 
-ParseManager& ParseManager::make(std::string endpoint, std::string applicationId, std::string restApiKey,
-                                 std::string sessionToken, ParseFailFunc onFailFunc) {
+ParseManager& ParseManager::make(std::string endpoint, std::string applicationId,
+                                 std::string restApiKey, std::string sessionToken,
+                                 ParseFailFunc onFailFunc) {
   if (!shared()) {
-    shared() = std::make_unique<ParseManager>(std::move(endpoint), std::move(applicationId), std::move(restApiKey),
-                                              std::move(sessionToken), std::move(onFailFunc));
+    shared() = std::make_unique<ParseManager>(std::move(endpoint), std::move(applicationId),
+                                              std::move(restApiKey), std::move(sessionToken),
+                                              std::move(onFailFunc));
   }
   return *shared();
 }
@@ -116,7 +118,8 @@ ParseCall& ParseManager::pooledCall() {
 }
 
 void ParseManager::release(ParseCall& call, bool toPool) {
-  auto it = std::find_if(active_.begin(), active_.end(), [&call](const auto& p) { return p.get() == &call; });
+  auto it = std::find_if(active_.begin(), active_.end(),
+                         [&call](const auto& p) { return p.get() == &call; });
   if (it == active_.end()) return;
   std::unique_ptr<ParseCall> owned = std::move(*it);
   active_.erase(it);
@@ -124,30 +127,36 @@ void ParseManager::release(ParseCall& call, bool toPool) {
   // A fresh call is dropped here; it is inside its own handler, which touches nothing after.
 }
 
-void ParseManager::executeCall(Completion completion, const std::string& address, const std::string& method,
-                               const nlohmann::json& params, const nlohmann::json& where, ParseFailFunc onFailure) {
+void ParseManager::executeCall(Completion completion, const std::string& address,
+                               const std::string& method, const nlohmann::json& params,
+                               const nlohmann::json& where, ParseFailFunc onFailure) {
   freshCall().call(std::move(completion), address, method, params, where, std::move(onFailure),
                    [this](ParseCall& c) { release(c, false); });
 }
 
-void ParseManager::findByID(Completion completion, const std::string& className, const std::string& id,
-                            ParseFailFunc onFailure) {
-  executeCall(std::move(completion), PARSE_API + className + "/" + id, "GET", nullptr, nullptr, std::move(onFailure));
+void ParseManager::findByID(Completion completion, const std::string& className,
+                            const std::string& id, ParseFailFunc onFailure) {
+  executeCall(std::move(completion), PARSE_API + className + "/" + id, "GET", nullptr, nullptr,
+              std::move(onFailure));
 }
 
-void ParseManager::find(Completion completion, const std::string& className, const nlohmann::json& params,
-                        const nlohmann::json& where, ParseFailFunc onFailure) {
-  executeCall(std::move(completion), PARSE_API + className, "GET", params, where, std::move(onFailure));
+void ParseManager::find(Completion completion, const std::string& className,
+                        const nlohmann::json& params, const nlohmann::json& where,
+                        ParseFailFunc onFailure) {
+  executeCall(std::move(completion), PARSE_API + className, "GET", params, where,
+              std::move(onFailure));
 }
 
-void ParseManager::findAll(ListCompletion completion, const std::string& className, const nlohmann::json& addedParams,
-                           const nlohmann::json& where, ParseFailFunc onFailure) {
-  findPage(std::make_shared<nlohmann::json>(nlohmann::json::array()), 0, std::move(completion), className, addedParams,
-           where, std::move(onFailure));
+void ParseManager::findAll(ListCompletion completion, const std::string& className,
+                           const nlohmann::json& addedParams, const nlohmann::json& where,
+                           ParseFailFunc onFailure) {
+  findPage(std::make_shared<nlohmann::json>(nlohmann::json::array()), 0, std::move(completion),
+           className, addedParams, where, std::move(onFailure));
 }
 
-void ParseManager::findPage(std::shared_ptr<nlohmann::json> gathered, int skip, ListCompletion completion,
-                            std::string className, nlohmann::json addedParams, nlohmann::json where,
+void ParseManager::findPage(std::shared_ptr<nlohmann::json> gathered, int skip,
+                            ListCompletion completion, std::string className,
+                            nlohmann::json addedParams, nlohmann::json where,
                             ParseFailFunc onFailure) {
   nlohmann::json params = {{"limit", PARSE_GET_LIMIT}, {"skip", skip}};
   if (addedParams.is_object())
@@ -161,7 +170,8 @@ void ParseManager::findPage(std::shared_ptr<nlohmann::json> gathered, int skip, 
       for (const auto& o : results) gathered->push_back(o);
     }
     if (count == static_cast<std::size_t>(PARSE_GET_LIMIT)) {
-      findPage(gathered, skip + PARSE_GET_LIMIT, completion, className, addedParams, where, onFailure);
+      findPage(gathered, skip + PARSE_GET_LIMIT, completion, className, addedParams, where,
+               onFailure);
     } else if (completion) {
       completion(*gathered);
     }
@@ -169,25 +179,29 @@ void ParseManager::findPage(std::shared_ptr<nlohmann::json> gathered, int skip, 
   find(std::move(next), className, params, where, onFailure);
 }
 
-void ParseManager::callCloudFunc(Completion completion, const std::string& functionName, const nlohmann::json& params,
-                                 ParseFailFunc onFailure) {
-  executeCall(std::move(completion), PARSE_CLOUD_CODE + functionName, "POST", params, nlohmann::json::object(),
-              std::move(onFailure));
+void ParseManager::callCloudFunc(Completion completion, const std::string& functionName,
+                                 const nlohmann::json& params, ParseFailFunc onFailure) {
+  executeCall(std::move(completion), PARSE_CLOUD_CODE + functionName, "POST", params,
+              nlohmann::json::object(), std::move(onFailure));
 }
 
-void ParseManager::batch(Completion completion, const nlohmann::json& requests, ParseFailFunc onFailure) {
-  pooledCall().call(std::move(completion), PARSE_BATCH_API, "POST", {{"requests", requests}}, nlohmann::json::object(),
-                    std::move(onFailure), [this](ParseCall& c) { release(c, true); });
+void ParseManager::batch(Completion completion, const nlohmann::json& requests,
+                         ParseFailFunc onFailure) {
+  pooledCall().call(std::move(completion), PARSE_BATCH_API, "POST", {{"requests", requests}},
+                    nlohmann::json::object(), std::move(onFailure),
+                    [this](ParseCall& c) { release(c, true); });
 }
 
 // ---- the save queue ----
 
-void ParseManager::applyLoggables(SaveCompletion completion, LoggableList&& records, ParseFailFunc onFailure) {
+void ParseManager::applyLoggables(SaveCompletion completion, LoggableList&& records,
+                                  ParseFailFunc onFailure) {
   LoggableList list = std::move(records);
   applyLoggables(std::move(completion), list, std::move(onFailure));
 }
 
-void ParseManager::applyLoggables(SaveCompletion completion, LoggableList& records, ParseFailFunc onFailure) {
+void ParseManager::applyLoggables(SaveCompletion completion, LoggableList& records,
+                                  ParseFailFunc onFailure) {
   LoggableList list = take(records);
   list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
   if (completion) {
@@ -229,13 +243,19 @@ void ParseManager::queueLoggables(LoggableList records, HandinList handins) {
 void ParseManager::executeLoggable(HandinList handins) {
   LoggableList records = take(willExecute_);
   nlohmann::json requests = nlohmann::json::array();
-  for (const auto& r : records) requests.push_back(ParseBatchHelper::convertLogToBatchObj(*r).toObj());
+  for (const auto& r : records)
+    requests.push_back(ParseBatchHelper::convertLogToBatchObj(*r).toObj());
 
   auto shared = std::make_shared<HandinList>(std::move(handins));
   auto onAnswer = [this, records, shared, requests](const nlohmann::json& answer) {
     if (!answer.is_array()) {
-      ParseFailure failure{ParseFailure::Reason::UnexpectedAnswer, 0, 200, "the batch answer is not a list",
-                           PARSE_BATCH_API, 1, {}};
+      ParseFailure failure{ParseFailure::Reason::UnexpectedAnswer,
+                           0,
+                           200,
+                           "the batch answer is not a list",
+                           PARSE_BATCH_API,
+                           1,
+                           {}};
       failSave(records, std::move(*shared), std::move(failure));
       return;
     }

@@ -11,10 +11,9 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/time/Timer.h"
 #include "game/conf/GameConfig.h"
@@ -60,14 +59,16 @@ class ParseManager {
   void findByID(Completion completion, const std::string& className, const std::string& id,
                 ParseFailFunc onFailure = {});
   // GET /1/classes/<className> with params as query variables and where as JSON text.
-  void find(Completion completion, const std::string& className, const nlohmann::json& params = nullptr,
-            const nlohmann::json& where = nullptr, ParseFailFunc onFailure = {});
+  void find(Completion completion, const std::string& className,
+            const nlohmann::json& params = nullptr, const nlohmann::json& where = nullptr,
+            ParseFailFunc onFailure = {});
   // Every matching object, fetched 1000 at a time; the completion gets one list.
-  void findAll(ListCompletion completion, const std::string& className, const nlohmann::json& addedParams = nullptr,
-               const nlohmann::json& where = nullptr, ParseFailFunc onFailure = {});
+  void findAll(ListCompletion completion, const std::string& className,
+               const nlohmann::json& addedParams = nullptr, const nlohmann::json& where = nullptr,
+               ParseFailFunc onFailure = {});
   // POST /1/functions/<functionName>; the answer's "result" carries what the function returned.
-  void callCloudFunc(Completion completion, const std::string& functionName, const nlohmann::json& params = nullptr,
-                     ParseFailFunc onFailure = {});
+  void callCloudFunc(Completion completion, const std::string& functionName,
+                     const nlohmann::json& params = nullptr, ParseFailFunc onFailure = {});
   // POST /1/batch/ with {"requests": requests}; sent with a call of the pool.
   void batch(Completion completion, const nlohmann::json& requests, ParseFailFunc onFailure = {});
   // The general request behind the others, with a fresh call. address is a path on the endpoint.
@@ -79,8 +80,10 @@ class ParseManager {
   // and the completion runs once they and any record deferred meanwhile are saved; without one
   // they are gathered for one second and sent together. When the save fails, onFailure (or
   // onFailFunc) is told; the records keep their state and their next save sends them whole.
-  void applyLoggables(SaveCompletion completion, LoggableList& records, ParseFailFunc onFailure = {});
-  void applyLoggables(SaveCompletion completion, LoggableList&& records, ParseFailFunc onFailure = {});
+  void applyLoggables(SaveCompletion completion, LoggableList& records,
+                      ParseFailFunc onFailure = {});
+  void applyLoggables(SaveCompletion completion, LoggableList&& records,
+                      ParseFailFunc onFailure = {});
 
   const std::string& sessionToken() const { return sessionToken_; }
   // Discards the call pool, so later calls carry the new token.
@@ -120,7 +123,8 @@ class ParseManager {
   void release(ParseCall& call, bool toPool);
 
   void findPage(std::shared_ptr<nlohmann::json> gathered, int skip, ListCompletion completion,
-                std::string className, nlohmann::json addedParams, nlohmann::json where, ParseFailFunc onFailure);
+                std::string className, nlohmann::json addedParams, nlohmann::json where,
+                ParseFailFunc onFailure);
 
   void queueLoggables(LoggableList records, HandinList handins);
   void executeLoggable(HandinList handins);

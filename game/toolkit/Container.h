@@ -14,7 +14,8 @@ namespace pairora {
 
 class Container : public eng::Sprite {
  public:
-  explicit Container(int gameWidth = 1, int gameHeight = 1, int parentWidth = 1, int parentHeight = 1);
+  explicit Container(int gameWidth = 1, int gameHeight = 1, int parentWidth = 1,
+                     int parentHeight = 1);
 
   int gameWidth() const { return gameWidth_; }
   int gameHeight() const { return gameHeight_; }
@@ -28,18 +29,20 @@ class Container : public eng::Sprite {
 
   // Places child on top of the other children; returns it.
   template <class T>
-  std::shared_ptr<T> add(std::shared_ptr<T> child, double px = 0, double py = 0, std::string_view hAlign = "",
-                         std::string_view vAlign = "") {
+  std::shared_ptr<T> add(std::shared_ptr<T> child, double px = 0, double py = 0,
+                         std::string_view hAlign = "", std::string_view vAlign = "") {
     place(*child, px, py, hAlign, vAlign);
     addChild(child);
     return child;
   }
 
   // Where add puts a child's origin, in pixels of this container.
-  eng::Point placement(double px, double py, std::string_view hAlign, std::string_view vAlign) const;
+  eng::Point placement(double px, double py, std::string_view hAlign,
+                       std::string_view vAlign) const;
 
  private:
-  void place(eng::DisplayObject& child, double px, double py, std::string_view hAlign, std::string_view vAlign);
+  void place(eng::DisplayObject& child, double px, double py, std::string_view hAlign,
+             std::string_view vAlign);
 
   int gameWidth_;
   int gameHeight_;

@@ -13,19 +13,23 @@ EventManager& EventManager::current() {
 }
 
 void EventManager::addTarget(const eng::EventDispatcher* eventSource) {
-  if (std::find(targets_.begin(), targets_.end(), eventSource) == targets_.end()) targets_.push_back(eventSource);
+  if (std::find(targets_.begin(), targets_.end(), eventSource) == targets_.end())
+    targets_.push_back(eventSource);
 }
 
 bool EventManager::isEventAva(const eng::EventDispatcher* eventSource) const {
-  return targets_.empty() || std::find(targets_.begin(), targets_.end(), eventSource) != targets_.end();
+  return targets_.empty() ||
+         std::find(targets_.begin(), targets_.end(), eventSource) != targets_.end();
 }
 
-void EventManager::addTouchEvent_3(eng::DisplayObject& dispObj, SelectFunc selectFunc, TouchFunc touchBeganFunc,
-                                   TouchFunc touchEndedFunc, TouchFunc touchMovedFunc) {
+void EventManager::addTouchEvent_3(eng::DisplayObject& dispObj, SelectFunc selectFunc,
+                                   TouchFunc touchBeganFunc, TouchFunc touchEndedFunc,
+                                   TouchFunc touchMovedFunc) {
   if (touchBeganFunc || touchEndedFunc || touchMovedFunc) {
     dispObj.on<eng::TouchEvent>(
-        eng::Event::TOUCH, [this, began = std::move(touchBeganFunc), ended = std::move(touchEndedFunc),
-                            moved = std::move(touchMovedFunc)](eng::TouchEvent& e) {
+        eng::Event::TOUCH,
+        [this, began = std::move(touchBeganFunc), ended = std::move(touchEndedFunc),
+         moved = std::move(touchMovedFunc)](eng::TouchEvent& e) {
           const eng::Touch* touch = e.getTouch(nullptr);
           if (touch == nullptr || !isEventAva(e.currentTarget())) return;
           switch (touch->phase) {
@@ -44,9 +48,10 @@ void EventManager::addTouchEvent_3(eng::DisplayObject& dispObj, SelectFunc selec
         });
   }
   if (dynamic_cast<eng::Button*>(&dispObj) != nullptr) {
-    dispObj.addEventListener(eng::Event::TRIGGERED, [this, select = std::move(selectFunc)](eng::Event& e) {
-      if (select && isEventAva(e.currentTarget())) select(e);
-    });
+    dispObj.addEventListener(eng::Event::TRIGGERED,
+                             [this, select = std::move(selectFunc)](eng::Event& e) {
+                               if (select && isEventAva(e.currentTarget())) select(e);
+                             });
   }
 }
 

@@ -20,8 +20,9 @@ class EventManager {
   // selectFunc gets the button's trigger (objects that are not buttons never trigger); the
   // phase functions get the touch event when the first touch of it is in their phase. Wiring
   // an object twice makes both sets run. The listeners live as long as the object.
-  void addTouchEvent_3(eng::DisplayObject& dispObj, SelectFunc selectFunc, TouchFunc touchBeganFunc = nullptr,
-                       TouchFunc touchEndedFunc = nullptr, TouchFunc touchMovedFunc = nullptr);
+  void addTouchEvent_3(eng::DisplayObject& dispObj, SelectFunc selectFunc,
+                       TouchFunc touchBeganFunc = nullptr, TouchFunc touchEndedFunc = nullptr,
+                       TouchFunc touchMovedFunc = nullptr);
 
   void addTarget(const eng::EventDispatcher* eventSource);
   void removeAllTarget() { targets_.clear(); }

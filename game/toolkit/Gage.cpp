@@ -4,7 +4,8 @@
 
 namespace pairora {
 
-Gage::Gage(int newWidth, int newHeight, double tweenDuration) : Panel(newWidth, newHeight), tweenDuration_(tweenDuration) {}
+Gage::Gage(int newWidth, int newHeight, double tweenDuration)
+    : Panel(newWidth, newHeight), tweenDuration_(tweenDuration) {}
 
 Gage::~Gage() {
   if (tween_) tween_->kill();

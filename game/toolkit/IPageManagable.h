@@ -14,7 +14,8 @@ class IPageManagable {
  public:
   virtual ~IPageManagable() = default;
   virtual void openPage(const std::shared_ptr<Page>& page) = 0;
-  virtual void openWindow(const std::shared_ptr<LoaderPanel>& window, std::optional<double> px = std::nullopt,
+  virtual void openWindow(const std::shared_ptr<LoaderPanel>& window,
+                          std::optional<double> px = std::nullopt,
                           std::optional<double> py = std::nullopt, const std::string& hAlign = "",
                           const std::string& vAlign = "") = 0;
 };

@@ -3,7 +3,6 @@
 // touches that begin and end on it. It does not tell a tap from a drag: an entry inside a
 // scroller checks the scroller's scrolled() in showTouchEnded().
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
 #include "game/toolkit/Panel.h"

@@ -6,8 +6,9 @@
 
 namespace pairora {
 
-ListSymbolContainer::ListSymbolContainer(int direction, int symbolNumInLine, int hGap, int vGap, int paddingTop,
-                                         int paddingBottom, int paddingLeft, int paddingRight)
+ListSymbolContainer::ListSymbolContainer(int direction, int symbolNumInLine, int hGap, int vGap,
+                                         int paddingTop, int paddingBottom, int paddingLeft,
+                                         int paddingRight)
     : direction_(direction),
       symbolNumInLine_(symbolNumInLine > 0 ? symbolNumInLine : 1),
       hGap_(hGap),
@@ -80,7 +81,9 @@ eng::Rect ListSymbolContainer::entriesBox() const {
   return box;
 }
 
-float ListSymbolContainer::width() const { return entriesBox().width * scaleX() + static_cast<float>(paddingRight_); }
+float ListSymbolContainer::width() const {
+  return entriesBox().width * scaleX() + static_cast<float>(paddingRight_);
+}
 float ListSymbolContainer::height() const {
   return entriesBox().height * scaleY() + static_cast<float>(paddingBottom_);
 }

@@ -3,7 +3,6 @@
 // HORIZONTAL fills columns top to bottom, columns left to right. The step between entries is
 // the size of the entry being placed, so a list assumes entries of equal size.
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/display/Sprite.h"
@@ -15,8 +14,9 @@ class ListSymbolContainer : public eng::Sprite {
   static constexpr int HORIZONTAL = 1;
   static constexpr int VERTICAL = 2;
 
-  ListSymbolContainer(int direction, int symbolNumInLine, int hGap = 0, int vGap = 0, int paddingTop = 0,
-                      int paddingBottom = 0, int paddingLeft = 0, int paddingRight = 0);
+  ListSymbolContainer(int direction, int symbolNumInLine, int hGap = 0, int vGap = 0,
+                      int paddingTop = 0, int paddingBottom = 0, int paddingLeft = 0,
+                      int paddingRight = 0);
 
   // Places the entry after the others and adds it.
   void addSymbol(const eng::DisplayObjectPtr& symbol);

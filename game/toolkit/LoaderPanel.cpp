@@ -8,7 +8,9 @@
 namespace pairora {
 
 LoaderPanel::LoaderPanel(int newWidth, int newHeight, FileList fileNames)
-    : Panel(newWidth, newHeight), assetHelper_(std::make_unique<AssetHelper>(1)), fileNames_(std::move(fileNames)) {}
+    : Panel(newWidth, newHeight),
+      assetHelper_(std::make_unique<AssetHelper>(1)),
+      fileNames_(std::move(fileNames)) {}
 
 LoaderPanel::~LoaderPanel() = default;
 

@@ -18,7 +18,8 @@ class LoaderPanel : public Panel {
   using FileList = std::optional<std::vector<std::string>>;
   static constexpr int NO_SIZE = -999;
 
-  explicit LoaderPanel(int newWidth = NO_SIZE, int newHeight = NO_SIZE, FileList fileNames = std::nullopt);
+  explicit LoaderPanel(int newWidth = NO_SIZE, int newHeight = NO_SIZE,
+                       FileList fileNames = std::nullopt);
   ~LoaderPanel() override;
 
   AssetHelper& assetHelper() const { return *assetHelper_; }

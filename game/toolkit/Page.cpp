@@ -7,8 +7,9 @@
 
 namespace pairora {
 
-Page::Page(int gameWidth, int gameHeight, int parentWidth, int parentHeight, FileList atlasFileNames,
-           FileList skeletonFileNames, const std::shared_ptr<Page>& prevPage, const std::shared_ptr<Page>& nextPage)
+Page::Page(int gameWidth, int gameHeight, int parentWidth, int parentHeight,
+           FileList atlasFileNames, FileList skeletonFileNames,
+           const std::shared_ptr<Page>& prevPage, const std::shared_ptr<Page>& nextPage)
     : Container(gameWidth, gameHeight, parentWidth, parentHeight),
       atlasFileNames_(std::move(atlasFileNames)),
       skeletonFileNames_(std::move(skeletonFileNames)),
@@ -84,7 +85,8 @@ void Page::addedToStage() {
   if (keyStage_ == nullptr) return;
   keyStageRef_ = keyStage_->weak_from_this();
   keyStageShared_ = !keyStageRef_.expired();
-  keyId_ = keyStage_->on<eng::KeyboardEvent>(eng::Event::KEY_DOWN, [this](eng::KeyboardEvent& e) { onKeyDown(e); });
+  keyId_ = keyStage_->on<eng::KeyboardEvent>(eng::Event::KEY_DOWN,
+                                             [this](eng::KeyboardEvent& e) { onKeyDown(e); });
 }
 
 void Page::stopKeys() {

@@ -26,8 +26,9 @@ class Page : public Container {
  public:
   using FileList = std::optional<std::vector<std::string>>;
 
-  Page(int gameWidth, int gameHeight, int parentWidth, int parentHeight, FileList atlasFileNames = std::nullopt,
-       FileList skeletonFileNames = std::nullopt, const std::shared_ptr<Page>& prevPage = nullptr,
+  Page(int gameWidth, int gameHeight, int parentWidth, int parentHeight,
+       FileList atlasFileNames = std::nullopt, FileList skeletonFileNames = std::nullopt,
+       const std::shared_ptr<Page>& prevPage = nullptr,
        const std::shared_ptr<Page>& nextPage = nullptr);
   ~Page() override;
 

@@ -2,7 +2,9 @@
 
 namespace pairora {
 
-Panel::Panel(int newWidth, int newHeight) : width_(newWidth), height_(newHeight) { listenForAdded(); }
+Panel::Panel(int newWidth, int newHeight) : width_(newWidth), height_(newHeight) {
+  listenForAdded();
+}
 
 Panel::~Panel() = default;
 
@@ -13,7 +15,8 @@ void Panel::listenForAdded() {
 void Panel::onAdded() {
   removeEventListener(eng::Event::ADDED_TO_STAGE, addedId_);
   addedId_ = 0;
-  removedId_ = addEventListener(eng::Event::REMOVED_FROM_STAGE, [this](eng::Event&) { onRemoved(); });
+  removedId_ =
+      addEventListener(eng::Event::REMOVED_FROM_STAGE, [this](eng::Event&) { onRemoved(); });
   addedToStage();
 }
 

@@ -16,19 +16,21 @@ namespace {
 // whose content is not built yet is still found in or out of view.
 eng::Rect boundsIn(const eng::DisplayObject& object, const eng::DisplayObject* space) {
   if (const auto* panel = dynamic_cast<const Panel*>(&object))
-    return object.getTransformationMatrix(space).transformRect(eng::Rect(0, 0, panel->width(), panel->height()));
+    return object.getTransformationMatrix(space).transformRect(
+        eng::Rect(0, 0, panel->width(), panel->height()));
   return object.getBounds(space);
 }
 
 }  // namespace
 
-Scroller::Scroller(int w, int h, int direction, int symbolNumInLine, int hGap, int vGap, int paddingLeft,
-                   int paddingTop, int paddingRight, int paddingBottom)
+Scroller::Scroller(int w, int h, int direction, int symbolNumInLine, int hGap, int vGap,
+                   int paddingLeft, int paddingTop, int paddingRight, int paddingBottom)
     : Panel(w, h),
       viewPort_(0, 0, static_cast<float>(w), static_cast<float>(h)),
       direction_(direction),
-      content_(std::make_shared<ListSymbolContainer>(direction, symbolNumInLine, hGap, vGap, paddingTop,
-                                                     paddingBottom, paddingLeft, paddingRight)) {
+      content_(std::make_shared<ListSymbolContainer>(direction, symbolNumInLine, hGap, vGap,
+                                                     paddingTop, paddingBottom, paddingLeft,
+                                                     paddingRight)) {
   setClipRect(viewPort_);
 }
 
@@ -90,7 +92,8 @@ void Scroller::scrollHolder() {
   const float view = h ? viewPort_.width : viewPort_.height;
   const float limit = 0.25f * view;
   const float lowest = view - static_cast<float>(h ? contentWidth() : contentHeight()) - limit;
-  float at = h ? contentAtDown_.x + (touchNow_.x - touchDown_.x) : contentAtDown_.y + (touchNow_.y - touchDown_.y);
+  float at = h ? contentAtDown_.x + (touchNow_.x - touchDown_.x)
+               : contentAtDown_.y + (touchNow_.y - touchDown_.y);
   if (at > limit) {
     at = limit;
   } else if (at < lowest) {

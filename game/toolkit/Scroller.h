@@ -28,8 +28,8 @@ class Scroller : public Panel {
   static constexpr double SNAP_DURATION = 0.5;
 
   // Note the order of the margins, which differs from ListSymbolContainer's.
-  Scroller(int w, int h, int direction, int symbolNumInLine, int hGap, int vGap, int paddingLeft = 0,
-           int paddingTop = 0, int paddingRight = 0, int paddingBottom = 0);
+  Scroller(int w, int h, int direction, int symbolNumInLine, int hGap, int vGap,
+           int paddingLeft = 0, int paddingTop = 0, int paddingRight = 0, int paddingBottom = 0);
   ~Scroller() override;
 
   void addSymbol(const eng::DisplayObjectPtr& symbol);
@@ -40,7 +40,9 @@ class Scroller : public Panel {
   void refreshSymbolContent();
   void hideOutSymbols();
   bool isSymbolInViewPort(const eng::DisplayObject& dispObj) const;
-  eng::DisplayObjectPtr findSymbol(const nlohmann::json& id) const { return content_->findSymbolByID(id); }
+  eng::DisplayObjectPtr findSymbol(const nlohmann::json& id) const {
+    return content_->findSymbolByID(id);
+  }
   eng::DisplayObjectPtr findSymbolAt(int idx) const { return content_->findSymbolAt(idx); }
 
   // The release step: fling by the last movement (whole units), snap inside the bounds.

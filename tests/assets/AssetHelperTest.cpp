@@ -30,8 +30,8 @@ TEST(AssetFolders, CompressedFolderFollowsTheOperatingSystem) {
     const char* atf;
   };
   const Case cases[] = {
-      {"Windows", "atf.d"}, {"Windows 10", "atf.d"}, {"Plan 9", "atf.d"}, {"", "atf.d"},
-      {"Linux", "atf.e"},   {"Linux 3.4.0", "atf.e"}, {"iPhone OS 7.1", "atf.p"}, {"iOS", "atf.p"},
+      {"Windows", "atf.d"},  {"Windows 10", "atf.d"},  {"Plan 9", "atf.d"},        {"", "atf.d"},
+      {"Linux", "atf.e"},    {"Linux 3.4.0", "atf.e"}, {"iPhone OS 7.1", "atf.p"}, {"iOS", "atf.p"},
       {"Mac OS X", "atf.p"},
   };
   for (const auto& c : cases) {
@@ -43,7 +43,8 @@ TEST(AssetFolders, CompressedFolderFollowsTheOperatingSystem) {
 TEST(AssetFolders, OnlyNamePointPngOrAtfIsAllowed) {
   EXPECT_EQ(AssetFileName::parse("ready_2.png").name, "ready_2");
   EXPECT_EQ(AssetFileName::parse("tobo_3.atf").extension, "atf");
-  for (const char* bad : {"a.b.png", "a.b.c", "noext", ".png", "a.", "a.jpg", "a.PNG", "a.png.atf"}) {
+  for (const char* bad :
+       {"a.b.png", "a.b.c", "noext", ".png", "a.", "a.jpg", "a.PNG", "a.png.atf"}) {
     try {
       AssetFileName::parse(bad);
       ADD_FAILURE() << bad << " was accepted";
@@ -55,7 +56,8 @@ TEST(AssetFolders, OnlyNamePointPngOrAtfIsAllowed) {
 
 TEST(AssetHelper, LoadsPlainAtlasesFromPngOnEveryPlatform) {
   TempPackage pkg;
-  fixtures::writeAtlas(pkg, "png", "ready_2", "png", fixtures::row({"readyBtn_new.png", "startGameBtn_new"}));
+  fixtures::writeAtlas(pkg, "png", "ready_2", "png",
+                       fixtures::row({"readyBtn_new.png", "startGameBtn_new"}));
   for (const char* os : {"Windows", "Linux", "iPhone OS"}) {
     OsScope scope(os);
     AssetHelper helper;
@@ -72,7 +74,8 @@ TEST(AssetHelper, LoadsCompressedAtlasesFromThePlatformFolder) {
   fixtures::writeAtlas(pkg, "atf.d", "tobo_3", "atf", fixtures::row({"tobo_30000", "desktop"}));
   fixtures::writeAtlas(pkg, "atf.e", "tobo_3", "atf", fixtures::row({"tobo_30000", "android"}));
   fixtures::writeAtlas(pkg, "atf.p", "tobo_3", "atf", fixtures::row({"tobo_30000", "ios"}));
-  const std::pair<const char*, const char*> cases[] = {{"Windows", "desktop"}, {"Linux", "android"}, {"iPhone OS", "ios"}};
+  const std::pair<const char*, const char*> cases[] = {
+      {"Windows", "desktop"}, {"Linux", "android"}, {"iPhone OS", "ios"}};
   for (const auto& [os, marker] : cases) {
     OsScope scope(os);
     AssetHelper helper;
@@ -123,8 +126,9 @@ TEST(AssetHelper, ABadNameRefusesTheWholeListBeforeQueuing) {
 TEST(AssetHelper, GetTextureFallbacksInOrder) {
   TempPackage pkg;
   fixtures::writeAtlas(pkg, "png", "atlas", "png",
-                       fixtures::row({"closeBtn0000", "closeBtn0001", "chargeBtn instance 1", "chargeBtn instance 10000",
-                                      "star instance 10000", "moon.png instance 1", "sun.png instance 10000",
+                       fixtures::row({"closeBtn0000", "closeBtn0001", "chargeBtn instance 1",
+                                      "chargeBtn instance 10000", "star instance 10000",
+                                      "moon.png instance 1", "sun.png instance 10000",
                                       "buyBtn_new.png", "char_b", "char_a", "exact", "exact0000"}));
   AssetHelper helper;
   ASSERT_EQ(loadNow(helper, {"atlas.png"}), 1);
@@ -133,14 +137,14 @@ TEST(AssetHelper, GetTextureFallbacksInOrder) {
     const char* found;
   };
   const Case cases[] = {
-      {"exact", "exact"},                       // 1 wins over 2
-      {"closeBtn", "closeBtn0000"},             // 2
-      {"chargeBtn", "chargeBtn instance 1"},    // 3 before 4
-      {"star", "star instance 10000"},          // 4
-      {"moon", "moon.png instance 1"},          // 5
-      {"sun", "sun.png instance 10000"},        // 6
-      {"char_", "char_a"},                      // 7: first in name order
-      {"buyBtn_new", "buyBtn_new.png"},         // 7 / 8
+      {"exact", "exact"},                     // 1 wins over 2
+      {"closeBtn", "closeBtn0000"},           // 2
+      {"chargeBtn", "chargeBtn instance 1"},  // 3 before 4
+      {"star", "star instance 10000"},        // 4
+      {"moon", "moon.png instance 1"},        // 5
+      {"sun", "sun.png instance 10000"},      // 6
+      {"char_", "char_a"},                    // 7: first in name order
+      {"buyBtn_new", "buyBtn_new.png"},       // 7 / 8
       {"buyBtn_new.png", "buyBtn_new.png"},
   };
   for (const auto& c : cases) {
@@ -228,7 +232,8 @@ TEST(AssetHelper, AnAtlasThatCannotLoadNeverCompletes) {
     std::vector<std::string> files;
     const char* logged;
   };
-  const Case cases[] = {{{"good.png", "missing.png"}, "missing.png"}, {{"broken.png"}, "broken.xml"}};
+  const Case cases[] = {{{"good.png", "missing.png"}, "missing.png"},
+                        {{"broken.png"}, "broken.xml"}};
   for (const auto& c : cases) {
     AssetHelper helper;
     LogCapture log;

@@ -10,7 +10,8 @@ namespace {
 
 std::vector<std::uint8_t> pixels(std::uint32_t w, std::uint32_t h) {
   std::vector<std::uint8_t> px(std::size_t{w} * h * 4);
-  for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<std::uint8_t>((i * 37 + i / 7) & 0xFF);
+  for (std::size_t i = 0; i < px.size(); ++i)
+    px[i] = static_cast<std::uint8_t>((i * 37 + i / 7) & 0xFF);
   return px;
 }
 
@@ -19,13 +20,17 @@ void putU32(std::vector<std::uint8_t>& f, std::size_t at, std::uint32_t v) {
 }
 
 // A file whose header is honest about a stream of `raw` bytes (used for the wrong-size case).
-std::vector<std::uint8_t> fileWithStream(std::uint32_t w, std::uint32_t h, const std::vector<std::uint8_t>& raw) {
+std::vector<std::uint8_t> fileWithStream(std::uint32_t w, std::uint32_t h,
+                                         const std::vector<std::uint8_t>& raw) {
   uLongf n = compressBound(static_cast<uLong>(raw.size()));
   std::vector<std::uint8_t> f(24 + n);
   compress(f.data() + 24, &n, raw.data(), static_cast<uLong>(raw.size()));
   f.resize(24 + n);
   std::memcpy(f.data(), "PATF", 4);
-  f[4] = 1; f[5] = 1; f[6] = 1; f[7] = 0;
+  f[4] = 1;
+  f[5] = 1;
+  f[6] = 1;
+  f[7] = 0;
   putU32(f, 8, w);
   putU32(f, 12, h);
   putU32(f, 16, static_cast<std::uint32_t>(n));
@@ -63,19 +68,76 @@ TEST(AtfCodec, DecodeRefusesDamagedFiles) {
     std::function<std::vector<std::uint8_t>()> make;
   };
   const Case cases[] = {
-      {"too short for a header", [&] { return std::vector<std::uint8_t>(good.begin(), good.begin() + 10); }},
-      {"wrong magic", [&] { auto f = good; f[0] = 'X'; return f; }},
-      {"wrong version", [&] { auto f = good; f[4] = 2; return f; }},
-      {"wrong pixel format", [&] { auto f = good; f[5] = 2; return f; }},
-      {"wrong compression", [&] { auto f = good; f[6] = 0; return f; }},
-      {"payload shorter than announced", [&] { auto f = good; f.pop_back(); return f; }},
-      {"stream too short for the size", [&] { auto f = good; putU32(f, 12, 5); return f; }},
+      {"too short for a header",
+       [&] { return std::vector<std::uint8_t>(good.begin(), good.begin() + 10); }},
+      {"wrong magic",
+       [&] {
+         auto f = good;
+         f[0] = 'X';
+         return f;
+       }},
+      {"wrong version",
+       [&] {
+         auto f = good;
+         f[4] = 2;
+         return f;
+       }},
+      {"wrong pixel format",
+       [&] {
+         auto f = good;
+         f[5] = 2;
+         return f;
+       }},
+      {"wrong compression",
+       [&] {
+         auto f = good;
+         f[6] = 0;
+         return f;
+       }},
+      {"payload shorter than announced",
+       [&] {
+         auto f = good;
+         f.pop_back();
+         return f;
+       }},
+      {"stream too short for the size",
+       [&] {
+         auto f = good;
+         putU32(f, 12, 5);
+         return f;
+       }},
       {"stream longer than the size", [&] { return fileWithStream(8, 3, px); }},
-      {"crc mismatch", [&] { auto f = good; f[20] ^= 1; return f; }},
-      {"garbage stream", [&] { auto f = good; for (std::size_t i = 24; i < f.size(); ++i) f[i] = 0x55; return f; }},
-      {"huge size with a tiny payload", [&] { auto f = good; putU32(f, 8, 16384); putU32(f, 12, 16384); return f; }},
-      {"size over the limit", [&] { auto f = good; putU32(f, 8, 100000); return f; }},
-      {"zero width", [&] { auto f = good; putU32(f, 8, 0); return f; }},
+      {"crc mismatch",
+       [&] {
+         auto f = good;
+         f[20] ^= 1;
+         return f;
+       }},
+      {"garbage stream",
+       [&] {
+         auto f = good;
+         for (std::size_t i = 24; i < f.size(); ++i) f[i] = 0x55;
+         return f;
+       }},
+      {"huge size with a tiny payload",
+       [&] {
+         auto f = good;
+         putU32(f, 8, 16384);
+         putU32(f, 12, 16384);
+         return f;
+       }},
+      {"size over the limit",
+       [&] {
+         auto f = good;
+         putU32(f, 8, 100000);
+         return f;
+       }},
+      {"zero width",
+       [&] {
+         auto f = good;
+         putU32(f, 8, 0);
+         return f;
+       }},
   };
   for (const auto& c : cases) {
     std::string error;

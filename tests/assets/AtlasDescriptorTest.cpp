@@ -38,9 +38,9 @@ TEST(AtlasDescriptor, ReadsRegionsFramesAndPivots) {
 TEST(AtlasDescriptor, RefusesBrokenDescriptors) {
   const char* cases[] = {
       "",
-      "<TextureAtlas>",                                      // not closed
-      "<Atlas><SubTexture name='a'/></Atlas>",               // wrong root
-      "<TextureAtlas><SubTexture x='0'/></TextureAtlas>",    // no name
+      "<TextureAtlas>",                                    // not closed
+      "<Atlas><SubTexture name='a'/></Atlas>",             // wrong root
+      "<TextureAtlas><SubTexture x='0'/></TextureAtlas>",  // no name
       "<TextureAtlas><SubTexture name='a' x='ten'/></TextureAtlas>",
       "<TextureAtlas><SubTexture name='a' width='-3'/></TextureAtlas>",
       "<TextureAtlas><SubTexture name='a' width='3' frameWidth='nan'/></TextureAtlas>",

@@ -35,7 +35,8 @@ std::vector<std::uint8_t> atf(const eng::Pixels& px);
 std::string atlasXml(const std::vector<Sub>& subs, const std::string& imagePath);
 
 // Writes folder/name.ext and its descriptor folder/name.xml (or the explicit descriptor path).
-void writeAtlas(const TempPackage& pkg, const std::string& folder, const std::string& name, const std::string& ext,
-                const std::vector<Sub>& subs, std::string descriptorPath = "");
+void writeAtlas(const TempPackage& pkg, const std::string& folder, const std::string& name,
+                const std::string& ext, const std::vector<Sub>& subs,
+                std::string descriptorPath = "");
 
 }  // namespace fixtures

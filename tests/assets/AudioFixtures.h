@@ -12,13 +12,28 @@ namespace fixtures {
 // Stereo 16-bit WAV at 44.1 kHz holding the given frames (left, right interleaved).
 inline std::vector<std::uint8_t> wav(const std::vector<std::int16_t>& interleaved) {
   std::vector<std::uint8_t> out;
-  auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
-  auto u16 = [&](std::uint16_t v) { out.push_back(static_cast<std::uint8_t>(v)); out.push_back(static_cast<std::uint8_t>(v >> 8)); };
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  auto u16 = [&](std::uint16_t v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
   auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
   const auto dataSize = static_cast<std::uint32_t>(interleaved.size() * 2);
-  tag("RIFF"); u32(36 + dataSize); tag("WAVE");
-  tag("fmt "); u32(16); u16(1); u16(2); u32(44100); u32(44100 * 4); u16(4); u16(16);
-  tag("data"); u32(dataSize);
+  tag("RIFF");
+  u32(36 + dataSize);
+  tag("WAVE");
+  tag("fmt ");
+  u32(16);
+  u16(1);
+  u16(2);
+  u32(44100);
+  u32(44100 * 4);
+  u16(4);
+  u16(16);
+  tag("data");
+  u32(dataSize);
   for (std::int16_t s : interleaved) u16(static_cast<std::uint16_t>(s));
   return out;
 }
@@ -32,7 +47,8 @@ inline std::vector<std::uint8_t> constantWav(std::size_t frames, std::int16_t va
 inline std::vector<std::uint8_t> oggTone(double seconds, double hz = 440) {
   gen::synth::Mono tone(static_cast<std::size_t>(seconds * gen::synth::kRate));
   for (std::size_t i = 0; i < tone.size(); ++i)
-    tone[i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / gen::synth::kRate));
+    tone[i] = static_cast<float>(
+        0.5 * std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / gen::synth::kRate));
   return gen::synth::encodeOgg(tone, 0.3f, 1);
 }
 

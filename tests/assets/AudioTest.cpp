@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -35,7 +34,8 @@ struct DriverScope {
 
 // Waits (real time, only as a bound) until the play is over.
 bool waitUntilEnded(const eng::audio::Channel& ch) {
-  for (int i = 0; i < 10000 && ch.playing(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 10000 && ch.playing(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return !ch.playing();
 }
 
@@ -96,15 +96,16 @@ TEST(Audio, OggSoundsDecodeAndPlayOnChannels) {
 
 // The disk driver writes the mix to a file, so the samples a play produced can be measured.
 TEST(Audio, MixedSamplesFollowVolumePanningStartAndLoops) {
-  const auto file = std::filesystem::temp_directory_path() / ("pairora-mix-" + std::to_string(::getpid()) + ".raw");
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("pairora-mix-" + std::to_string(::getpid()) + ".raw");
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   setenv("SDL_DISKAUDIODELAY", "1", 1);
   struct Play {
     double startMs;
     int loops;
     double volume, panning;
-    std::size_t frames;     // expected nonzero frames
-    double left, right;     // expected sample values
+    std::size_t frames;  // expected nonzero frames
+    double left, right;  // expected sample values
   };
   const Play plays[] = {
       {0, 1, 1.0, 0, 4410, 8000, 8000},

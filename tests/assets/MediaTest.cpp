@@ -14,19 +14,20 @@
 #include "game/manager/media/GameAssetManager.h"
 #include "game/manager/media/SoundManager.h"
 
+using eng::audio::SoundKind;
 using pairora::GameAssetManager;
 using pairora::SoundManager;
-using eng::audio::SoundKind;
 
 namespace {
 
 void writeSounds(const TempPackage& pkg) {
   // Two seconds of music, looped, so every piece keeps playing through a test.
-  pkg.write("/sound/sounds", eng::audio::SoundLibrary::write({
-                                 {"mainBgm", {SoundKind::Music, fixtures::constantWav(88200, 3000)}},
-                                 {"gameBgm", {SoundKind::Music, fixtures::constantWav(88200, 4000)}},
-                                 {"click", {SoundKind::Effect, fixtures::constantWav(441, 5000)}},
-                             }));
+  pkg.write("/sound/sounds",
+            eng::audio::SoundLibrary::write({
+                {"mainBgm", {SoundKind::Music, fixtures::constantWav(88200, 3000)}},
+                {"gameBgm", {SoundKind::Music, fixtures::constantWav(88200, 4000)}},
+                {"click", {SoundKind::Effect, fixtures::constantWav(441, 5000)}},
+            }));
 }
 
 // A fresh manager pair over a package written by the test, on the virtual clock.
@@ -73,8 +74,10 @@ TEST_F(Media, ASoundLibraryThatCannotLoadNeverCompletes) {
   GameAssetManager::current().reset();
   LogCapture log;
   for (const char* content : {"", "PSND broken"}) {
-    if (*content) pkg.write("/sound/sounds", content);
-    else std::filesystem::remove(pkg.dir() / "sound" / "sounds");
+    if (*content)
+      pkg.write("/sound/sounds", content);
+    else
+      std::filesystem::remove(pkg.dir() / "sound" / "sounds");
     bool loaded = false;
     GameAssetManager::current().loadSounds([&] { loaded = true; });
     eng::asset::pumpLoads();
@@ -226,8 +229,10 @@ TEST_F(Media, EffectsPlayAtTheEffectVolumeAndOverlap) {
 }
 
 TEST_F(Media, SharedAtlasesLoadTogetherOnceAndThenAtOnce) {
-  fixtures::writeAtlas(pkg, "png", "item_new", "png", fixtures::row({"item_101", "characterIcon_1"}));
-  fixtures::writeAtlas(pkg, "png", "default_asset", "png", fixtures::row({"ok_btn", "yes_btn", "mid_coin"}));
+  fixtures::writeAtlas(pkg, "png", "item_new", "png",
+                       fixtures::row({"item_101", "characterIcon_1"}));
+  fixtures::writeAtlas(pkg, "png", "default_asset", "png",
+                       fixtures::row({"ok_btn", "yes_btn", "mid_coin"}));
   auto& am = GameAssetManager::current();
   int first = 0, replaced = 0;
   am.loadAssets([&] { ++replaced; });
@@ -251,13 +256,16 @@ TEST_F(Media, BackgroundSkeletonsLoadWithoutAnyoneWaiting) {
   auto bgXml = [](const std::vector<std::string>& armatures) {
     std::string xml = "<skeleton name='s' frameRate='30'>";
     for (const auto& a : armatures)
-      xml += "<armature name='" + a + "'><bone name='root'/><slot name='sky' bone='root'><display texture='" + a +
+      xml += "<armature name='" + a +
+             "'><bone name='root'/><slot name='sky' bone='root'><display texture='" + a +
              "_sky'/></slot><animation name='0' duration='300'/></armature>";
     return xml + "</skeleton>";
   };
-  fixtures::writeAtlas(pkg, "png", "title_bg", "png", fixtures::row({"bg_sky", "ready_bg_sky"}), "/png/title_bg_texture.xml");
+  fixtures::writeAtlas(pkg, "png", "title_bg", "png", fixtures::row({"bg_sky", "ready_bg_sky"}),
+                       "/png/title_bg_texture.xml");
   pkg.write("/png/title_bg_skeleton.xml", bgXml({"bg", "ready_bg"}));
-  fixtures::writeAtlas(pkg, "png", "night_bg", "png", fixtures::row({"night_bg_sky"}), "/png/night_bg_texture.xml");
+  fixtures::writeAtlas(pkg, "png", "night_bg", "png", fixtures::row({"night_bg_sky"}),
+                       "/png/night_bg_texture.xml");
   pkg.write("/png/night_bg_skeleton.xml", bgXml({"night_bg"}));
   auto& am = GameAssetManager::current();
   am.loadBG_2();
@@ -277,13 +285,18 @@ TEST_F(Media, FontsAreRegisteredUnderTheirNames) {
   for (const char* name : {"namsan", "gamgi", "num_2", "kor"})
     std::filesystem::copy_file(face, pkg.dir() / "fonts" / (std::string(name) + ".ttf"));
   for (const char* name : {"stroke", "plain"}) {
-    pkg.write(std::string("/fonts/") + name + ".png", fixtures::png(fixtures::picture(fixtures::row({"A"}), 16, 16)));
-    pkg.write(std::string("/fonts/") + name + ".fnt",
-              std::string("<font><info face='") + name +
-                  "' size='16'/><common lineHeight='18' base='14' scaleW='16' scaleH='16' pages='1'/>"
-                  "<pages><page id='0' file='" + name + ".png'/></pages><chars count='1'>"
-                  "<char id='65' x='0' y='0' width='8' height='8' xoffset='0' yoffset='0' xadvance='9' page='0'/>"
-                  "</chars></font>");
+    pkg.write(std::string("/fonts/") + name + ".png",
+              fixtures::png(fixtures::picture(fixtures::row({"A"}), 16, 16)));
+    pkg.write(
+        std::string("/fonts/") + name + ".fnt",
+        std::string("<font><info face='") + name +
+            "' size='16'/><common lineHeight='18' base='14' scaleW='16' scaleH='16' pages='1'/>"
+            "<pages><page id='0' file='" +
+            name +
+            ".png'/></pages><chars count='1'>"
+            "<char id='65' x='0' y='0' width='8' height='8' xoffset='0' yoffset='0' xadvance='9' "
+            "page='0'/>"
+            "</chars></font>");
   }
   eng::fonts().clear();
   bool loaded = false;
@@ -291,7 +304,8 @@ TEST_F(Media, FontsAreRegisteredUnderTheirNames) {
   EXPECT_FALSE(loaded);
   eng::asset::pumpLoads();
   EXPECT_TRUE(loaded);
-  for (const char* name : {"stroke", "plain", "namsan", "gamgi", "num_2", "kor"}) EXPECT_TRUE(eng::fonts().has(name)) << name;
+  for (const char* name : {"stroke", "plain", "namsan", "gamgi", "num_2", "kor"})
+    EXPECT_TRUE(eng::fonts().has(name)) << name;
   EXPECT_EQ(eng::fonts().fallback(), eng::fonts().find("num_2"));
   eng::fonts().clear();
 }

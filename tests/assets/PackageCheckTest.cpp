@@ -2,17 +2,15 @@
 // picture a screen asks for must be in the atlas its loader reads, on every platform folder;
 // every skeleton must build with all its pictures; fonts, sounds and files must be there.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 #include <sstream>
-
-#include <unistd.h>
-
-#include <nlohmann/json.hpp>
 
 #include "LogCapture.h"
 #include "OsScope.h"
@@ -66,7 +64,8 @@ class PackageCheck : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(catalog().is_object()) << "no readable catalogue at " << kCatalog;
-    ASSERT_TRUE(std::filesystem::exists(kPackage / "manifest.json")) << "no generated package at " << kPackage;
+    ASSERT_TRUE(std::filesystem::exists(kPackage / "manifest.json"))
+        << "no generated package at " << kPackage;
     eng::package::setRoot(kPackage);
   }
   void TearDown() override { eng::package::setRoot({}); }
@@ -105,8 +104,8 @@ TEST_F(PackageCheck, EveryCataloguedPictureResolvesInItsAtlasOnEveryPlatform) {
           for (int i = 0; i < n; ++i) expected.push_back(frameName(name, i));
           for (const auto& t : helper.getTextures(name)) got.push_back(t->name());
           if (got != expected)
-            problems.push_back(where + ": frames are " + std::to_string(got.size()) + " textures, not " + name +
-                               "0000.." + expected.back());
+            problems.push_back(where + ": frames are " + std::to_string(got.size()) +
+                               " textures, not " + name + "0000.." + expected.back());
           stored = frameName(name, 0);
         }
         eng::TexturePtr original = store.getTexture(stored);
@@ -117,14 +116,15 @@ TEST_F(PackageCheck, EveryCataloguedPictureResolvesInItsAtlasOnEveryPlatform) {
         if (pic.contains("size")) {
           const int w = pic["size"][0], h = pic["size"][1];
           if (static_cast<int>(original->width()) != w || static_cast<int>(original->height()) != h)
-            problems.push_back(where + ": " + std::to_string(static_cast<int>(original->width())) + " x " +
-                               std::to_string(static_cast<int>(original->height())) + " instead of " +
-                               std::to_string(w) + " x " + std::to_string(h));
+            problems.push_back(where + ": " + std::to_string(static_cast<int>(original->width())) +
+                               " x " + std::to_string(static_cast<int>(original->height())) +
+                               " instead of " + std::to_string(w) + " x " + std::to_string(h));
         }
         for (const json& asked : pic.value("asked", json::array())) {
           auto t = helper.getTexture(asked.get<std::string>());
           if (!t || t->region() != original->region())
-            problems.push_back(where + ": asked as '" + asked.get<std::string>() + "' it does not resolve to it");
+            problems.push_back(where + ": asked as '" + asked.get<std::string>() +
+                               "' it does not resolve to it");
         }
         if (pic.value("pivot", false) && helper.getFramePivot(stored) == eng::Point(0, 0))
           problems.push_back(where + ": its frames carry no pivot");
@@ -159,8 +159,10 @@ TEST_F(PackageCheck, EverySkeletonBuildsWithAllItsPicturesAndAnimations) {
           continue;
         }
         for (const json& anim : arm.value("animations", json::array()))
-          if (!armature->hasAnimation(anim)) problems.push_back(file + ": '" + name + "' has no animation " + anim.dump());
-        if (armature->numChildren() == 0) problems.push_back(file + ": '" + name + "' shows no picture");
+          if (!armature->hasAnimation(anim))
+            problems.push_back(file + ": '" + name + "' has no animation " + anim.dump());
+        if (armature->numChildren() == 0)
+          problems.push_back(file + ": '" + name + "' shows no picture");
       }
       for (const auto& line : log.lines) problems.push_back(file + " (" + os + "): " + line);
     }
@@ -180,7 +182,8 @@ TEST_F(PackageCheck, FontsSoundsAndFilesArePresent) {
     const std::string name = f["name"];
     EXPECT_TRUE(fonts.addTrueType(name, (kPackage / "fonts" / (name + ".ttf")).string())) << name;
   }
-  for (const char* name : {"stroke", "plain", "namsan", "gamgi", "num_2", "kor"}) EXPECT_TRUE(fonts.has(name)) << name;
+  for (const char* name : {"stroke", "plain", "namsan", "gamgi", "num_2", "kor"})
+    EXPECT_TRUE(fonts.has(name)) << name;
 
   auto bytes = eng::package::readFile("/sound/sounds");
   ASSERT_TRUE(bytes) << "no sound library";
@@ -222,7 +225,8 @@ TEST_F(PackageCheck, EveryNameTheGameCodeAsksForIsInThePackage) {
     const auto ext = entry.path().extension();
     if (ext != ".cpp" && ext != ".h") continue;
     const std::string rel = std::filesystem::relative(entry.path(), kGameSources).string();
-    if (rel.starts_with("toolkit/asset") || rel.starts_with("manager/media")) continue;  // the loaders themselves
+    if (rel.starts_with("toolkit/asset") || rel.starts_with("manager/media"))
+      continue;  // the loaders themselves
     std::ifstream in(entry.path());
     std::string text;
     int lineNo = 0;
@@ -262,7 +266,9 @@ TEST_F(PackageCheck, EveryNameTheGameCodeAsksForIsInThePackage) {
              return a.helper->getTexture(name) != nullptr;
            }();
   };
-  auto classOf = [](const std::string& file) { return std::filesystem::path(file).stem().string(); };
+  auto classOf = [](const std::string& file) {
+    return std::filesystem::path(file).stem().string();
+  };
 
   std::vector<std::string> problems;
   for (const Use& use : pictures) {
@@ -275,17 +281,20 @@ TEST_F(PackageCheck, EveryNameTheGameCodeAsksForIsInThePackage) {
         if (a.file == "default_asset.png") where.push_back(&a);
       } else if (use.helper.find("itemassethelper") != std::string::npos) {
         if (a.file == "item_new.png") where.push_back(&a);
-      } else if (!shared && std::regex_search(a.loader, std::regex("\\b" + classOf(use.file) + "\\b"))) {
+      } else if (!shared &&
+                 std::regex_search(a.loader, std::regex("\\b" + classOf(use.file) + "\\b"))) {
         where.push_back(&a);
       }
     }
     if (where.empty())
       for (const Atlas& a : atlases) where.push_back(&a);
-    const bool found = std::any_of(where.begin(), where.end(), [&](const Atlas* a) { return resolves(*a, use.name); });
+    const bool found = std::any_of(where.begin(), where.end(),
+                                   [&](const Atlas* a) { return resolves(*a, use.name); });
     if (!found) {
       std::string files;
       for (const Atlas* a : where) files += (files.empty() ? "" : ", ") + a->file;
-      problems.push_back(use.file + ":" + std::to_string(use.line) + ": picture '" + use.name + "' is not in " + files);
+      problems.push_back(use.file + ":" + std::to_string(use.line) + ": picture '" + use.name +
+                         "' is not in " + files);
     }
   }
 
@@ -294,17 +303,19 @@ TEST_F(PackageCheck, EveryNameTheGameCodeAsksForIsInThePackage) {
     for (const json& arm : pkg["armatures"]) armatureNames.insert(arm["name"].get<std::string>());
   for (const Use& use : armatures)
     if (!armatureNames.count(use.name))
-      problems.push_back(use.file + ":" + std::to_string(use.line) + ": skeleton '" + use.name + "' is in no package");
+      problems.push_back(use.file + ":" + std::to_string(use.line) + ": skeleton '" + use.name +
+                         "' is in no package");
 
   auto bytes = eng::package::readFile("/sound/sounds");
   auto lib = bytes ? eng::audio::SoundLibrary::parse(*bytes) : std::nullopt;
   for (const Use& use : sounds)
     if (!lib || !lib->find(use.name))
-      problems.push_back(use.file + ":" + std::to_string(use.line) + ": sound '" + use.name + "' is not in the library");
+      problems.push_back(use.file + ":" + std::to_string(use.line) + ": sound '" + use.name +
+                         "' is not in the library");
 
   EXPECT_TRUE(problems.empty()) << oneLineEach(problems);
-  std::cout << "checked " << pictures.size() << " picture, " << armatures.size() << " skeleton and " << sounds.size()
-            << " sound names in the game's code\n";
+  std::cout << "checked " << pictures.size() << " picture, " << armatures.size() << " skeleton and "
+            << sounds.size() << " sound names in the game's code\n";
 }
 
 #ifdef PAIRORA_CHECK_GAME_BINARY
@@ -316,19 +327,27 @@ TEST_F(PackageCheck, EveryPageOpensWithoutAMissingPicture) {
   std::filesystem::create_directories(dir);
   {
     std::ofstream commands(dir / "commands");
-    commands << R"({"cmd":"advance","seconds":8})" << "\n" << R"({"cmd":"tree"})" << "\n" << R"({"cmd":"quit"})" << "\n";
+    commands << R"({"cmd":"advance","seconds":8})"
+             << "\n"
+             << R"({"cmd":"tree"})"
+             << "\n"
+             << R"({"cmd":"quit"})"
+             << "\n";
   }
   for (const char* page : {"title", "ready", "game", "bonus"}) {
     const std::filesystem::path err = dir / (std::string(page) + ".err");
-    const std::string command = std::string("PAIRORA_DATA_DIR='") + dir.string() + "' '" + PAIRORA_CHECK_GAME_BINARY +
-                                "' --driver --seed 1 --open " + page + " --package '" + kPackage.string() + "' < '" +
-                                (dir / "commands").string() + "' > /dev/null 2> '" + err.string() + "'";
+    const std::string command =
+        std::string("PAIRORA_DATA_DIR='") + dir.string() + "' '" + PAIRORA_CHECK_GAME_BINARY +
+        "' --driver --seed 1 --open " + page + " --package '" + kPackage.string() + "' < '" +
+        (dir / "commands").string() + "' > /dev/null 2> '" + err.string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << page;
     std::ifstream in(err);
     std::string line;
     while (std::getline(in, line))
-      if (line.find("no picture") != std::string::npos || line.find("cannot load") != std::string::npos ||
-          line.find("no armature") != std::string::npos || line.find("cannot decode") != std::string::npos)
+      if (line.find("no picture") != std::string::npos ||
+          line.find("cannot load") != std::string::npos ||
+          line.find("no armature") != std::string::npos ||
+          line.find("cannot decode") != std::string::npos)
         ADD_FAILURE() << page << ": " << line;
   }
   std::filesystem::remove_all(dir);

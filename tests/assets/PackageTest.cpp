@@ -55,7 +55,8 @@ TEST(BatchLoader, CompletesOnTheNextFrameNeverInsideStart) {
   EXPECT_TRUE(first.allLoaded());
   EXPECT_EQ(first.get("a")->kind, eng::asset::LoadedFile::Kind::Image);
   EXPECT_EQ(first.get("a.xml")->kind, eng::asset::LoadedFile::Kind::Bytes);
-  EXPECT_EQ(std::string(first.get("a.xml")->bytes.begin(), first.get("a.xml")->bytes.end()), "<TextureAtlas/>");
+  EXPECT_EQ(std::string(first.get("a.xml")->bytes.begin(), first.get("a.xml")->bytes.end()),
+            "<TextureAtlas/>");
   EXPECT_FALSE(second.allLoaded());
   EXPECT_FALSE(second.get("m")->error.empty());
   EXPECT_FALSE(eng::asset::loadsPending());

@@ -71,31 +71,45 @@ TEST(SkeletonHelper, PackageFilesFollowTheNamingRules) {
     UrlVars expected;
   };
   const Case cases[] = {
-      {"title_logo.png", "Windows", 1,
+      {"title_logo.png",
+       "Windows",
+       1,
        {{"/png/title_logo.png", "title_logo"},
         {"/png/title_logo_skeleton.xml", "title_logo.skeleton"},
         {"/png/title_logo_texture.xml", "title_logo.texture"}}},
-      {"title_logo.png", "iPhone OS", 2,
+      {"title_logo.png",
+       "iPhone OS",
+       2,
        {{"/png/title_logo.png", "title_logo"},
         {"/png/title_logo_skeleton.xml", "title_logo.skeleton"},
         {"/png/title_logo_texture.xml", "title_logo.texture"}}},
-      {"s_npc_tobo.atf", "Linux", 1,
+      {"s_npc_tobo.atf",
+       "Linux",
+       1,
        {{"/atf.e/s_npc_tobo.atf", "s_npc_tobo"},
         {"/atf.e/s_npc_tobo_skeleton.xml", "s_npc_tobo.skeleton"},
         {"/atf.e/s_npc_tobo_texture.xml", "s_npc_tobo.texture"}}},
-      {"gameEffect.atf", "iPhone OS", 1,
+      {"gameEffect.atf",
+       "iPhone OS",
+       1,
        {{"/atf.p/gameEffect.atf", "gameEffect"},
         {"/atf.p/gameEffect/skeleton.xml", "gameEffect.skeleton"},
         {"/atf.p/gameEffect/texture.xml", "gameEffect.texture"}}},
-      {"gameEffect.atf", "Windows", 1,
+      {"gameEffect.atf",
+       "Windows",
+       1,
        {{"/atf.d/gameEffect.atf", "gameEffect"},
         {"/atf.d/gameEffect/skeleton.xml", "gameEffect.skeleton"},
         {"/atf.d/gameEffect/texture.xml", "gameEffect.texture"}}},
-      {"gameEffect.atf", "Linux", 0.5,
+      {"gameEffect.atf",
+       "Linux",
+       0.5,
        {{"/atf.e/gameEffect.atf", "gameEffect"},
         {"/atf.e/gameEffect/skeleton.1.xml", "gameEffect.skeleton"},
         {"/atf.e/gameEffect/texture.xml", "gameEffect.texture"}}},
-      {"s_npc_kemi.atf", "Linux", 0.5,
+      {"s_npc_kemi.atf",
+       "Linux",
+       0.5,
        {{"/atf.e/s_npc_kemi.atf", "s_npc_kemi"},
         {"/atf.e/s_npc_kemi_skeleton_1.xml", "s_npc_kemi.skeleton"},
         {"/atf.e/s_npc_kemi_texture.xml", "s_npc_kemi.texture"}}},
@@ -107,7 +121,8 @@ TEST(SkeletonHelper, PackageFilesFollowTheNamingRules) {
 
 TEST(SkeletonHelper, LoadsAPlainPackageAndBuildsItsArmature) {
   TempPackage pkg;
-  writeLogoPackage(pkg, "png", "png", "/png/title_logo_skeleton.xml", "/png/title_logo_texture.xml");
+  writeLogoPackage(pkg, "png", "png", "/png/title_logo_skeleton.xml",
+                   "/png/title_logo_texture.xml");
   SkeletonHelper helper;
   LogCapture log;
   ASSERT_EQ(loadNow(helper, {"title_logo.png"}), 1);
@@ -135,18 +150,21 @@ TEST(SkeletonHelper, LoadsAPlainPackageAndBuildsItsArmature) {
 
 TEST(SkeletonHelper, LoadsCompressedPackagesFromTheirFolders) {
   TempPackage pkg;
-  writeLogoPackage(pkg, "atf.e", "atf", "/atf.e/title_logo/skeleton.xml", "/atf.e/title_logo/texture.xml");
+  writeLogoPackage(pkg, "atf.e", "atf", "/atf.e/title_logo/skeleton.xml",
+                   "/atf.e/title_logo/texture.xml");
   OsScope os("Linux");
   SkeletonHelper helper;
   ASSERT_EQ(loadNow(helper, {"title_logo.atf"}), 1);
   auto logo = helper.factory().buildArmature("title_logo", "title_logo");
   ASSERT_TRUE(logo);
-  EXPECT_EQ(logo->slotImage("shine")->texture()->pixels().at(2, 2), fixtures::colourOf("logo_shine"));
+  EXPECT_EQ(logo->slotImage("shine")->texture()->pixels().at(2, 2),
+            fixtures::colourOf("logo_shine"));
 }
 
 TEST(SkeletonHelper, APackageThatCannotLoadNeverCompletes) {
   TempPackage pkg;
-  writeLogoPackage(pkg, "png", "png", "/png/title_logo_skeleton.xml", "/png/title_logo_texture.xml");
+  writeLogoPackage(pkg, "png", "png", "/png/title_logo_skeleton.xml",
+                   "/png/title_logo_texture.xml");
   pkg.write("/png/bad_skeleton.xml", "<skeleton><armature/></skeleton>");
   pkg.write("/png/bad_texture.xml", "<TextureAtlas/>");
   pkg.write("/png/bad.png", fixtures::png(fixtures::picture({}, 4, 4)));
@@ -178,7 +196,8 @@ TEST(SkeletonHelper, LoadBynariesCompletesTheBatchOnAFrame) {
 // The runtime, driven by the skeleton clock: bones go where the keyframes put them.
 TEST(Armature, PlaysOnTheSkeletonClockAndPutsBonesOnTheirKeyframes) {
   TempPackage pkg;
-  writeLogoPackage(pkg, "png", "png", "/png/title_logo_skeleton.xml", "/png/title_logo_texture.xml");
+  writeLogoPackage(pkg, "png", "png", "/png/title_logo_skeleton.xml",
+                   "/png/title_logo_texture.xml");
   SkeletonHelper helper;
   ASSERT_EQ(loadNow(helper, {"title_logo.png"}), 1);
   auto logo = helper.factory().buildArmature("title_logo");
@@ -201,8 +220,8 @@ TEST(Armature, PlaysOnTheSkeletonClockAndPutsBonesOnTheirKeyframes) {
   // 30 frames per second: 1/6 s is 5 frames.
   const Step steps[] = {
       {1.0 / 6, -50, 27.0711f, -42.9289f, 0.5f},  // halfway down and turned 45 degrees
-      {1.0 / 6, 0, 20, 10, 1.0f},      // frame 10: turned 90 degrees, the shine now hangs below
-      {1.0 / 6, 0, 20, 10, 1.0f},      // holds (no tween on the last frame)
+      {1.0 / 6, 0, 20, 10, 1.0f},  // frame 10: turned 90 degrees, the shine now hangs below
+      {1.0 / 6, 0, 20, 10, 1.0f},  // holds (no tween on the last frame)
   };
   for (const auto& s : steps) {
     clock.advanceTime(s.seconds);
@@ -234,7 +253,7 @@ TEST(Armature, PlaysOnTheSkeletonClockAndPutsBonesOnTheirKeyframes) {
   logo->setTimeScale(10);
   clock.advanceTime(0.05);  // 15 frames: half a turn
   EXPECT_NEAR(logo->boneMatrix("root").a, -1, 1e-4);
-  clock.advanceTime(0.2);   // 60 more: two more turns, 75 in all
+  clock.advanceTime(0.2);  // 60 more: two more turns, 75 in all
   EXPECT_EQ(events, (std::vector<std::string>{"start", "start", "start"}));
   EXPECT_NEAR(logo->currentFrame(), 15, 1e-9);
   EXPECT_TRUE(logo->isPlaying());
@@ -251,7 +270,8 @@ TEST(Armature, PlaysOnTheSkeletonClockAndPutsBonesOnTheirKeyframes) {
 
 TEST(Armature, ACallbackMayDisposeTheArmature) {
   TempPackage pkg;
-  writeLogoPackage(pkg, "png", "png", "/png/title_logo_skeleton.xml", "/png/title_logo_texture.xml");
+  writeLogoPackage(pkg, "png", "png", "/png/title_logo_skeleton.xml",
+                   "/png/title_logo_texture.xml");
   SkeletonHelper helper;
   ASSERT_EQ(loadNow(helper, {"title_logo.png"}), 1);
   auto logo = helper.factory().buildArmature("title_logo");
@@ -274,7 +294,8 @@ TEST(Armature, ACallbackMayDisposeTheArmature) {
 // Drawn, the pictures sit where their bones and pivots put them, turned the bones' way.
 TEST(Armature, DrawsItsSlotPicturesOnTheirBones) {
   TempPackage pkg;
-  writeLogoPackage(pkg, "png", "png", "/png/title_logo_skeleton.xml", "/png/title_logo_texture.xml");
+  writeLogoPackage(pkg, "png", "png", "/png/title_logo_skeleton.xml",
+                   "/png/title_logo_texture.xml");
   SkeletonHelper helper;
   ASSERT_EQ(loadNow(helper, {"title_logo.png"}), 1);
   auto logo = helper.factory().buildArmature("title_logo");
@@ -285,7 +306,8 @@ TEST(Armature, DrawsItsSlotPicturesOnTheirBones) {
     target->draw(*logo, &place);
     return target->pixels();
   };
-  const std::uint32_t back = fixtures::colourOf("logo_back"), shine = fixtures::colourOf("logo_shine");
+  const std::uint32_t back = fixtures::colourOf("logo_back"),
+                      shine = fixtures::colourOf("logo_shine");
   // Rest pose (every alpha 1): the back picture (8 x 8, pivot at its centre) around the logo
   // bone (20, -100), the shine picture from its bone's origin 10 to the right.
   auto rest = draw();

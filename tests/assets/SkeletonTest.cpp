@@ -76,7 +76,8 @@ TEST(SkeletonXml, ReadsBonesSlotsAnimationsAndLabels) {
 
 TEST(SkeletonXml, RefusesInconsistentDescriptions) {
   auto wrap = [](const std::string& body) {
-    return "<skeleton name='s' frameRate='30'><armature name='a'><bone name='root'/>" + body + "</armature></skeleton>";
+    return "<skeleton name='s' frameRate='30'><armature name='a'><bone name='root'/>" + body +
+           "</armature></skeleton>";
   };
   const std::string cases[] = {
       "<skeleton",
@@ -93,8 +94,10 @@ TEST(SkeletonXml, RefusesInconsistentDescriptions) {
       wrap("<animation name='0'><timeline slot='noslot'/></animation>"),
       wrap("<animation name='0'><timeline/></animation>"),
       wrap("<animation name='0' duration='-1'/>"),
-      wrap("<animation name='0'><timeline bone='root'><frame duration='-2'/></timeline></animation>"),
-      wrap("<slot name='s' bone='root'/><animation name='0'><timeline slot='s'><frame alpha='1.5'/></timeline></animation>"),
+      wrap("<animation name='0'><timeline bone='root'><frame "
+           "duration='-2'/></timeline></animation>"),
+      wrap("<slot name='s' bone='root'/><animation name='0'><timeline slot='s'><frame "
+           "alpha='1.5'/></timeline></animation>"),
       wrap("<animation name='0' duration='10'><label frame='11' name='x'/></animation>"),
       wrap("<animation name='0'/><animation name='0'/>"),
       "<skeleton><armature name='a'/><armature name='a'/></skeleton>",
@@ -107,10 +110,13 @@ TEST(SkeletonXml, RefusesInconsistentDescriptions) {
 }
 
 TEST(SkeletonPose, EasesBendTheProgressAsDocumented) {
-  struct Case { double p, ease, expected; };
+  struct Case {
+    double p, ease, expected;
+  };
   const Case cases[] = {{0.5, 0, 0.5}, {0.5, 1, 0.75}, {0.5, -1, 0.25}, {0.5, 0.5, 0.625},
-                        {0, 1, 0}, {1, -1, 1}, {1.5, 0, 1}, {0.5, 7, 0.75}};
-  for (const auto& c : cases) EXPECT_NEAR(sk::easeProgress(c.p, c.ease), c.expected, 1e-12) << c.p << " " << c.ease;
+                        {0, 1, 0},     {1, -1, 1},     {1.5, 0, 1},     {0.5, 7, 0.75}};
+  for (const auto& c : cases)
+    EXPECT_NEAR(sk::easeProgress(c.p, c.ease), c.expected, 1e-12) << c.p << " " << c.ease;
 }
 
 TEST(SkeletonPose, KeyframesTweenHoldAndEnd) {
@@ -118,14 +124,14 @@ TEST(SkeletonPose, KeyframesTweenHoldAndEnd) {
   const auto& wave = *data.armature("arm")->animation("wave");
   const auto& root = wave.boneTimelines[0].frames;
   const auto& upper = wave.boneTimelines[1].frames;
-  struct Case { double t, rootX, upperRotation, upperScaleY; };
+  struct Case {
+    double t, rootX, upperRotation, upperScaleY;
+  };
   const Case cases[] = {
-      {0, 0, 0, 1},
-      {5, 10, 0, 1},       // linear tween halfway; the upper bone holds (no tween)
-      {10, 20, -90, 0.5},
-      {15, 35, -90, 0.5},  // ease out: 0.75 of the way from 20 to 40
-      {20, 40, -90, 0.5},  // the closing frame
-      {99, 40, -90, 0.5},  // past the end the last values hold
+      {0, 0, 0, 1},       {5, 10, 0, 1},  // linear tween halfway; the upper bone holds (no tween)
+      {10, 20, -90, 0.5}, {15, 35, -90, 0.5},  // ease out: 0.75 of the way from 20 to 40
+      {20, 40, -90, 0.5},                      // the closing frame
+      {99, 40, -90, 0.5},                      // past the end the last values hold
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.t);

@@ -47,19 +47,53 @@ TEST(SoundLibrary, RefusesDamagedFiles) {
   };
   const Case cases[] = {
       {"empty", [] { return std::vector<std::uint8_t>{}; }},
-      {"wrong magic", [&] { auto f = good; f[1] = 'X'; return f; }},
-      {"wrong version", [&] { auto f = good; putU32(f, 4, 2); return f; }},
-      {"count beyond the file", [&] { auto f = good; putU32(f, 8, 0x10000000); return f; }},
-      {"table cut short", [&] { return std::vector<std::uint8_t>(good.begin(), good.begin() + 22); }},
-      {"unknown kind", [&] { auto f = good; f[19] = 9; return f; }},
-      {"offset outside", [&] { auto f = good; putU32(f, 20, static_cast<std::uint32_t>(good.size() + 1)); return f; }},
-      {"size outside", [&] { auto f = good; putU32(f, 24, 0xFFFFFFF0u); return f; }},
-      {"empty name", [&] {
+      {"wrong magic",
+       [&] {
+         auto f = good;
+         f[1] = 'X';
+         return f;
+       }},
+      {"wrong version",
+       [&] {
+         auto f = good;
+         putU32(f, 4, 2);
+         return f;
+       }},
+      {"count beyond the file",
+       [&] {
+         auto f = good;
+         putU32(f, 8, 0x10000000);
+         return f;
+       }},
+      {"table cut short",
+       [&] { return std::vector<std::uint8_t>(good.begin(), good.begin() + 22); }},
+      {"unknown kind",
+       [&] {
+         auto f = good;
+         f[19] = 9;
+         return f;
+       }},
+      {"offset outside",
+       [&] {
+         auto f = good;
+         putU32(f, 20, static_cast<std::uint32_t>(good.size() + 1));
+         return f;
+       }},
+      {"size outside",
+       [&] {
+         auto f = good;
+         putU32(f, 24, 0xFFFFFFF0u);
+         return f;
+       }},
+      {"empty name",
+       [&] {
          return SoundLibrary::write({{"", {SoundKind::Effect, {1}}}});
        }},
-      {"repeated name", [] {
+      {"repeated name",
+       [] {
          // "click" and "clicz" sit side by side; the second becomes "click" too.
-         auto f = SoundLibrary::write({{"click", {SoundKind::Effect, {1}}}, {"clicz", {SoundKind::Effect, {2}}}});
+         auto f = SoundLibrary::write(
+             {{"click", {SoundKind::Effect, {1}}}, {"clicz", {SoundKind::Effect, {2}}}});
          f[34] = 'k';
          return f;
        }},

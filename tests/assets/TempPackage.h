@@ -1,14 +1,14 @@
 #pragma once
 // A small package written by a test into a fresh temporary folder, made the package root for
 // the test's lifetime and removed afterwards.
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <unistd.h>
 
 #include "engine/asset/Package.h"
 
@@ -36,10 +36,12 @@ class TempPackage {
     write(packagePath, std::vector<std::uint8_t>(content.begin(), content.end()));
   }
   void write(std::string_view packagePath, const std::vector<std::uint8_t>& content) const {
-    std::filesystem::path p = dir_ / std::filesystem::path(std::string(packagePath)).relative_path();
+    std::filesystem::path p =
+        dir_ / std::filesystem::path(std::string(packagePath)).relative_path();
     std::filesystem::create_directories(p.parent_path());
     std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+    out.write(reinterpret_cast<const char*>(content.data()),
+              static_cast<std::streamsize>(content.size()));
   }
 
  private:

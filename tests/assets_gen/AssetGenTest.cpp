@@ -1,18 +1,18 @@
 // The generated package: its manifest tells the truth about every file, the layout matches the
 // catalogue, compressed textures read back, and the generator is deterministic.
-#include "core/Package.h"
-#include "core/Sha256.h"
-
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+
+#include "core/Package.h"
+#include "core/Sha256.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -44,15 +44,17 @@ std::set<std::string> manifestPaths() {
 }
 
 uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
-  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+         uint32_t(b[at + 3]) << 24;
 }
 
 int run(const std::string& args) {
-  std::string cmd = std::string("\"") + ASSETGEN_EXE + "\" --catalog \"" + ASSETGEN_CATALOG + "\" " + args + " > /dev/null 2>&1";
+  std::string cmd = std::string("\"") + ASSETGEN_EXE + "\" --catalog \"" + ASSETGEN_CATALOG +
+                    "\" " + args + " > /dev/null 2>&1";
   return std::system(cmd.c_str());
 }
 
-} // namespace
+}  // namespace
 
 TEST(AssetPackage, ManifestListsEveryFileWithItsSizeAndHash) {
   ASSERT_TRUE(manifest().is_object()) << "no manifest in " << kPackage;
@@ -81,10 +83,12 @@ TEST(AssetPackage, LayoutFollowsTheCatalogue) {
   for (const auto& a : catalog().at("atlases")) {
     std::string file = a.at("file"), name = file.substr(0, file.find('.'));
     if (file.ends_with(".png")) {
-      EXPECT_TRUE(files.count("png/" + name + ".png") && files.count("png/" + name + ".xml")) << file;
+      EXPECT_TRUE(files.count("png/" + name + ".png") && files.count("png/" + name + ".xml"))
+          << file;
     } else {
       for (const char* dir : {"atf.d", "atf.e", "atf.p"})
-        EXPECT_TRUE(files.count(std::string(dir) + "/" + name + ".atf") && files.count(std::string(dir) + "/" + name + ".xml"))
+        EXPECT_TRUE(files.count(std::string(dir) + "/" + name + ".atf") &&
+                    files.count(std::string(dir) + "/" + name + ".xml"))
             << file << " in " << dir;
     }
   }
@@ -94,7 +98,8 @@ TEST(AssetPackage, LayoutFollowsTheCatalogue) {
       EXPECT_TRUE(files.count("png/" + name + part)) << name + part;
   }
   for (const auto& f : catalog().at("fonts").at("bitmap"))
-    for (const char* ext : {".png", ".fnt"}) EXPECT_TRUE(files.count("fonts/" + f.at("name").get<std::string>() + ext));
+    for (const char* ext : {".png", ".fnt"})
+      EXPECT_TRUE(files.count("fonts/" + f.at("name").get<std::string>() + ext));
   for (const auto& f : catalog().at("fonts").at("truetype"))
     EXPECT_TRUE(files.count("fonts/" + f.at("name").get<std::string>() + ".ttf"));
   for (const auto& f : catalog().at("files"))
@@ -114,7 +119,8 @@ TEST(AssetPackage, SoundLibraryHoldsEveryCataloguedSoundAsOggVorbis) {
   for (uint32_t i = 0; i < count; ++i) {
     ASSERT_LE(p + 2, lib.size());
     size_t len = lib[p] | size_t(lib[p + 1]) << 8;
-    std::string name(lib.begin() + static_cast<long>(p + 2), lib.begin() + static_cast<long>(p + 2 + len));
+    std::string name(lib.begin() + static_cast<long>(p + 2),
+                     lib.begin() + static_cast<long>(p + 2 + len));
     p += 2 + len;
     int kind = lib[p];
     uint32_t offset = le32(lib, p + 1), size = le32(lib, p + 5);
@@ -153,13 +159,14 @@ TEST(AssetPackage, CompressedTexturesInflateToTheirPixels) {
 }
 
 TEST(AssetGenerator, DrawsTheSameBytesTwice) {
-  // A slice of every kind of output: a plain atlas, a compressed one, a skeleton package, the fonts,
-  // the splash and documents.
+  // A slice of every kind of output: a plain atlas, a compressed one, a skeleton package, the
+  // fonts, the splash and documents.
   const std::string only = "--only default_asset.png,tobo_ui.atf,title_logo.png,fonts,extras";
   fs::remove_all(kScratch);
   ASSERT_EQ(run("--out \"" + (kScratch / "a").string() + "\" " + only), 0);
   ASSERT_EQ(run("--out \"" + (kScratch / "b").string() + "\" " + only), 0);
-  json a = readJson(kScratch / "a" / "manifest.json"), b = readJson(kScratch / "b" / "manifest.json");
+  json a = readJson(kScratch / "a" / "manifest.json"),
+       b = readJson(kScratch / "b" / "manifest.json");
   ASSERT_TRUE(a.is_object());
   EXPECT_GT(a.at("files").size(), 10u);
   EXPECT_EQ(a, b);

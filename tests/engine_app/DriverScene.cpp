@@ -39,9 +39,12 @@ int main(int argc, char** argv) {
   auto box = root->addChild(std::make_shared<eng::Image>(solid(100, 50, 0xFF0000FF, "red_box")));
   box->setName("box");
   box->setPosition(100, 100);
-  eng::tweens().to(box.get(), 1.0)->prop([box] { return box->x(); }, [box](double v) { box->setX(float(v)); }, 200);
+  eng::tweens()
+      .to(box.get(), 1.0)
+      ->prop([box] { return box->x(); }, [box](double v) { box->setX(float(v)); }, 200);
 
-  auto text = root->addChild(std::make_shared<Greeting>(400, 60, "안녕 Pairora", "kor", 30, 0xFFFFFF));
+  auto text =
+      root->addChild(std::make_shared<Greeting>(400, 60, "안녕 Pairora", "kor", 30, 0xFFFFFF));
   text->setName("greeting");
   text->setPosition(300, 100);
 

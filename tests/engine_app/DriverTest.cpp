@@ -1,12 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/Tween.h"
@@ -38,9 +36,9 @@ SceneRun runScene(const std::vector<std::string>& lines, const std::string& extr
     std::ofstream in(dir / "in.txt");
     for (const auto& l : lines) in << l << "\n";
   }
-  const std::string command = std::string(DRIVER_SCENE) + " --driver --seed 7 " + extraArgs + " < " +
-                              (dir / "in.txt").string() + " > " + (dir / "out.txt").string() + " 2> " +
-                              (dir / "err.txt").string();
+  const std::string command = std::string(DRIVER_SCENE) + " --driver --seed 7 " + extraArgs +
+                              " < " + (dir / "in.txt").string() + " > " +
+                              (dir / "out.txt").string() + " 2> " + (dir / "err.txt").string();
   const int status = std::system(command.c_str());
   SceneRun run;
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -63,7 +61,8 @@ const json* node(const json& tree, const std::string& name) {
 }
 
 TEST(DriverTest, DrivesTheSceneThroughStandardInputAndOutput) {
-  const std::string shot = (fs::temp_directory_path() / ("driver_shot_" + std::to_string(::getpid()) + ".png")).string();
+  const std::string shot =
+      (fs::temp_directory_path() / ("driver_shot_" + std::to_string(::getpid()) + ".png")).string();
   const SceneRun run = runScene({
       R"({"cmd":"tree"})",
       R"({"cmd":"advance","seconds":1})",
@@ -77,7 +76,7 @@ TEST(DriverTest, DrivesTheSceneThroughStandardInputAndOutput) {
       R"({"cmd":"key","code":8})",
       R"({"cmd":"trace"})",
   });
-  EXPECT_EQ(run.exitCode, 0);  // the end of input ends the run cleanly
+  EXPECT_EQ(run.exitCode, 0);          // the end of input ends the run cleanly
   ASSERT_EQ(run.answers.size(), 10u);  // one answer per command; the blank line is none
   for (std::size_t i : {0u, 1u, 2u, 5u, 6u, 7u, 8u, 9u}) EXPECT_EQ(run.answers[i]["ok"], true) << i;
   EXPECT_EQ(run.answers[3]["ok"], false);
@@ -147,9 +146,10 @@ TEST(DriverTest, DrivesTheSceneThroughStandardInputAndOutput) {
 }
 
 TEST(DriverTest, DesignUnitsHoldOnASmallerStageAndTheBackKeyQuits) {
-  const SceneRun run = runScene({R"({"cmd":"tree"})", R"({"cmd":"tap","x":640,"y":540})", R"({"cmd":"trace"})",
-                            R"({"cmd":"key","code":16777238})", R"({"cmd":"tree"})"},
-                           "--size 640x360");
+  const SceneRun run =
+      runScene({R"({"cmd":"tree"})", R"({"cmd":"tap","x":640,"y":540})", R"({"cmd":"trace"})",
+                R"({"cmd":"key","code":16777238})", R"({"cmd":"tree"})"},
+               "--size 640x360");
   EXPECT_EQ(run.exitCode, 0);
   ASSERT_EQ(run.answers.size(), 4u);  // nothing is read after the application quit
   const json* box = node(run.answers[0], "box");
@@ -197,7 +197,8 @@ TEST(ApplicationTest, FramesRunTheClocksInOrderOnVirtualTime) {
   EXPECT_NEAR(tweens().time() - tween0, 0.05, 1e-12);
 
   // The back key: consumed by a listener it stays; unconsumed it quits. Backspace never quits.
-  auto id = app.stage()->on<KeyboardEvent>(Event::KEY_DOWN, [](KeyboardEvent& e) { e.preventDefault(); });
+  auto id =
+      app.stage()->on<KeyboardEvent>(Event::KEY_DOWN, [](KeyboardEvent& e) { e.preventDefault(); });
   EXPECT_TRUE(app.pressKey(key::BACK));
   EXPECT_FALSE(app.quitting());
   app.stage()->removeEventListener(Event::KEY_DOWN, id);
@@ -209,9 +210,12 @@ TEST(ApplicationTest, FramesRunTheClocksInOrderOnVirtualTime) {
   // Links: only web and mail addresses; headless, they are recorded instead of opened.
   trace::drain();
   const std::pair<const char*, bool> links[] = {
-      {"mailto:help@example.com?subject=Hi", true}, {"https://example.com/a", true},
-      {"HTTP://example.com", true},                 {"file:///etc/passwd", false},
-      {"javascript:alert(1)", false},               {"https://example.com/\nrm", false},
+      {"mailto:help@example.com?subject=Hi", true},
+      {"https://example.com/a", true},
+      {"HTTP://example.com", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"https://example.com/\nrm", false},
       {"mailto:", false},
   };
   for (const auto& [url, allowed] : links) EXPECT_EQ(app.openURL(url), allowed) << url;
@@ -226,7 +230,8 @@ TEST(ApplicationTest, FramesRunTheClocksInOrderOnVirtualTime) {
 std::string pngBytes(int w, int h) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_FillRect(s, nullptr, 0xFF00FF00u);
-  const fs::path file = fs::temp_directory_path() / ("engine_app_pic_" + std::to_string(::getpid()) + ".png");
+  const fs::path file =
+      fs::temp_directory_path() / ("engine_app_pic_" + std::to_string(::getpid()) + ".png");
   IMG_SavePNG(s, file.c_str());
   SDL_FreeSurface(s);
   std::string bytes;
@@ -252,7 +257,7 @@ TEST(ApplicationTest, LoadsPicturesFromTheWeb) {
     bool done = false;
     TexturePtr picture;
     app.loadPicture([&](TexturePtr p) { done = true, picture = std::move(p); }, server.url(c.path));
-    EXPECT_FALSE(done);  // completions come from the frame loop, never from inside the call
+    EXPECT_FALSE(done);    // completions come from the frame loop, never from inside the call
     app.advanceFrames(1);  // headless frames wait for answers in flight
     ASSERT_TRUE(done) << c.path;
     EXPECT_EQ(picture != nullptr, c.loaded) << c.path;
@@ -275,7 +280,9 @@ TEST(ApplicationTest, WindowEventsBecomeTouchesKeysAndActivation) {
       seen.push_back(std::string(touchPhaseName(t.phase)) + " " + std::to_string(int(t.globalX)));
     }
   });
-  app.stage()->on<KeyboardEvent>(Event::KEY_DOWN, [&](KeyboardEvent& e) { seen.push_back("key " + std::to_string(e.keyCode())); });
+  app.stage()->on<KeyboardEvent>(Event::KEY_DOWN, [&](KeyboardEvent& e) {
+    seen.push_back("key " + std::to_string(e.keyCode()));
+  });
 
   auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
   auto window = [&](Uint8 what) {
@@ -305,8 +312,8 @@ TEST(ApplicationTest, WindowEventsBecomeTouchesKeysAndActivation) {
   key.key.keysym.sym = SDLK_ESCAPE;
   push(key);  // no listener consumes it: the application quits
   EXPECT_EQ(app.run(), 0);
-  const std::vector<std::string> expected = {"began 100", "moved 120", "moved 130", "ended 130",
-                                             "deactivate", "activate", "key 16777238"};
+  const std::vector<std::string> expected = {"began 100",  "moved 120", "moved 130",   "ended 130",
+                                             "deactivate", "activate",  "key 16777238"};
   EXPECT_EQ(seen, expected);
 }
 

@@ -1,3 +1,4 @@
+#include <SDL_keycode.h>
 #include <gtest/gtest.h>
 
 #include "engine/app/AppOptions.h"
@@ -5,14 +6,13 @@
 #include "engine/app/MouseTouch.h"
 #include "engine/app/TypeName.h"
 
-#include <SDL_keycode.h>
-
 namespace eng {
 namespace {
 
 TEST(OptionsTest, ReadsEngineOptionsAndKeepsTheRestInOrder) {
-  const AppOptions o = parseOptions({"--open", "game", "--headless", "--seed", "42", "--size=800x600",
-                                     "--package", "/tmp/p", "--fullscreen", "-v"});
+  const AppOptions o =
+      parseOptions({"--open", "game", "--headless", "--seed", "42", "--size=800x600", "--package",
+                    "/tmp/p", "--fullscreen", "-v"});
   ASSERT_TRUE(o.ok()) << o.error;
   EXPECT_TRUE(o.headless);
   EXPECT_FALSE(o.driver);
@@ -37,9 +37,10 @@ TEST(OptionsTest, ReadsEngineOptionsAndKeepsTheRestInOrder) {
 
 TEST(OptionsTest, RefusesMalformedEngineOptions) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--seed"},           {"--seed", "-1"},         {"--seed", "12x"},
-      {"--seed", "18446744073709551616"},             {"--size", "1280"},
-      {"--size", "0x720"},  {"--size", "1280x"},      {"--size", "99999x100"},
+      {"--seed"},          {"--seed", "-1"},
+      {"--seed", "12x"},   {"--seed", "18446744073709551616"},
+      {"--size", "1280"},  {"--size", "0x720"},
+      {"--size", "1280x"}, {"--size", "99999x100"},
       {"--size"},
   };
   for (const auto& args : bad) {
@@ -51,9 +52,16 @@ TEST(OptionsTest, RefusesMalformedEngineOptions) {
 
 TEST(KeyMappingTest, DesktopKeysBecomeTheApplicationsCodes) {
   const std::pair<SDL_Keycode, std::uint32_t> cases[] = {
-      {SDLK_ESCAPE, 16777238}, {SDLK_AC_BACK, 16777238}, {SDLK_BACKSPACE, 8}, {SDLK_RETURN, 13},
-      {SDLK_a, 65},            {SDLK_z, 90},             {SDLK_5, 53},         {SDLK_LEFT, 37},
-      {SDLK_F1, 112},          {SDLK_SPACE, 32},
+      {SDLK_ESCAPE, 16777238},
+      {SDLK_AC_BACK, 16777238},
+      {SDLK_BACKSPACE, 8},
+      {SDLK_RETURN, 13},
+      {SDLK_a, 65},
+      {SDLK_z, 90},
+      {SDLK_5, 53},
+      {SDLK_LEFT, 37},
+      {SDLK_F1, 112},
+      {SDLK_SPACE, 32},
   };
   for (const auto& [sdl, code] : cases) EXPECT_EQ(keyCodeFromSdl(sdl), code) << sdl;
 }
@@ -67,13 +75,15 @@ TEST(MouseTouchTest, TheMouseIsOneTouchThatRestsWhenStill) {
   mouse.endOfFrameInput();  // still: stationary
   mouse.motion(10, 10);     // no movement: nothing
   mouse.motion(20, 10);
-  mouse.endOfFrameInput();  // moved this frame
+  mouse.endOfFrameInput();   // moved this frame
   mouse.buttonDown(30, 30);  // a second button press while held is ignored
   mouse.buttonUp(25, 10);    // the last move is reported before the end
   mouse.endOfFrameInput();
-  const std::vector<std::pair<TouchPhase, float>> expected = {
-      {TouchPhase::Began, 10}, {TouchPhase::Stationary, 10}, {TouchPhase::Moved, 20},
-      {TouchPhase::Moved, 25}, {TouchPhase::Ended, 25}};
+  const std::vector<std::pair<TouchPhase, float>> expected = {{TouchPhase::Began, 10},
+                                                              {TouchPhase::Stationary, 10},
+                                                              {TouchPhase::Moved, 20},
+                                                              {TouchPhase::Moved, 25},
+                                                              {TouchPhase::Ended, 25}};
   EXPECT_EQ(seen, expected);
 }
 

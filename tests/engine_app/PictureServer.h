@@ -26,7 +26,9 @@ class PictureServer {
     ::close(fd_);
     thread_.join();
   }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
 
  private:
   void serve() {
@@ -42,10 +44,14 @@ class PictureServer {
       }
       const std::string path = request.substr(4, request.find(' ', 4) - 4);
       std::string status = "200 OK", body;
-      if (path == "/pic.png") body = png_;
-      else if (path == "/junk") body = "not a picture";
-      else status = "404 Not Found", body = "missing";
-      const std::string answer = "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
+      if (path == "/pic.png")
+        body = png_;
+      else if (path == "/junk")
+        body = "not a picture";
+      else
+        status = "404 Not Found", body = "missing";
+      const std::string answer = "HTTP/1.1 " + status +
+                                 "\r\nContent-Length: " + std::to_string(body.size()) +
                                  "\r\nConnection: close\r\n\r\n" + body;
       for (std::size_t sent = 0; sent < answer.size();) {
         const ssize_t n = ::write(c, answer.data() + sent, answer.size() - sent);

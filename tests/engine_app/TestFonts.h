@@ -17,10 +17,12 @@ inline std::string blockFontXml() {
       "<font><info face=\"block\" size=\"20\"/>"
       "<common lineHeight=\"20\" base=\"16\" scaleW=\"64\" scaleH=\"16\" pages=\"1\"/>"
       "<pages><page id=\"0\" file=\"block.png\"/></pages><chars>"
-      "<char id=\"32\" x=\"0\" y=\"0\" width=\"0\" height=\"0\" xoffset=\"0\" yoffset=\"0\" xadvance=\"10\"/>";
+      "<char id=\"32\" x=\"0\" y=\"0\" width=\"0\" height=\"0\" xoffset=\"0\" yoffset=\"0\" "
+      "xadvance=\"10\"/>";
   auto glyph = [&xml](int id) {
     xml += "<char id=\"" + std::to_string(id) +
-           "\" x=\"0\" y=\"0\" width=\"8\" height=\"12\" xoffset=\"1\" yoffset=\"4\" xadvance=\"10\"/>";
+           "\" x=\"0\" y=\"0\" width=\"8\" height=\"12\" xoffset=\"1\" yoffset=\"4\" "
+           "xadvance=\"10\"/>";
   };
   for (int c = 'A'; c <= 'Z'; ++c) glyph(c);
   for (int c = '0'; c <= '9'; ++c) glyph(c);

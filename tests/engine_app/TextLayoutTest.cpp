@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -34,8 +33,8 @@ TEST_F(TextLayoutTest, AlignsTheLinesInTheBox) {
     VAlign v;
     double x, y;
   } cases[] = {
-      {HAlign::Left, VAlign::Top, 0, 0},         {HAlign::Center, VAlign::Center, 25, 40},
-      {HAlign::Right, VAlign::Bottom, 50, 80},   {HAlign::Center, VAlign::Top, 25, 0},
+      {HAlign::Left, VAlign::Top, 0, 0},       {HAlign::Center, VAlign::Center, 25, 40},
+      {HAlign::Right, VAlign::Bottom, 50, 80}, {HAlign::Center, VAlign::Top, 25, 0},
       {HAlign::Left, VAlign::Bottom, 0, 80},
   };
   for (const Case& c : cases) {
@@ -59,13 +58,12 @@ TEST_F(TextLayoutTest, WrapsAtSpacesAndBreaksOverlongWords) {
     int lines;
     double widest;
   } cases[] = {
-      {"AAAA BBBB", 60, 2, 40},    // the second word moves down
-      {"AAA BB", 60, 1, 60},       // exactly full still fits
-      {"AAAAAAAA", 30, 3, 30},     // a word wider than the line is cut
-      {"AB  CD", 25, 2, 20},       // spaces at the break vanish
-      {"A\n\nB", 100, 3, 10},      // explicit breaks, an empty line kept
-      {"A\r\nB", 100, 2, 10},
-      {"AB   ", 100, 1, 20},       // trailing spaces take no width
+      {"AAAA BBBB", 60, 2, 40},                         // the second word moves down
+      {"AAA BB", 60, 1, 60},                            // exactly full still fits
+      {"AAAAAAAA", 30, 3, 30},                          // a word wider than the line is cut
+      {"AB  CD", 25, 2, 20},                            // spaces at the break vanish
+      {"A\n\nB", 100, 3, 10},                           // explicit breaks, an empty line kept
+      {"A\r\nB", 100, 2, 10},   {"AB   ", 100, 1, 20},  // trailing spaces take no width
       {"", 100, 0, 0},
   };
   for (const Case& c : cases) {
@@ -117,17 +115,19 @@ TEST_F(TextLayoutTest, GlyphsTheBitmapFontLacksComeFromTheFallbackFace) {
   const TextImage img = rasterizeText(l, s);
   ASSERT_FALSE(img.canvas.empty());
   int ink = 0;
-  const int from = static_cast<int>(l.glyphs[1].x) - img.x + 2, to = static_cast<int>(l.glyphs[2].x) - img.x - 2;
+  const int from = static_cast<int>(l.glyphs[1].x) - img.x + 2,
+            to = static_cast<int>(l.glyphs[2].x) - img.x - 2;
   for (int y = 0; y < img.canvas.height(); ++y) {
-    for (int x = from; x < to; ++x) ink += img.canvas.pixels()[(y * img.canvas.width() + x) * 4 + 3] > 128;
+    for (int x = from; x < to; ++x)
+      ink += img.canvas.pixels()[(y * img.canvas.width() + x) * 4 + 3] > 128;
   }
   EXPECT_GT(ink, 20);
 }
 
 TEST(Utf8Test, DecodesTextAndReplacesBrokenBytes) {
   EXPECT_EQ(utf8::decode("A한"), std::u32string(U"A한"));
-  EXPECT_EQ(utf8::decode("\xED\x95"), std::u32string(U"\uFFFD\uFFFD"));    // cut short
-  EXPECT_EQ(utf8::decode("\xC0\xAF"), std::u32string(U"\uFFFD\uFFFD"));    // overlong "/"
+  EXPECT_EQ(utf8::decode("\xED\x95"), std::u32string(U"\uFFFD\uFFFD"));            // cut short
+  EXPECT_EQ(utf8::decode("\xC0\xAF"), std::u32string(U"\uFFFD\uFFFD"));            // overlong "/"
   EXPECT_EQ(utf8::decode("\xED\xA0\x80"), std::u32string(U"\uFFFD\uFFFD\uFFFD"));  // surrogate
   EXPECT_EQ(utf8::encode(U'한'), "한");
 }

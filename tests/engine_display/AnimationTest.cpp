@@ -11,7 +11,8 @@ namespace {
 
 std::vector<TexturePtr> frames(int n) {
   std::vector<TexturePtr> out;
-  for (int i = 0; i < n; ++i) out.push_back(solidTexture(2, 2, 0xFFFFFFFF, "f" + std::to_string(i)));
+  for (int i = 0; i < n; ++i)
+    out.push_back(solidTexture(2, 2, 0xFFFFFFFF, "f" + std::to_string(i)));
   return out;
 }
 
@@ -35,7 +36,8 @@ TEST(MovieClip, LoopsAndReportsEachPass) {
   juggler.add(clip);
   juggler.add(clip);  // once only
   EXPECT_EQ(juggler.size(), 1u);
-  EXPECT_EQ(run(juggler, *clip, 1.0 / 12, 12), (std::vector<int>{0, 1, 1, 2, 2, 0, 0, 1, 1, 2, 2, 0}));
+  EXPECT_EQ(run(juggler, *clip, 1.0 / 12, 12),
+            (std::vector<int>{0, 1, 1, 2, 2, 0, 0, 1, 1, 2, 2, 0}));
   EXPECT_EQ(completes, 2);
   EXPECT_TRUE(clip->isPlaying());
   EXPECT_EQ(clip->texture()->name(), "f0");
@@ -118,7 +120,8 @@ TEST(Juggler, SurvivesChangesDuringAdvanceAndDropsDisposedClips) {
 TEST(DisplayTweens, DriveNamedPropertiesOnTheVirtualClock) {
   TweenEngine engine;
   auto q = eng::test::quad(0, 0, 10, 10);
-  auto tween = dtween::to(q, 1.0, {{"x", 100}, {"scale", 2}, {"rotation", 1}, {"pivotY", 5}, {"bogus", 3}}, engine);
+  auto tween = dtween::to(
+      q, 1.0, {{"x", 100}, {"scale", 2}, {"rotation", 1}, {"pivotY", 5}, {"bogus", 3}}, engine);
   tween->ease(ease::linear);
   engine.advance(0.5);
   EXPECT_FLOAT_EQ(q->x(), 50);

@@ -37,7 +37,8 @@ TEST(DisplayTree, ChildOperationsKeepOrderAndParents) {
   EXPECT_EQ(order(*s), "abced");
   s->swapChildren(s->getChildByName("a").get(), d.get());
   EXPECT_EQ(order(*s), "dbcea");
-  s->sortChildren([](const DisplayObject& x, const DisplayObject& y) { return x.name() < y.name(); });
+  s->sortChildren(
+      [](const DisplayObject& x, const DisplayObject& y) { return x.name() < y.name(); });
   EXPECT_EQ(order(*s), "abcde");
   s->removeChildren(1, 2);
   EXPECT_EQ(order(*s), "ade");
@@ -70,18 +71,20 @@ TEST(DisplayTree, StageNotificationsReachTheWholeSubtreeParentFirst) {
   panel->addChild(leaf);
   page->addChild(panel);
   EventLog log;
-  for (DisplayObject* o : {static_cast<DisplayObject*>(page.get()), static_cast<DisplayObject*>(panel.get()),
-                           static_cast<DisplayObject*>(leaf.get())}) {
+  for (DisplayObject* o :
+       {static_cast<DisplayObject*>(page.get()), static_cast<DisplayObject*>(panel.get()),
+        static_cast<DisplayObject*>(leaf.get())}) {
     log.watch(*o, Event::ADDED_TO_STAGE);
     log.watch(*o, Event::REMOVED_FROM_STAGE);
   }
   stage->addChild(page);
   stage->removeChild(page);
   stage->addChild(page);
-  EXPECT_EQ(log.lines, (std::vector<std::string>{
-                           "page:addedToStage", "panel:addedToStage", "leaf:addedToStage",
-                           "page:removedFromStage", "panel:removedFromStage", "leaf:removedFromStage",
-                           "page:addedToStage", "panel:addedToStage", "leaf:addedToStage"}));
+  EXPECT_EQ(log.lines,
+            (std::vector<std::string>{
+                "page:addedToStage", "panel:addedToStage", "leaf:addedToStage",
+                "page:removedFromStage", "panel:removedFromStage", "leaf:removedFromStage",
+                "page:addedToStage", "panel:addedToStage", "leaf:addedToStage"}));
   // Adding within an off-stage tree notifies nobody.
   log.lines.clear();
   auto offStage = std::make_shared<Sprite>();
@@ -109,7 +112,8 @@ TEST(DisplayTree, PanelsRebuildingOnStageChangesGetEachNotificationOnce) {
     if (built == 1) firstChild = child;
     panel->addChild(child);
   });
-  panel->addEventListener(Event::REMOVED_FROM_STAGE, [&](Event&) { panel->removeChildren(0, -1, true); });
+  panel->addEventListener(Event::REMOVED_FROM_STAGE,
+                          [&](Event&) { panel->removeChildren(0, -1, true); });
 
   stage->addChild(panel);
   stage->removeChild(panel);

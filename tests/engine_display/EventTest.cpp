@@ -75,7 +75,10 @@ TEST(Events, ListenersChangedDuringDispatchTakeEffectSafely) {
   // A listener removing every listener, itself included, while running.
   auto r = quad(0, 0, 1, 1, "r");
   int ran = 0;
-  r->addEventListener("ping", [&](Event&) { ++ran; r->removeEventListeners(); });
+  r->addEventListener("ping", [&](Event&) {
+    ++ran;
+    r->removeEventListeners();
+  });
   r->addEventListener("ping", [&](Event&) { ++ran; });
   r->dispatchEventWith("ping");
   r->dispatchEventWith("ping");

@@ -104,9 +104,13 @@ TEST(Geometry, HitTestsRespectTransformsAndVisibility) {
     Point at;
     DisplayObject* expected;
   };
-  const Probe probes[] = {{{200, 200}, card.get()}, {{200 + 65, 200}, card.get()},  {{200, 200 + 65}, stage.get()},
-                          {{200 - 68, 200 - 59}, card.get()}, {{200 + 70, 200}, stage.get()}};
-  for (const Probe& p : probes) EXPECT_EQ(stage->hitTest(p.at), p.expected) << p.at.x << "," << p.at.y;
+  const Probe probes[] = {{{200, 200}, card.get()},
+                          {{200 + 65, 200}, card.get()},
+                          {{200, 200 + 65}, stage.get()},
+                          {{200 - 68, 200 - 59}, card.get()},
+                          {{200 + 70, 200}, stage.get()}};
+  for (const Probe& p : probes)
+    EXPECT_EQ(stage->hitTest(p.at), p.expected) << p.at.x << "," << p.at.y;
   card->setVisible(false);
   EXPECT_EQ(stage->hitTest({200, 200}), stage.get());
   card->setVisible(true);

@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
@@ -14,8 +13,8 @@
 #include "engine/display/ColorMatrixFilter.h"
 #include "engine/display/DropShadowFilter.h"
 #include "engine/display/Image.h"
-#include "engine/render/Painter.h"
 #include "engine/render/DeviceRegistry.h"
+#include "engine/render/Painter.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SoftwareCopies.h"
@@ -110,7 +109,8 @@ TEST_F(RenderFixture, OnlyWhatCanBeSeenCostsDrawCalls) {
          auto list = s.addChild(std::make_shared<Sprite>());
          list->setClipRect(Rect(0, 0, 50, 50));
          list->addChild(quad(60, 0, 10, 10));
-         list->addChild(std::make_shared<Image>(solidTexture(4, 4, 0xFFFFFFFF)))->setPosition(0, 80);
+         list->addChild(std::make_shared<Image>(solidTexture(4, 4, 0xFFFFFFFF)))
+             ->setPosition(0, 80);
          list->addChild(quad(40, 40, 20, 20));  // partly inside
        },
        1},
@@ -192,7 +192,8 @@ TEST_F(RenderFixture, DrawsColoursAlphaTintAndNestedClips) {
 }
 
 TEST_F(RenderFixture, ButtonFaceGrowsWhilePressed) {
-  auto button = stage_->addChild(std::make_shared<Button>(solidTexture(100, 50, 0xFFFFFFFF, "btn")));
+  auto button =
+      stage_->addChild(std::make_shared<Button>(solidTexture(100, 50, 0xFFFFFFFF, "btn")));
   button->setPosition(50, 50);
   button->setScaleWhenDown(1.2f);
   EXPECT_EQ(frame().at(45, 75), 0x000000FFu);
@@ -311,7 +312,7 @@ TEST_F(RenderFixture, TexturesLoadFromPictureFilesAndBytes) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_RGBA32);
   ASSERT_NE(s, nullptr);
   auto* px = static_cast<std::uint8_t*>(s->pixels);
-  const std::uint8_t colours[6][4] = {{255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 0},
+  const std::uint8_t colours[6][4] = {{255, 0, 0, 255}, {0, 255, 0, 128},     {0, 0, 255, 0},
                                       {10, 20, 30, 40}, {255, 255, 255, 255}, {0, 0, 0, 255}};
   for (int i = 0; i < 6; ++i) {
     const int x = i % 3, y = i / 3;
@@ -404,8 +405,10 @@ TEST_F(RenderFixture, ScaledAndTurnedPicturesLookTheSameFrameAfterFrame) {
   EXPECT_EQ(first.at(20, 30), 0xFF8000FFu);  // opaque half, drawn as it is
   EXPECT_NEAR(green(first.at(60, 30)), 128, 2);
   // Turned: a point of the opaque half (5, 5) and of the translucent half (15, 5).
-  const Point opaqueAt = turned->localToGlobal(Point(5, 5)), clearAt = turned->localToGlobal(Point(15, 5));
-  const std::uint32_t o = first.at(int(opaqueAt.x), int(opaqueAt.y)), c = first.at(int(clearAt.x), int(clearAt.y));
+  const Point opaqueAt = turned->localToGlobal(Point(5, 5)),
+              clearAt = turned->localToGlobal(Point(15, 5));
+  const std::uint32_t o = first.at(int(opaqueAt.x), int(opaqueAt.y)),
+                      c = first.at(int(clearAt.x), int(clearAt.y));
   EXPECT_NEAR(red(o), 128, 2);
   EXPECT_NEAR(green(o), 64, 2);
   EXPECT_NEAR(green(c), 64, 2);
@@ -516,7 +519,8 @@ Pixels drawScene(Painter& painter) {
     if (i == 4) c->setColor(0x80FF80);
   }
   stage->addChild(coloured(60, 60, 30, 30, 0x00FF00));
-  auto turned = stage->addChild(std::make_shared<Image>(ringedTexture(30, 20, 3, 0xFF00FFFF, 0x00FFFF80)));
+  auto turned =
+      stage->addChild(std::make_shared<Image>(ringedTexture(30, 20, 3, 0xFF00FFFF, 0x00FFFF80)));
   turned->setPosition(160, 110);
   turned->setRotation(0.6f);
   Pixels p;
@@ -564,5 +568,5 @@ TEST(WindowRender, DrawingIntoTheWindowsOwnPixelsShowsWhatSdlDraws) {
   ASSERT_EQ(direct.width, bySdl.width);
   ASSERT_EQ(direct.height, bySdl.height);
   EXPECT_LE(worstColourDifference(direct, bySdl), 6);  // rounding of the blend arithmetic only
-  EXPECT_EQ(direct.at(75, 75), 0x00FF00FFu);  // the solid rectangle over the cards
+  EXPECT_EQ(direct.at(75, 75), 0x00FF00FFu);           // the solid rectangle over the cards
 }

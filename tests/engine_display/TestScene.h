@@ -19,7 +19,8 @@ inline TexturePtr solidTexture(int w, int h, std::uint32_t rgba, std::string nam
   return Texture::fromPixels(std::move(p), std::move(name));
 }
 
-inline std::shared_ptr<Quad> quad(float x, float y, float w, float h, const std::string& name = "") {
+inline std::shared_ptr<Quad> quad(float x, float y, float w, float h,
+                                  const std::string& name = "") {
   auto q = std::make_shared<Quad>(w, h);
   q->setPosition(x, y);
   q->setName(name);

@@ -45,8 +45,9 @@ TEST(Touch, GoesToTheTopmostTouchableObjectAndStaysWithIt) {
   s.stage->addChild(back);
   s.stage->addChild(group);
   s.stage->addChild(clear);
-  for (DisplayObject* o : {static_cast<DisplayObject*>(s.stage.get()), static_cast<DisplayObject*>(back.get()),
-                           static_cast<DisplayObject*>(group.get()), static_cast<DisplayObject*>(front.get())})
+  for (DisplayObject* o :
+       {static_cast<DisplayObject*>(s.stage.get()), static_cast<DisplayObject*>(back.get()),
+        static_cast<DisplayObject*>(group.get()), static_cast<DisplayObject*>(front.get())})
     s.watch(*o);
 
   // Began on front; moved off it and ended over back: all phases still go to front.
@@ -106,16 +107,17 @@ TEST(Touch, ClippedPartsTakeNoTouches) {
   auto row = quad(0, 40, 100, 30, "row");
   list->addChild(row);
   s.stage->addChild(list);
-  EXPECT_EQ(s.stage->hitTest({20, 55}), row.get());        // inside the clip
-  EXPECT_EQ(s.stage->hitTest({20, 65}), s.stage.get());    // below it: row is cut off there
-  EXPECT_EQ(s.stage->hitTest({80, 55}), s.stage.get());    // right of it
-  EXPECT_EQ(s.stage->hitTest({500, 10}), nullptr);         // outside the stage
+  EXPECT_EQ(s.stage->hitTest({20, 55}), row.get());      // inside the clip
+  EXPECT_EQ(s.stage->hitTest({20, 65}), s.stage.get());  // below it: row is cut off there
+  EXPECT_EQ(s.stage->hitTest({80, 55}), s.stage.get());  // right of it
+  EXPECT_EQ(s.stage->hitTest({500, 10}), nullptr);       // outside the stage
 }
 
 namespace {
 
 struct ButtonScene : Scene {
-  std::shared_ptr<Button> button = std::make_shared<Button>(solidTexture(100, 40, 0xFFFFFFFF, "btn"));
+  std::shared_ptr<Button> button =
+      std::make_shared<Button>(solidTexture(100, 40, 0xFFFFFFFF, "btn"));
   std::shared_ptr<Sprite> panel = std::make_shared<Sprite>();
   int triggered = 0, bubbledToPanel = 0;
   ButtonScene() {

@@ -1,4 +1,5 @@
 // The HTTP client against a small HTTP/1.1 server on loopback that the test starts.
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,8 +10,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
@@ -25,7 +24,7 @@ using eng::HttpResponse;
 
 struct Received {
   std::string method;
-  std::string target;  // path and query as sent
+  std::string target;                          // path and query as sent
   std::map<std::string, std::string> headers;  // names in lower case
   std::string body;
 };
@@ -38,7 +37,8 @@ class LoopbackServer {
     const LoopbackSocket s = bindLoopback();
     listener_ = s.fd;
     port_ = s.port;
-    if (!s.ok || ::listen(listener_, 16) != 0) throw std::runtime_error("cannot listen on loopback");
+    if (!s.ok || ::listen(listener_, 16) != 0)
+      throw std::runtime_error("cannot listen on loopback");
     acceptor_ = std::thread([this] { acceptLoop(); });
   }
 
@@ -57,7 +57,9 @@ class LoopbackServer {
     for (auto& w : workers) w.join();
   }
 
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
 
   std::vector<Received> received() {
     std::lock_guard lock(mutex_);
@@ -104,10 +106,12 @@ class LoopbackServer {
       std::size_t lineEnd = head.find("\r\n");
       const std::string requestLine = head.substr(0, lineEnd);
       r.method = requestLine.substr(0, requestLine.find(' '));
-      r.target = requestLine.substr(r.method.size() + 1, requestLine.rfind(' ') - r.method.size() - 1);
+      r.target =
+          requestLine.substr(r.method.size() + 1, requestLine.rfind(' ') - r.method.size() - 1);
       while (lineEnd != std::string::npos) {
         const std::size_t next = head.find("\r\n", lineEnd + 2);
-        const std::string line = head.substr(lineEnd + 2, next == std::string::npos ? std::string::npos : next - lineEnd - 2);
+        const std::string line = head.substr(
+            lineEnd + 2, next == std::string::npos ? std::string::npos : next - lineEnd - 2);
         const std::size_t colon = line.find(':');
         if (colon != std::string::npos) {
           std::string name = line.substr(0, colon);
@@ -118,7 +122,8 @@ class LoopbackServer {
         }
         lineEnd = next;
       }
-      const std::size_t length = r.headers.count("content-length") ? std::stoul(r.headers["content-length"]) : 0;
+      const std::size_t length =
+          r.headers.count("content-length") ? std::stoul(r.headers["content-length"]) : 0;
       buffer.erase(0, headerEnd + 4);
       while (buffer.size() < length) {
         const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
@@ -144,8 +149,9 @@ class LoopbackServer {
         std::unique_lock lock(mutex_);
         cv_.wait(lock, [this] { return released_; });
       }
-      const std::string answer = "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " +
-                                 std::to_string(body.size()) + "\r\nContent-Type: text/plain\r\n\r\n" + body;
+      const std::string answer = "HTTP/1.1 " + std::to_string(status) +
+                                 " X\r\nContent-Length: " + std::to_string(body.size()) +
+                                 "\r\nContent-Type: text/plain\r\n\r\n" + body;
       if (::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL) < 0) return finish(fd);
     }
   }
@@ -197,9 +203,10 @@ TEST(HttpClient, GetEncodesQueryVariablesAndSendsNoCacheHeaders) {
   const auto seen = server.received();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].method, "GET");
-  EXPECT_EQ(seen[0].target,
-            "/1/classes/FacebookMe?keep=1&where=%7B%22user_id%22%3A%7B%22%24in%22%3A%5B%22a+b%22%5D%7D%7D"
-            "&limit=1000&x%26y=%C3%A9%7E*");
+  EXPECT_EQ(
+      seen[0].target,
+      "/1/classes/FacebookMe?keep=1&where=%7B%22user_id%22%3A%7B%22%24in%22%3A%5B%22a+b%22%5D%7D%7D"
+      "&limit=1000&x%26y=%C3%A9%7E*");
   EXPECT_EQ(seen[0].headers.at("cache-control"), "no-cache");
   EXPECT_EQ(HttpClient::formEncode({{"a", ""}, {"", "b"}}), "a=&=b");
 }
@@ -280,7 +287,8 @@ TEST(HttpClient, SeveralInFlightCompleteOnPollAndACancelledOneNeverCompletes) {
   }
   EXPECT_FALSE(completedInsideSend);
   EXPECT_EQ(client.inFlight(), 6u);
-  ASSERT_TRUE(client.pollUntil([&] { return answers.size() == 5 && server.received().size() == 6; }, kPatience));
+  ASSERT_TRUE(client.pollUntil([&] { return answers.size() == 5 && server.received().size() == 6; },
+                               kPatience));
   for (int i = 0; i < 5; ++i) EXPECT_EQ(answers[i], 200 + i);
 
   EXPECT_EQ(client.inFlight(), 1u);
@@ -313,7 +321,9 @@ TEST(HttpClient, TransportFailuresAnswerStatusZeroWithAnError) {
   HttpRequest injected;
   injected.url = server.url("/x");
   injected.headers = {{"X-Token", "a\r\nX-Evil: 1"}};
-  for (const Case& c : std::vector<Case>{{"refused", refused}, {"file address", notHttp}, {"header with a line break", injected}}) {
+  for (const Case& c : std::vector<Case>{{"refused", refused},
+                                         {"file address", notHttp},
+                                         {"header with a line break", injected}}) {
     SCOPED_TRACE(c.what);
     bool inside = true;
     HttpResponse got;

@@ -1,4 +1,5 @@
 // The local store: round trip, atomic replacement, and broken files set aside.
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,8 +11,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
@@ -43,7 +42,8 @@ class StoreTest : public ::testing::Test {
 
   std::vector<std::string> files() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder_))
+      names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -53,7 +53,9 @@ class StoreTest : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  void write(const std::string& text) const { std::ofstream(folder_ / "store.json", std::ios::binary) << text; }
+  void write(const std::string& text) const {
+    std::ofstream(folder_ / "store.json", std::ios::binary) << text;
+  }
 
   fs::path folder_;
   std::vector<std::string> warnings_;
@@ -99,7 +101,7 @@ TEST_F(StoreTest, AFailedWriteLeavesTheOldFileIntact) {
   // The disk fills up half way through the new file.
   store.set("id", "new");
   store.set("padding", std::string(4000, 'x'));
-  struct rlimit saved{};
+  struct rlimit saved {};
   ::getrlimit(RLIMIT_FSIZE, &saved);
   auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
   struct rlimit small = saved;

@@ -1,9 +1,9 @@
 // Timers, one-shot delays and the two clocks, on virtual time.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/time/Clock.h"
 #include "engine/time/Timer.h"

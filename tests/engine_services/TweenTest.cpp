@@ -1,9 +1,9 @@
 // Tweens, delayed calls and timelines on the engine's own (virtual) clock.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/anim/Tween.h"
 #include "engine/core/Trace.h"
@@ -37,21 +37,35 @@ TEST(Ease, EveryCurveMapsItsEndsExactlyAndBehaves) {
   };
   const double nan = std::nan("");
   const std::vector<Case> cases = {
-      {"linear", eng::ease::linear, 0.5},       {"quadIn", eng::ease::quadIn, 0.25},
-      {"quadOut", eng::ease::quadOut, 0.75},    {"quadInOut", eng::ease::quadInOut, 0.5},
-      {"cubicIn", eng::ease::cubicIn, 0.125},   {"cubicOut", eng::ease::cubicOut, 0.875},
-      {"cubicInOut", eng::ease::cubicInOut, 0.5}, {"quartIn", eng::ease::quartIn, 0.0625},
-      {"quartOut", eng::ease::quartOut, 0.9375}, {"quartInOut", eng::ease::quartInOut, 0.5},
-      {"sineIn", eng::ease::sineIn, nan},       {"sineOut", eng::ease::sineOut, nan},
-      {"sineInOut", eng::ease::sineInOut, 0.5}, {"circIn", eng::ease::circIn, nan},
-      {"circOut", eng::ease::circOut, nan},     {"circInOut", eng::ease::circInOut, 0.5},
-      {"expoIn", eng::ease::expoIn, nan},       {"expoOut", eng::ease::expoOut, nan},
-      {"expoInOut", eng::ease::expoInOut, 0.5}, {"backIn", eng::ease::backIn, nan},
-      {"backOut", eng::ease::backOut, nan},     {"backInOut", eng::ease::backInOut, 0.5},
+      {"linear", eng::ease::linear, 0.5},
+      {"quadIn", eng::ease::quadIn, 0.25},
+      {"quadOut", eng::ease::quadOut, 0.75},
+      {"quadInOut", eng::ease::quadInOut, 0.5},
+      {"cubicIn", eng::ease::cubicIn, 0.125},
+      {"cubicOut", eng::ease::cubicOut, 0.875},
+      {"cubicInOut", eng::ease::cubicInOut, 0.5},
+      {"quartIn", eng::ease::quartIn, 0.0625},
+      {"quartOut", eng::ease::quartOut, 0.9375},
+      {"quartInOut", eng::ease::quartInOut, 0.5},
+      {"sineIn", eng::ease::sineIn, nan},
+      {"sineOut", eng::ease::sineOut, nan},
+      {"sineInOut", eng::ease::sineInOut, 0.5},
+      {"circIn", eng::ease::circIn, nan},
+      {"circOut", eng::ease::circOut, nan},
+      {"circInOut", eng::ease::circInOut, 0.5},
+      {"expoIn", eng::ease::expoIn, nan},
+      {"expoOut", eng::ease::expoOut, nan},
+      {"expoInOut", eng::ease::expoInOut, 0.5},
+      {"backIn", eng::ease::backIn, nan},
+      {"backOut", eng::ease::backOut, nan},
+      {"backInOut", eng::ease::backInOut, 0.5},
       {"backOutWith(3)", eng::ease::backOutWith(3), nan},
-      {"elasticIn", eng::ease::elasticIn, nan}, {"elasticOut", eng::ease::elasticOut, nan},
-      {"elasticInOut", eng::ease::elasticInOut, 0.5}, {"bounceIn", eng::ease::bounceIn, nan},
-      {"bounceOut", eng::ease::bounceOut, nan}, {"bounceInOut", eng::ease::bounceInOut, 0.5},
+      {"elasticIn", eng::ease::elasticIn, nan},
+      {"elasticOut", eng::ease::elasticOut, nan},
+      {"elasticInOut", eng::ease::elasticInOut, 0.5},
+      {"bounceIn", eng::ease::bounceIn, nan},
+      {"bounceOut", eng::ease::bounceOut, nan},
+      {"bounceInOut", eng::ease::bounceInOut, 0.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -106,10 +120,12 @@ TEST(Tween, ReadsItsStartValueWhenItStartsAfterTheDelay) {
   Value a;
   bool started = false;
   TweenPtr t = e.to(&a, 1.0);
-  t->prop(a.get(), a.set(), 100).ease(eng::ease::linear).delay(0.5).onStart([&] { started = true; });
+  t->prop(a.get(), a.set(), 100).ease(eng::ease::linear).delay(0.5).onStart([&] {
+    started = true;
+  });
   e.advance(0.4);
   EXPECT_FALSE(started);
-  a.v = 50;  // changed during the delay: the tween goes from here
+  a.v = 50;        // changed during the delay: the tween goes from here
   e.advance(0.2);  // 0.1 s into the run
   EXPECT_TRUE(started);
   EXPECT_NEAR(a.v, 55, 1e-9);
@@ -173,7 +189,9 @@ TEST(Tween, KillAllStopsEveryCallbackEvenFromInsideOne) {
   Value a, b;
   int callbacks = 0;
   e.delayedCall(0.1, [&] { e.killAll(); });
-  e.to(&a, 1.0)->prop(a.get(), a.set(), 1).onUpdate([&] { ++callbacks; }).onComplete([&] { ++callbacks; });
+  e.to(&a, 1.0)->prop(a.get(), a.set(), 1).onUpdate([&] { ++callbacks; }).onComplete([&] {
+    ++callbacks;
+  });
   auto line = e.timeline();
   line->call([&] { ++callbacks; }, 0.5);
   e.to(&b, 0.05)->prop(b.get(), b.set(), 1);
@@ -191,11 +209,13 @@ TEST(Tween, KillTweensOfTakesTweensAndDelayedCallsOfOneTargetOnly) {
   Value a, b;
   int aCalls = 0, bCalls = 0;
   e.to(&a, 1.0)->prop(a.get(), a.set(), 1);
-  e.delayedCall(0.5, [&] { ++aCalls; }, &a);
+  e.delayedCall(
+      0.5, [&] { ++aCalls; }, &a);
   auto line = e.timeline();
   line->to(&a, 1.0, 0.0)->prop(a.get(), a.set(), 5);
   e.to(&b, 1.0)->prop(b.get(), b.set(), 1).ease(eng::ease::linear);
-  e.delayedCall(0.5, [&] { ++bCalls; }, &b);
+  e.delayedCall(
+      0.5, [&] { ++bCalls; }, &b);
   e.advance(0.25);
   EXPECT_TRUE(e.isTweening(&a));
   const double aAt = a.v;
@@ -327,7 +347,8 @@ TEST(Tween, BezierThroughAnIntermediatePointEndsOnTheTarget) {
   // here, so it is the parameter mid (0.25 P0 + 0.5 C + 0.25 P2)).
   Value qx, qy;
   e.to(&qx, 1.0)
-      ->bezier(qx.get(), qx.set(), qy.get(), qy.set(), {{50, 100}, {100, 0}}, eng::BezierPath::Quadratic)
+      ->bezier(qx.get(), qx.set(), qy.get(), qy.set(), {{50, 100}, {100, 0}},
+               eng::BezierPath::Quadratic)
       .ease(eng::ease::linear);
   e.advance(0.5);
   EXPECT_NEAR(qx.v, 50, 0.5);
@@ -368,7 +389,7 @@ TEST(Timeline, PositionsAndPause) {
   std::vector<std::string> order;
   auto line = e.timeline();
   line->to(&a, 1.0)->prop(a.get(), a.set(), 1).ease(eng::ease::linear);  // 0..1
-  line->add(e.to(&b, 1.0), "-=0.5");  // taken from the engine, placed at 0.5
+  line->add(e.to(&b, 1.0), "-=0.5");                     // taken from the engine, placed at 0.5
   line->call([&] { order.push_back("end+1"); }, "+=1");  // end is 1.5: at 2.5
   line->call([&] { order.push_back("at1"); }, 1.0);
   line->call([&] { order.push_back("zero"); }, 0);

@@ -19,7 +19,8 @@ class BoardTest : public CardAtlasTest {
   void SetUp() override {
     CardAtlasTest::SetUp();
     eng::Random::app().seed(99);
-    board_ = std::make_shared<CardSymbolPanel>(790, 602, nullptr, [this](const CardSymbolPtr& c) { selected_.push_back(c); });
+    board_ = std::make_shared<CardSymbolPanel>(
+        790, 602, nullptr, [this](const CardSymbolPtr& c) { selected_.push_back(c); });
     stage_->addChild(board_);
   }
 
@@ -75,7 +76,8 @@ TEST(CardTest, TheDrawOfKindsFollowsTheSetRules) {
       if (set == 1) {
         for (int i = 0; i < 2; ++i) EXPECT_NE(kinds[i]->gain(), "time");
       }
-      if (set == 2 && (kinds[0]->idx() == 17 || kinds[1]->idx() == 17 || kinds[2]->idx() == 17 || kinds[3]->idx() == 17))
+      if (set == 2 && (kinds[0]->idx() == 17 || kinds[1]->idx() == 17 || kinds[2]->idx() == 17 ||
+                       kinds[3]->idx() == 17))
         ++timeInSet2Pairs;
       if (set == 8 && count[16] == 2) ++twoCoinPairsOnAFullBoard;
       if (kinds[0]->idx() == 16) ++leadingCoin;
@@ -90,11 +92,15 @@ TEST_F(BoardTest, AFullBoardWithTwoCoinKindsHoldsFourCoinCards) {
   for (std::uint64_t seed = 1; seed <= 400; ++seed) {
     eng::Random::app().seed(seed);
     const auto kinds = Card::drawKinds(8);
-    if (std::count_if(kinds.begin(), kinds.end(), [](const CardPtr& k) { return k->idx() == 16; }) != 2) continue;
+    if (std::count_if(kinds.begin(), kinds.end(),
+                      [](const CardPtr& k) { return k->idx() == 16; }) != 2)
+      continue;
     eng::Random::app().seed(seed);
     board_->removeCards();
     const auto dealt = board_->deal(8);
-    EXPECT_EQ(std::count_if(dealt.begin(), dealt.end(), [](const CardSymbolPtr& c) { return c->idx() == 16; }), 4);
+    EXPECT_EQ(std::count_if(dealt.begin(), dealt.end(),
+                            [](const CardSymbolPtr& c) { return c->idx() == 16; }),
+              4);
     return;
   }
   FAIL() << "no draw with two coin kinds";
@@ -125,12 +131,15 @@ TEST_F(BoardTest, EveryDealFillsExactlyItsLayoutInBoardOrder) {
     std::map<int, int> kinds;
     for (const auto& c : dealt) ++kinds[c->idx()];
     for (const auto& [idx, n] : kinds) EXPECT_EQ(n % 2, 0) << "set " << set << " kind " << idx;
-    for (std::size_t i = 0; i + 1 < dealt.size(); i += 2) EXPECT_EQ(dealt[i]->card(), dealt[i + 1]->card());
+    for (std::size_t i = 0; i + 1 < dealt.size(); i += 2)
+      EXPECT_EQ(dealt[i]->card(), dealt[i + 1]->card());
     // Board order: bottom row first, right to left.
     const auto order = board_->boardCards();
     for (std::size_t k = 1; k < order.size(); ++k) {
-      const double prev = static_cast<double>(order[k - 1]->y()) * 10000 + static_cast<double>(order[k - 1]->x());
-      const double here = static_cast<double>(order[k]->y()) * 10000 + static_cast<double>(order[k]->x());
+      const double prev =
+          static_cast<double>(order[k - 1]->y()) * 10000 + static_cast<double>(order[k - 1]->x());
+      const double here =
+          static_cast<double>(order[k]->y()) * 10000 + static_cast<double>(order[k]->x());
       EXPECT_GT(prev, here);
     }
   }
@@ -143,8 +152,9 @@ struct ClosingCase {
 
 TEST_F(BoardTest, ClosingCardsOfEverySet) {
   const std::vector<ClosingCase> cases = {
-      {1, {3}}, {2, {4}}, {3, {6}}, {4, {2, 4}}, {5, {4, 5, 7}}, {6, {4}}, {7, {8}}, {8, {6}},
-      {9, {18}}, {10, {16}}, {11, {24}}, {12, {20}}, {13, {24}}, {14, {24}}, {15, {24}}, {16, {24}}, {21, {24}},
+      {1, {3}},   {2, {4}},   {3, {6}},   {4, {2, 4}}, {5, {4, 5, 7}}, {6, {4}},
+      {7, {8}},   {8, {6}},   {9, {18}},  {10, {16}},  {11, {24}},     {12, {20}},
+      {13, {24}}, {14, {24}}, {15, {24}}, {16, {24}},  {21, {24}},
   };
   for (const auto& c : cases) {
     for (std::uint64_t seed = 1; seed <= 25; ++seed) {
@@ -163,7 +173,8 @@ TEST_F(BoardTest, ClosingCardsOfEverySet) {
       std::set<int> cols;
       for (const auto& k : cards) {
         const bool closed = unique.count(k.get()) > 0;
-        const int row = static_cast<int>(std::lround(k->y() / 148)), col = static_cast<int>(std::lround(k->x() / 130));
+        const int row = static_cast<int>(std::lround(k->y() / 148)),
+                  col = static_cast<int>(std::lround(k->x() / 130));
         if (!closed) ++openPerRow[row];
         if (closed) {
           ++closedPerCol[col];
@@ -183,8 +194,10 @@ TEST_F(BoardTest, ClosingCardsOfEverySet) {
         ASSERT_EQ(cols.size(), 1u);
         EXPECT_GE(*cols.begin(), 1);
         EXPECT_LE(*cols.begin(), 4);
-        const int inColumn = static_cast<int>(std::count_if(
-            cards.begin(), cards.end(), [&](const CardSymbolPtr& k) { return std::lround(k->x() / 130) == *cols.begin(); }));
+        const int inColumn =
+            static_cast<int>(std::count_if(cards.begin(), cards.end(), [&](const CardSymbolPtr& k) {
+              return std::lround(k->x() / 130) == *cols.begin();
+            }));
         EXPECT_EQ(closedPerCol[*cols.begin()], inColumn);
       }
       if (c.set == 5) {  // a whole column of the diamond and row 2 (4 cards) or row 3 (2 cards)
@@ -193,7 +206,8 @@ TEST_F(BoardTest, ClosingCardsOfEverySet) {
         const int w = row2 ? 2 : 3;
         std::set<int> columns;  // columns of the closing cards outside the row step
         for (const auto& k : closing)
-          if (std::lround(k->y() / 148) != w) columns.insert(static_cast<int>(std::lround(k->x() / 130)));
+          if (std::lround(k->y() / 148) != w)
+            columns.insert(static_cast<int>(std::lround(k->x() / 130)));
         EXPECT_LE(columns.size(), 1u);
       }
     }

@@ -10,11 +10,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 extern char** environ;
 
@@ -65,7 +64,8 @@ class DriverProcess {
     std::fputs(line.c_str(), to_);
     std::fflush(to_);
     std::string answer;
-    for (int c = std::fgetc(from_); c != EOF && c != '\n'; c = std::fgetc(from_)) answer.push_back(static_cast<char>(c));
+    for (int c = std::fgetc(from_); c != EOF && c != '\n'; c = std::fgetc(from_))
+      answer.push_back(static_cast<char>(c));
     return json::parse(answer, nullptr, false);
   }
 
@@ -143,7 +143,8 @@ struct Tree {
       const int id = todo.back();
       todo.pop_back();
       if (nodes.at(id).type == "TextField") out.push_back(nodes.at(id).text);
-      if (auto it = children.find(id); it != children.end()) todo.insert(todo.end(), it->second.begin(), it->second.end());
+      if (auto it = children.find(id); it != children.end())
+        todo.insert(todo.end(), it->second.begin(), it->second.end());
     }
     return out;
   }
@@ -206,7 +207,8 @@ TEST_F(DriverGameTest, AWholeGamePlayedByReadingTheTree) {
       break;
     }
     const auto feverBg = now.named("feverBackground");
-    const bool feverNow = now.named("effectLayer") && (now.count("bigStar") > 0 || (feverBg && feverBg->visible));
+    const bool feverNow =
+        now.named("effectLayer") && (now.count("bigStar") > 0 || (feverBg && feverBg->visible));
     if (feverNow && !inFever) ++fevers;
     inFever = feverNow;
     if (feverNow && !feverShot && now.count("bigStar") > 0) {

@@ -52,7 +52,8 @@ inline void step(eng::Stage& stage, double dt) {
 inline std::vector<std::string> drainSounds() {
   std::vector<std::string> names;
   for (const auto& e : eng::trace::drain())
-    if (e.value("kind", "") == "sound" && e.value("type", "") == "effect") names.push_back(e.value("name", ""));
+    if (e.value("kind", "") == "sound" && e.value("type", "") == "effect")
+      names.push_back(e.value("name", ""));
   return names;
 }
 
@@ -139,7 +140,8 @@ class GameFixture : public ::testing::Test {
   }
 
   // Signs in a first-run player carrying the given items into the game.
-  std::shared_ptr<FacebookMe> signIn(const std::vector<int>& items = {}, int characterLevel = 1, int characterID = 1) {
+  std::shared_ptr<FacebookMe> signIn(const std::vector<int>& items = {}, int characterLevel = 1,
+                                     int characterID = 1) {
     auto me = FacebookMe::makeFirstRun("p1");
     if (characterID != 1) {
       me->characterLogIndex().add(std::make_shared<CharacterLog>(characterID, characterLevel));
@@ -192,12 +194,14 @@ class GameFixture : public ::testing::Test {
     std::vector<CardSymbolPtr> out;
     const auto& selected = page_->selectedCards();
     for (const auto& c : page_->dealtCards())
-      if (c->touchable() && !c->popped() && std::find(selected.begin(), selected.end(), c) == selected.end())
+      if (c->touchable() && !c->popped() &&
+          std::find(selected.begin(), selected.end(), c) == selected.end())
         out.push_back(c);
     return out;
   }
   // Two live cards of one kind (gain kinds only when asked for), or nulls.
-  std::pair<CardSymbolPtr, CardSymbolPtr> findPair(const std::string& gain = "", bool anyKind = true) {
+  std::pair<CardSymbolPtr, CardSymbolPtr> findPair(const std::string& gain = "",
+                                                   bool anyKind = true) {
     const auto cards = liveCards();
     for (std::size_t i = 0; i < cards.size(); ++i) {
       if (!anyKind && cards[i]->card()->gain() != gain) continue;

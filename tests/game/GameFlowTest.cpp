@@ -21,7 +21,9 @@ struct ReadyCase {
   std::vector<int> items;
   double readyAt;
   double goAt;
-  friend void PrintTo(const ReadyCase& c, std::ostream* os) { *os << c.items.size() << " items, ready at " << c.readyAt; }
+  friend void PrintTo(const ReadyCase& c, std::ostream* os) {
+    *os << c.items.size() << " items, ready at " << c.readyAt;
+  }
 };
 
 class ReadyPhaseTest : public GameFixture, public ::testing::WithParamInterface<ReadyCase> {};
@@ -68,8 +70,10 @@ TEST_P(ReadyPhaseTest, ReadyAndGoShowAtTheirTimesAndTheClockStartsAtGo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, ReadyPhaseTest,
-                         ::testing::Values(ReadyCase{{}, 3.03, 4.03}, ReadyCase{{101, 103}, 6.03, 7.03},
-                                           ReadyCase{{104}, 4.53, 5.53}, ReadyCase{{102, 105, 106, 107}, 3.03, 4.03}),
+                         ::testing::Values(ReadyCase{{}, 3.03, 4.03},
+                                           ReadyCase{{101, 103}, 6.03, 7.03},
+                                           ReadyCase{{104}, 4.53, 5.53},
+                                           ReadyCase{{102, 105, 106, 107}, 3.03, 4.03}),
                          [](const ::testing::TestParamInfo<ReadyCase>& param) {
                            std::string name = "items";
                            for (int id : param.param.items) name += "_" + std::to_string(id);
@@ -116,9 +120,11 @@ TEST_F(GameFlowTest, ATappedItemIsUsedOnceAndThenIgnoresTaps) {
   EXPECT_FLOAT_EQ(symbol->alpha(), 0.5f);
   for (const auto& card : page().dealtCards()) EXPECT_TRUE(card->opened());
   run(3);
-  for (const auto& card : page().dealtCards()) EXPECT_EQ(card->opened(), !page().isClosing(card.get()));
+  for (const auto& card : page().dealtCards())
+    EXPECT_EQ(card->opened(), !page().isClosing(card.get()));
   tap();  // disabled: nothing opens
-  for (const auto& card : page().dealtCards()) EXPECT_EQ(card->opened(), !page().isClosing(card.get()));
+  for (const auto& card : page().dealtCards())
+    EXPECT_EQ(card->opened(), !page().isClosing(card.get()));
 }
 
 TEST_F(GameFlowTest, Item103MakesAThirtySecondGameFortySecondsLong) {
@@ -151,7 +157,8 @@ TEST_F(GameFlowTest, SetTwoFollowsTheLastPairOfSetOneAfterAFifthOfASecond) {
   run(1.0 - GameConfig::CARD_FLIP_TIME - E);
   for (const auto& card : page().dealtCards()) EXPECT_TRUE(card->opened());
   run(E);
-  for (const auto& card : page().dealtCards()) EXPECT_EQ(card->opened(), !page().isClosing(card.get()));
+  for (const auto& card : page().dealtCards())
+    EXPECT_EQ(card->opened(), !page().isClosing(card.get()));
 }
 
 TEST_F(GameFlowTest, TimeOverStopsTheBoardAndRecordsTheResultTwoSecondsLater) {
@@ -182,7 +189,8 @@ TEST_F(GameFlowTest, TimeOverStopsTheBoardAndRecordsTheResultTwoSecondsLater) {
   run(0.75 - E);
   EXPECT_EQ(me->game1Score, 0);
   run(E);
-  const long long bonus = static_cast<long long>(std::floor(10.0 / 100 * score * 0.5 + score * 0.01));
+  const long long bonus =
+      static_cast<long long>(std::floor(10.0 / 100 * score * 0.5 + score * 0.01));
   EXPECT_EQ(me->game1LevelBonus, bonus);
   EXPECT_EQ(me->game1Score, score + bonus);
   EXPECT_EQ(me->game1MaxComboCount, page().maxComboCount());
@@ -198,10 +206,11 @@ TEST_F(GameFlowTest, PlayerPropertiesAndTheCharacterSetUpTheGame) {
     int hints;
   };
   const std::vector<Case> cases = {
-      {false, 1, 1, 1, 1, 1, 1, 30, 2, 1, 1},    // no player
-      {true, 1, 1, 1, 1, 1, 1, 30, 2, 1, 1},     // first run
-      {true, 1, 5, 3, 2, 4, 11, 36, 3, 1.3, 2},  // Tobo level 5: 4 s more; fever level 4 keeps its tenths
-      {true, 2, 7, 1, 1, 1, 1, 30, 2, 1, 1},     // Kemi's "xpBonus" changes nothing in the game
+      {false, 1, 1, 1, 1, 1, 1, 30, 2, 1, 1},  // no player
+      {true, 1, 1, 1, 1, 1, 1, 30, 2, 1, 1},   // first run
+      {true, 1, 5, 3, 2, 4, 11, 36, 3, 1.3,
+       2},  // Tobo level 5: 4 s more; fever level 4 keeps its tenths
+      {true, 2, 7, 1, 1, 1, 1, 30, 2, 1, 1},  // Kemi's "xpBonus" changes nothing in the game
   };
   for (const Case& c : cases) {
     renew(7);

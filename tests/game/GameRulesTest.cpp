@@ -64,7 +64,8 @@ class GameRulesTest : public GameFixture {
     if (!soundsLoaded()) {
       // Only a package without its sound library may skip this.
       const auto library = eng::package::resolve("/sound/sounds");
-      ASSERT_FALSE(library && std::filesystem::exists(*library)) << "the sound library did not load";
+      ASSERT_FALSE(library && std::filesystem::exists(*library))
+          << "the sound library did not load";
       return;
     }
     for (const auto& n : present) EXPECT_TRUE(hasSound(played, n)) << n << " did not play";
@@ -74,7 +75,9 @@ class GameRulesTest : public GameFixture {
   std::pair<CardSymbolPtr, CardSymbolPtr> closedMismatch() {
     for (const auto& a : page().closingCards())
       for (const auto& b : page().closingCards())
-        if (a->idx() != b->idx() && !a->opened() && !b->opened() && a->touchable() && b->touchable()) return {a, b};
+        if (a->idx() != b->idx() && !a->opened() && !b->opened() && a->touchable() &&
+            b->touchable())
+          return {a, b};
     return {nullptr, nullptr};
   }
   CardSymbolPtr partnerOf(const CardSymbolPtr& card) {

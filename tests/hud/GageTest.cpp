@@ -34,9 +34,14 @@ TEST_F(GageTest, TimeGaugeBarAndSeconds) {
     const char* text;
   };
   const Case cases[] = {
-      {30, 15, 100, "15"},     {30, 0, 0, "0"},         {30, 30, 200, "30"},  {30, 29.5, 196.666672f, "30"},
-      {30, 29.0005, 193.336670f, "29"}, {30, 0.0005, 0.00333333f, "0"}, {30, 45, 200, "45"},  // never past its back
-      {0, 12, 0, "12"},  // no maximum yet: an empty bar, not a division by zero
+      {30, 15, 100, "15"},
+      {30, 0, 0, "0"},
+      {30, 30, 200, "30"},
+      {30, 29.5, 196.666672f, "30"},
+      {30, 29.0005, 193.336670f, "29"},
+      {30, 0.0005, 0.00333333f, "0"},
+      {30, 45, 200, "45"},  // never past its back
+      {0, 12, 0, "12"},     // no maximum yet: an empty bar, not a division by zero
   };
   auto gage = stage->addChild(std::make_shared<TimeGage>(200, 70));
   for (const Case& c : cases) {
@@ -64,7 +69,8 @@ TEST_F(GageTest, TimeGaugeCountsDownEveryFrameAndRunsUpOnAnimatedResets) {
 }
 
 TEST_F(GageTest, FeverGaugeIsFullByItsStoredValue) {
-  auto gage = stage->addChild(std::make_shared<NewFeverGage>(300, 60, &atlas, GameConfig::POINT_FOR_FEVER));
+  auto gage =
+      stage->addChild(std::make_shared<NewFeverGage>(300, 60, &atlas, GameConfig::POINT_FOR_FEVER));
   gage->reset(7);
   frame(0.2);
   EXPECT_FALSE(gage->isFull());

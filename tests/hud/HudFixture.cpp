@@ -3,11 +3,10 @@
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
-
-#include <unistd.h>
 
 #include "engine/anim/Tween.h"
 #include "engine/asset/BatchLoader.h"
@@ -44,15 +43,17 @@ void writeAtlas(const std::string& atlas, const std::vector<Picture>& pictures) 
         unsigned char* at = &rgba[(std::size_t(py) * std::size_t(width) + std::size_t(px)) * 4];
         at[0] = shade, at[1] = 255 - shade, at[2] = 128, at[3] = 255;
       }
-    xml += "  <SubTexture name=\"" + p.name + "\" x=\"" + std::to_string(x) + "\" y=\"0\" width=\"" +
-           std::to_string(p.width) + "\" height=\"" + std::to_string(p.height) + "\"/>\n";
+    xml += "  <SubTexture name=\"" + p.name + "\" x=\"" + std::to_string(x) +
+           "\" y=\"0\" width=\"" + std::to_string(p.width) + "\" height=\"" +
+           std::to_string(p.height) + "\"/>\n";
     x += p.width + 2;
     shade = static_cast<unsigned char>(shade + 37);
   }
   xml += "</TextureAtlas>\n";
   const auto dir = currentPackage / "png";
   std::filesystem::create_directories(dir);
-  stbi_write_png((dir / (atlas + ".png")).string().c_str(), width, height, 4, rgba.data(), width * 4);
+  stbi_write_png((dir / (atlas + ".png")).string().c_str(), width, height, 4, rgba.data(),
+                 width * 4);
   std::ofstream(dir / (atlas + ".xml")) << xml;
 }
 
@@ -63,21 +64,27 @@ const std::vector<Picture>& gameNewPictures() {
 }
 
 const std::vector<Picture>& popUpWindowPictures() {
-  static const std::vector<Picture> pictures = {
-      {"confirmWindowHeaderLeft.png", 48, 68}, {"confirmWindowHeaderMid.png", 32, 68},
-      {"confirmWindowHeaderRight.png", 48, 68}, {"confirmWindowHeaderLabel.png", 240, 58},
-      {"yesBtn", 220, 84}, {"noBtn", 220, 84}, {"okBtn", 220, 84}, {"closeBtn", 58, 58}};
+  static const std::vector<Picture> pictures = {{"confirmWindowHeaderLeft.png", 48, 68},
+                                                {"confirmWindowHeaderMid.png", 32, 68},
+                                                {"confirmWindowHeaderRight.png", 48, 68},
+                                                {"confirmWindowHeaderLabel.png", 240, 58},
+                                                {"yesBtn", 220, 84},
+                                                {"noBtn", 220, 84},
+                                                {"okBtn", 220, 84},
+                                                {"closeBtn", 58, 58}};
   return pictures;
 }
 
 const std::vector<Picture>& pauseWindowPictures() {
-  static const std::vector<Picture> pictures = {
-      {"pauseWindowBack", 640, 430}, {"pauseWindowResumeBtn", 492, 92}, {"pauseWindowMainBtn", 492, 92}};
+  static const std::vector<Picture> pictures = {{"pauseWindowBack", 640, 430},
+                                                {"pauseWindowResumeBtn", 492, 92},
+                                                {"pauseWindowMainBtn", 492, 92}};
   return pictures;
 }
 
 const std::vector<Picture>& defaultAssetPictures() {
-  static const std::vector<Picture> pictures = {{"ok_btn", 200, 84}, {"yes_btn", 180, 84}, {"no_btn", 180, 84}};
+  static const std::vector<Picture> pictures = {
+      {"ok_btn", 200, 84}, {"yes_btn", 180, 84}, {"no_btn", 180, 84}};
   return pictures;
 }
 

@@ -44,9 +44,9 @@ TEST_F(WindowPartsTest, HeaderMiddlePiecesOverlapByTwoAndStopBeforeTheRightCap) 
 
 TEST_F(WindowPartsTest, HeaderDrawsCapsMiddleAndLabelIntoOnePicture) {
   const auto pixelOf = [&](const char* name) { return atlas.getTexture(name)->pixels().at(5, 5); };
-  auto header = std::make_shared<PanelHeader>(720, atlas, "confirmWindowHeaderLeft.png", "confirmWindowHeaderMid.png",
-                                              "confirmWindowHeaderRight.png", "confirmWindowHeaderLabel.png",
-                                              "anyName");
+  auto header = std::make_shared<PanelHeader>(
+      720, atlas, "confirmWindowHeaderLeft.png", "confirmWindowHeaderMid.png",
+      "confirmWindowHeaderRight.png", "confirmWindowHeaderLabel.png", "anyName");
   const eng::Pixels strip = header->texture()->pixels();
   ASSERT_EQ(strip.width, 720);
   ASSERT_EQ(strip.height, 68);
@@ -63,7 +63,8 @@ TEST_F(WindowPartsTest, HeaderDrawsCapsMiddleAndLabelIntoOnePicture) {
   header->dispose();
   EXPECT_TRUE(picture->disposed());
 
-  auto plain = std::make_shared<PanelHeader>(300, atlas, "confirmWindowHeaderLeft.png", "confirmWindowHeaderMid.png",
+  auto plain = std::make_shared<PanelHeader>(300, atlas, "confirmWindowHeaderLeft.png",
+                                             "confirmWindowHeaderMid.png",
                                              "confirmWindowHeaderRight.png", "", "");
   EXPECT_FALSE(plain->closeBtn());
   EXPECT_EQ(plain->texture()->pixels().at(150, 5), pixelOf("confirmWindowHeaderMid.png"));
@@ -78,7 +79,8 @@ TEST_F(WindowPartsTest, ToggleFlipsRunsItsFuncThenLetsTheTriggerTravelOn) {
   toggle->setBool(false);  // written off the stage
   auto holder = stage->addChild(std::make_shared<eng::Sprite>());
   std::vector<bool> seenAbove;
-  holder->addEventListener(eng::Event::TRIGGERED, [&](eng::Event&) { seenAbove.push_back(toggle->getBool()); });
+  holder->addEventListener(eng::Event::TRIGGERED,
+                           [&](eng::Event&) { seenAbove.push_back(toggle->getBool()); });
   holder->addChild(toggle);
   EXPECT_FALSE(on->visible());
   EXPECT_TRUE(off->visible());
@@ -118,7 +120,8 @@ TEST_F(WindowPartsTest, CostSymbolPutsTheTextBesideTheIcon) {
   EXPECT_EQ(cost->textField()->boxWidth(), 142);
   EXPECT_GT(cost->netWidth(), 68);
   EXPECT_FLOAT_EQ(cost->netWidth(), 68 + cost->textField()->textBounds().width);
-  auto empty = std::make_shared<CostSymbol>(200, 60, std::make_shared<eng::Image>(atlas.getTexture("closeBtn")), "", 30);
+  auto empty = std::make_shared<CostSymbol>(
+      200, 60, std::make_shared<eng::Image>(atlas.getTexture("closeBtn")), "", 30);
   EXPECT_FLOAT_EQ(empty->netWidth(), 68);
 }
 

@@ -167,8 +167,9 @@ TEST_F(WindowTest, ConfirmWindowDecidesItsLayoutAtEveryOpening) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tap);
     calls.clear();
-    confirm->reset(c.type, "Not enough rubies. Move to the ruby store?", "루비 7개가 필요합니다",
-                   [&] { calls.push_back("yes"); }, [&] { calls.push_back("no"); });
+    confirm->reset(
+        c.type, "Not enough rubies. Move to the ruby store?", "루비 7개가 필요합니다",
+        [&] { calls.push_back("yes"); }, [&] { calls.push_back("no"); });
     ui.openWindow(confirm);
     EXPECT_EQ(confirm->numChildren(), 1);  // the backdrop while the atlas loads
     frames(3, 0);
@@ -237,7 +238,9 @@ TEST_F(WindowTest, ProgressDotsStepEvery250Milliseconds) {
   ASSERT_TRUE(dots[0] && dots[1] && dots[2]);
   EXPECT_EQ(eng::Point(dots[0]->x(), dots[0]->y()), eng::Point(590, 360));
   EXPECT_EQ(eng::Point(dots[2]->x(), dots[2]->y()), eng::Point(690, 360));
-  auto alphas = [&] { return std::vector<float>{dots[0]->alpha(), dots[1]->alpha(), dots[2]->alpha()}; };
+  auto alphas = [&] {
+    return std::vector<float>{dots[0]->alpha(), dots[1]->alpha(), dots[2]->alpha()};
+  };
   const std::vector<std::vector<float>> steps = {
       {1, 0, 0}, {0.6f, 0.2f, 1}, {0.2f, 1, 0.6f}, {1, 0.6f, 0.2f}, {0.6f, 0.2f, 1}};
   EXPECT_EQ(alphas(), steps[0]);

@@ -67,9 +67,10 @@ TEST_F(BatchSave, CreateWritesTheIdBackThenUpdatesTheSameObject) {
   nlohmann::json o = stored(id);
   std::set<std::string> keys;
   for (auto& [k, v] : o.items()) keys.insert(k);
-  EXPECT_EQ(keys, (std::set<std::string>{"objectId", "createdAt", "updatedAt", "user_id", "nickname",
-                                         "message_blocked", "exp", "heart", "heart_regen_starts_at", "best_score",
-                                         "season_score", "private_data", "public_data", "messages"}));
+  EXPECT_EQ(keys, (std::set<std::string>{"objectId", "createdAt", "updatedAt", "user_id",
+                                         "nickname", "message_blocked", "exp", "heart",
+                                         "heart_regen_starts_at", "best_score", "season_score",
+                                         "private_data", "public_data", "messages"}));
 
   // Read back, the record is identical.
   auto loaded = FacebookMe::make(id);

@@ -16,7 +16,8 @@ class ParseClient : public ParseStackTest {
     for (std::size_t from = 0; from < bodies.size(); from += 500) {
       nlohmann::json requests = nlohmann::json::array();
       for (std::size_t i = from; i < std::min(bodies.size(), from + 500); ++i)
-        requests.push_back({{"method", "POST"}, {"path", "/1/classes/FacebookMe"}, {"body", bodies[i]}});
+        requests.push_back(
+            {{"method", "POST"}, {"path", "/1/classes/FacebookMe"}, {"body", bodies[i]}});
       auto answer = answerOf([&](auto done) { parse().batch(done, requests); }, 120);
       EXPECT_TRUE(answer.has_value());
       if (answer)
@@ -29,23 +30,36 @@ class ParseClient : public ParseStackTest {
 TEST_F(ParseClient, FindAllPagesThroughEveryObjectInOrder) {
   const std::string tag = uniqueTag("paging");
   std::vector<nlohmann::json> bodies;
-  for (int i = 0; i < 2500; ++i) bodies.push_back({{"nickname", tag}, {"best_score", i}, {"user_id", tag + std::to_string(i)}});
+  for (int i = 0; i < 2500; ++i)
+    bodies.push_back({{"nickname", tag}, {"best_score", i}, {"user_id", tag + std::to_string(i)}});
   ASSERT_EQ(createPlayers(bodies).size(), 2500u);
   sentRequests();
 
-  struct Case { const char* name; nlohmann::json where; std::size_t count; std::vector<int> skips; };
+  struct Case {
+    const char* name;
+    nlohmann::json where;
+    std::size_t count;
+    std::vector<int> skips;
+  };
   const Case cases[] = {
       {"2500 objects", {{"nickname", tag}}, 2500, {0, 1000, 2000}},
-      {"exactly 1000 costs an empty page", {{"nickname", tag}, {"best_score", {{"$lt", 1000}}}}, 1000, {0, 1000}},
+      {"exactly 1000 costs an empty page",
+       {{"nickname", tag}, {"best_score", {{"$lt", 1000}}}},
+       1000,
+       {0, 1000}},
       {"none", {{"nickname", tag + "-none"}}, 0, {0}},
   };
   for (const auto& c : cases) {
-    auto answer =
-        answerOf([&](auto done) { parse().findAll(done, "FacebookMe", {{"order", "best_score"}}, c.where); }, 60);
+    auto answer = answerOf(
+        [&](auto done) {
+          parse().findAll(done, "FacebookMe", {{"order", "best_score"}}, c.where);
+        },
+        60);
     ASSERT_TRUE(answer.has_value()) << c.name;
     nlohmann::json& got = *answer;
     ASSERT_EQ(got.size(), c.count) << c.name;
-    for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i]["best_score"], static_cast<int>(i)) << c.name;
+    for (std::size_t i = 0; i < got.size(); ++i)
+      ASSERT_EQ(got[i]["best_score"], static_cast<int>(i)) << c.name;
     auto sent = sentRequests();
     ASSERT_EQ(sent.size(), c.skips.size()) << c.name;
     for (std::size_t i = 0; i < sent.size(); ++i) {
@@ -105,7 +119,9 @@ TEST_F(ParseClient, GetTimeAnswersATextConvertGMTtoTimeReads) {
 }
 
 TEST_F(ParseClient, KeyHeadersAppearInTheTraceWithoutTheirValues) {
-  ASSERT_TRUE(answerOf([&](auto done) { parse().find(done, "FacebookMe", {{"limit", 1}}); }).has_value());
+  ASSERT_TRUE(answerOf([&](auto done) {
+                parse().find(done, "FacebookMe", {{"limit", 1}});
+              }).has_value());
   auto sent = sentRequests();
   ASSERT_EQ(sent.size(), 1u);
   const auto& headers = sent[0]["headers"];
@@ -120,8 +136,9 @@ TEST_F(ParseClient, KeyHeadersAppearInTheTraceWithoutTheirValues) {
 
 TEST_F(ParseClient, SendHeartDeliversAndARefusalReachesTheCallersHandler) {
   const std::string sender = uniqueTag("heart-from"), receiverUser = uniqueTag("heart-to");
-  const auto ids = createPlayers({{{"user_id", sender}, {"messages", nlohmann::json::array()}},
-                                  {{"user_id", receiverUser}, {"messages", nlohmann::json::array()}}});
+  const auto ids =
+      createPlayers({{{"user_id", sender}, {"messages", nlohmann::json::array()}},
+                     {{"user_id", receiverUser}, {"messages", nlohmann::json::array()}}});
   ASSERT_EQ(ids.size(), 2u);
   const nlohmann::json params = {{"receiver", ids[1]}, {"user_id", sender}};
 

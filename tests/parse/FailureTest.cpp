@@ -33,7 +33,8 @@ class FailingBackend : public ::testing::Test {
   std::vector<ParseFailure> failures;
 };
 
-TEST_F(FailingBackend, InternalErrorsAreRetriedWithBackOffThenTheSaveFailsAndTheRecordKeepsItsChanges) {
+TEST_F(FailingBackend,
+       InternalErrorsAreRetriedWithBackOffThenTheSaveFailsAndTheRecordKeepsItsChanges) {
   fake.answer(500, R"({"code":1,"message":"Internal server error."})");
   auto me = FacebookMe::makeFirstRun();
   me->setCoin(4321);
@@ -157,7 +158,8 @@ TEST_F(FailingBackend, AnswersThatCannotBeUsedReachTheFailureHook) {
       {"empty body", 200, "", false, ParseFailure::Reason::NotJson, 0},
       {"another error code", 400, R"({"code":137,"error":"duplicate value"})", false,
        ParseFailure::Reason::ErrorCode, 137},
-      {"batch answer not a list", 200, R"({"ok":true})", true, ParseFailure::Reason::UnexpectedAnswer, 0},
+      {"batch answer not a list", 200, R"({"ok":true})", true,
+       ParseFailure::Reason::UnexpectedAnswer, 0},
       {"batch refused", 400, R"({"code":107,"error":"cannot route batch path"})", true,
        ParseFailure::Reason::ErrorCode, 107},
   };
@@ -192,7 +194,8 @@ TEST_F(FailingBackend, AGameResultThatCannotBeSavedTellsItsOwnHandlerOnly) {
   me->updateGameResult([&] { completed = true; }, [&](const ParseFailure& f) { own = f; });
   ASSERT_TRUE(waitFor([&] { return own.has_value(); }));
   EXPECT_FALSE(completed);
-  EXPECT_TRUE(failures.empty()) << "the manager's hook is for requests without a handler of their own";
+  EXPECT_TRUE(failures.empty())
+      << "the manager's hook is for requests without a handler of their own";
   EXPECT_EQ(me->exp(), 1500) << "kept in memory";
   EXPECT_EQ(me->coin(), 20);
   EXPECT_EQ(me->earnedXp, 0) << "not applied again by a second attempt";

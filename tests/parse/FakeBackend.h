@@ -116,8 +116,10 @@ class FakeBackend {
     }
     ++requests_;
     if (hold) return true;
-    std::string reply = "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Type: application/json\r\nContent-Length: " +
-                        std::to_string(body.size()) + "\r\n\r\n" + body;
+    std::string reply =
+        "HTTP/1.1 " + std::to_string(status) +
+        " X\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\n\r\n" + body;
     ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
     return true;
   }

@@ -3,6 +3,8 @@
 // PAIRORA_PARSE_APP_ID and PAIRORA_PARSE_REST_KEY (scripts/test.sh starts it); without them the
 // tests skip. Network answers are waited for with the HTTP client's pollUntil; the client's
 // timers (time-out, back-off, debounce) run on the virtual scheduler that the tests advance.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -10,8 +12,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/Trace.h"
 #include "engine/net/HttpClient.h"
@@ -43,7 +43,9 @@ class ParseStackTest : public ::testing::Test {
  protected:
   void SetUp() override {
     auto s = StackSettings::fromEnvironment();
-    if (!s) GTEST_SKIP() << "PAIRORA_PARSE_* not set: start the stack with backend/scripts/start.sh --test";
+    if (!s)
+      GTEST_SKIP()
+          << "PAIRORA_PARSE_* not set: start the stack with backend/scripts/start.sh --test";
     stack = *s;
     ParseManager::destroy();
     makeClient(stack.url);
@@ -68,15 +70,17 @@ class ParseStackTest : public ::testing::Test {
   }
   // Sends a request through `send`, handing it a completion, and waits for the answer; none
   // when it did not come in time (a late answer then lands in state of its own).
-  static std::optional<nlohmann::json> answerOf(const std::function<void(ParseManager::Completion)>& send,
-                                                double seconds = 30) {
+  static std::optional<nlohmann::json> answerOf(
+      const std::function<void(ParseManager::Completion)>& send, double seconds = 30) {
     auto got = std::make_shared<std::optional<nlohmann::json>>();
     send([got](const nlohmann::json& answer) { *got = answer; });
     if (!waitFor([&] { return got->has_value(); }, seconds)) return std::nullopt;
     return *got;
   }
   // Lets answers that are already on their way arrive, without waiting for anything.
-  static void settle() { eng::http().pollUntil([] { return eng::http().inFlight() == 0; }, 10); }
+  static void settle() {
+    eng::http().pollUntil([] { return eng::http().inFlight() == 0; }, 10);
+  }
   static void advance(double seconds) { eng::timers().advance(seconds); }
 
   // The requests sent since the last call, as the trace shows them.

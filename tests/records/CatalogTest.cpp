@@ -32,14 +32,22 @@ TEST(Character, LockTextAndUnlockCost) {
 }
 
 TEST(Character, EffectValuesByLevel) {
-  struct Case { int id; std::size_t effect; int lv; double game; double window; };
+  struct Case {
+    int id;
+    std::size_t effect;
+    int lv;
+    double game;
+    double window;
+  };
   const Case cases[] = {
-      {1, 0, 1, 0, 2}, {1, 0, 20, 19, 21}, {5, 0, 20, 19, 21}, {5, 1, 20, 19, 21}, {5, 1, 1, 0, 2}, {3, 0, 7, 6, 8},
+      {1, 0, 1, 0, 2},    {1, 0, 20, 19, 21}, {5, 0, 20, 19, 21},
+      {5, 1, 20, 19, 21}, {5, 1, 1, 0, 2},    {3, 0, 7, 6, 8},
   };
   for (const auto& c : cases) {
     const Character* ch = Character::find(c.id);
     EXPECT_DOUBLE_EQ(ch->effectValue(c.effect, c.lv), c.game) << c.id << " lv " << c.lv;
-    EXPECT_DOUBLE_EQ(ch->effectValueOnLevelUpWindow(c.effect, c.lv), c.window) << c.id << " lv " << c.lv;
+    EXPECT_DOUBLE_EQ(ch->effectValueOnLevelUpWindow(c.effect, c.lv), c.window)
+        << c.id << " lv " << c.lv;
   }
   EXPECT_DOUBLE_EQ(Character::find(1)->effectValue(5, 3), 0) << "an effect the character lacks";
 }
@@ -75,7 +83,8 @@ TEST(Item, TableAndSellings) {
 }
 
 TEST(Item, CreateFromObjectToleratesMissingMembers) {
-  Item made = Item::create({{"id", 102}, {"name", "x"}, {"tKey", "scopeItem"}, {"price", 300}, {"detail", "d"}});
+  Item made = Item::create(
+      {{"id", 102}, {"name", "x"}, {"tKey", "scopeItem"}, {"price", 300}, {"detail", "d"}});
   EXPECT_EQ(made.id, 102);
   EXPECT_EQ(made.tKey(), "scopeItem");
   EXPECT_EQ(made.price(), 300);
@@ -104,12 +113,13 @@ TEST(Sale, OffersAndTheirPairs) {
 }
 
 TEST(Level, CalcLevelAtTheBoundaries) {
-  const std::pair<long long, int> cases[] = {{0, 1},       {999, 1},      {1000, 2},     {2999, 2},  {3000, 3},
-                                             {4850999, 98}, {4851000, 99}, {4950000, 99}, {10000000, 99},
-                                             {-1, 0}};
+  const std::pair<long long, int> cases[] = {
+      {0, 1},        {999, 1},      {1000, 2},     {2999, 2},      {3000, 3},
+      {4850999, 98}, {4851000, 99}, {4950000, 99}, {10000000, 99}, {-1, 0}};
   for (auto [xp, lv] : cases) EXPECT_EQ(Level::calcLevel(xp), lv) << xp;
-  const std::pair<int, long long> starts[] = {{1, 0}, {2, 1000}, {10, 45000}, {50, 1225000}, {99, 4851000},
-                                              {100, 4950000}, {0, 0}, {101, 0}};
+  const std::pair<int, long long> starts[] = {{1, 0},        {2, 1000},     {10, 45000},
+                                              {50, 1225000}, {99, 4851000}, {100, 4950000},
+                                              {0, 0},        {101, 0}};
   for (auto [lv, xp] : starts) EXPECT_EQ(Level::findStartXp(lv), xp) << lv;
   EXPECT_EQ(Level::levels().size(), 101u);
   EXPECT_DOUBLE_EQ(Level::progress(2000), 0.5);

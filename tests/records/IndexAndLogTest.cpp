@@ -31,8 +31,8 @@ TEST(KeyIndex, EmptyUserIdIsNeverAdmitted) {
 
 TEST(KeyIndex, ResetConsumesTheCallersList) {
   KeyIndex<ItemLog> index;
-  std::vector<nlohmann::json> list{{{"itemID", 1}, {"qty", 10}}, {{"itemID", 2}, {"qty", 5}},
-                                   {{"itemID", 101}, {"qty", 1}}};
+  std::vector<nlohmann::json> list{
+      {{"itemID", 1}, {"qty", 10}}, {{"itemID", 2}, {"qty", 5}}, {{"itemID", 101}, {"qty", 1}}};
   index.reset(list);
   EXPECT_EQ(index.size(), 3u);
   EXPECT_TRUE(list.empty());

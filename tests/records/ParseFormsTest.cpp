@@ -16,7 +16,7 @@ TEST(ParseTimeHelper, ConvertsTheBackendDateForm) {
       {"2000-02-29T23:59:59.500Z", 951868799},
       {"2038-01-19T03:14:08.000Z", 2147483648LL},
       {"1969-12-31T23:59:59.000Z", -1},
-      {"1970-01-01T00:00:00Z", std::nullopt},       // milliseconds required
+      {"1970-01-01T00:00:00Z", std::nullopt},  // milliseconds required
       {"1970-01-01 00:00:00.000Z", std::nullopt},
       {"1970-01-01T00:00:00.000", std::nullopt},
       {"1970-13-01T00:00:00.000Z", std::nullopt},
@@ -25,7 +25,8 @@ TEST(ParseTimeHelper, ConvertsTheBackendDateForm) {
       {"197a-01-01T00:00:00.000Z", std::nullopt},
       {"", std::nullopt},
   };
-  for (const auto& [text, seconds] : cases) EXPECT_EQ(ParseTimeHelper::convertGMTtoTime(text), seconds) << text;
+  for (const auto& [text, seconds] : cases)
+    EXPECT_EQ(ParseTimeHelper::convertGMTtoTime(text), seconds) << text;
 }
 
 TEST(ParseBatchHelper, PlayerRecordCreateThenUpdate) {
@@ -38,7 +39,8 @@ TEST(ParseBatchHelper, PlayerRecordCreateThenUpdate) {
   EXPECT_EQ(create.toObj().size(), 3u);
 
   std::vector<std::shared_ptr<IParseLoggable>> records{me};
-  ParseBatchHelper::applyResults(records, nlohmann::json::parse(R"([{"success":{"objectId":"Ab12","createdAt":"x"}}])"));
+  ParseBatchHelper::applyResults(
+      records, nlohmann::json::parse(R"([{"success":{"objectId":"Ab12","createdAt":"x"}}])"));
   EXPECT_EQ(me->id(), "Ab12");
   ParseBatchObject update = ParseBatchHelper::convertLogToBatchObj(*me);
   EXPECT_EQ(update.method, "PUT");
@@ -56,7 +58,8 @@ TEST(ParseBatchHelper, PointerForARecordWithAnOwner) {
   OwnedLog log;
   log.setPID("P1");
   ParseBatchObject op = ParseBatchHelper::convertLogToBatchObj(log);
-  EXPECT_EQ(op.body["player"], (nlohmann::json{{"__type", "Pointer"}, {"className", "Player"}, {"objectId", "P1"}}));
+  EXPECT_EQ(op.body["player"],
+            (nlohmann::json{{"__type", "Pointer"}, {"className", "Player"}, {"objectId", "P1"}}));
   EXPECT_EQ(op.body["pID"], "P1");
   EXPECT_FALSE(op.body.contains("id"));
   EXPECT_EQ(op.path, "/1/classes/OwnedLog");
@@ -68,7 +71,8 @@ TEST(ParseBatchHelper, ResultsOfUpdatesAndErrorsChangeNothing) {
   auto c = FacebookMe::make();
   std::vector<std::shared_ptr<IParseLoggable>> records{a, b, c};
   ParseBatchHelper::applyResults(
-      records, nlohmann::json::parse(R"([{"success":{"updatedAt":"x"}},{"error":{"code":111,"error":"bad"}}])"));
+      records, nlohmann::json::parse(
+                   R"([{"success":{"updatedAt":"x"}},{"error":{"code":111,"error":"bad"}}])"));
   EXPECT_EQ(a->id(), "keep");
   EXPECT_EQ(b->id(), "");
   EXPECT_EQ(c->id(), "") << "no result for it";
@@ -78,7 +82,8 @@ TEST(ParseBatchHelper, ResultsOfUpdatesAndErrorsChangeNothing) {
 }
 
 TEST(ParseCall, BackOffDoublesUpToEightSeconds) {
-  const std::pair<int, double> cases[] = {{1, 500}, {2, 1000}, {3, 2000}, {4, 4000}, {5, 8000}, {6, 8000}, {20, 8000}};
+  const std::pair<int, double> cases[] = {{1, 500},  {2, 1000}, {3, 2000}, {4, 4000},
+                                          {5, 8000}, {6, 8000}, {20, 8000}};
   for (auto [n, ms] : cases) EXPECT_DOUBLE_EQ(ParseCall::retryDelayMs(n), ms) << n;
 }
 

@@ -50,21 +50,24 @@ TEST_F(PlayerRecord, FirstRunState) {
 }
 
 TEST_F(PlayerRecord, HeartsAvailableNow) {
-  struct Case { int heart; long long startedAgo; int total; };
+  struct Case {
+    int heart;
+    long long startedAgo;
+    int total;
+  };
   const Case cases[] = {
-      {3, 650, 5},       // 3 + 2 refilled
-      {3, 299, 3},       // not yet one interval
-      {3, 300, 4},
-      {4, 3600, 5},      // the refill counts only up to 5
-      {8, 100000, 8},    // gifts above the limit stay
-      {5, 10000, 5},
-      {2, -1, 2},        // clock stopped (0)
-      {1, -2, 1},        // refill start in the future: nothing refilled
+      {3, 650, 5},                   // 3 + 2 refilled
+      {3, 299, 3},                   // not yet one interval
+      {3, 300, 4},    {4, 3600, 5},  // the refill counts only up to 5
+      {8, 100000, 8},                // gifts above the limit stay
+      {5, 10000, 5},  {2, -1, 2},    // clock stopped (0)
+      {1, -2, 1},                    // refill start in the future: nothing refilled
   };
   const long long now = 1400000000;
   for (const auto& c : cases) {
     me->set_heart(c.heart);
-    long long start = c.startedAgo == -1 ? 0 : (c.startedAgo == -2 ? now + 5000 : now - c.startedAgo);
+    long long start =
+        c.startedAgo == -1 ? 0 : (c.startedAgo == -2 ? now + 5000 : now - c.startedAgo);
     me->set_heart_regen_starts_at(start);
     EXPECT_EQ(me->totalHeartAt(now), c.total) << c.heart << " started " << c.startedAgo << " s ago";
   }
@@ -77,7 +80,8 @@ TEST_F(PlayerRecord, HeartsAndSeasonEndFollowTheGameClock) {
   EXPECT_EQ(me->totalHeart(), 5);
   EXPECT_EQ(GameInfo::current()->next_score_reset_timestamp(), 604800LL * 2900);
   Ticker::current().setElapsedTime(2.5);
-  EXPECT_EQ(GameInfo::current()->next_score_reset_timestamp(), 604800LL * 2901) << "computed at every read";
+  EXPECT_EQ(GameInfo::current()->next_score_reset_timestamp(), 604800LL * 2901)
+      << "computed at every read";
 }
 
 TEST_F(PlayerRecord, PropertyValues) {
@@ -113,7 +117,8 @@ TEST_F(PlayerRecord, ApplyItemLogs) {
 TEST_F(PlayerRecord, ApplyEquippedItemsUsesHeldAndPaysTheRest) {
   me->setCoin(5000);
   auto held = me->applyItemLogs({{102, 1}})[0];
-  me->equippedItemLogs = {held, std::make_shared<ItemLog>(101, 0), std::make_shared<ItemLog>(104, 0)};
+  me->equippedItemLogs = {held, std::make_shared<ItemLog>(101, 0),
+                          std::make_shared<ItemLog>(104, 0)};
   me->applyEquippedItems();
   EXPECT_EQ(held->qty(), 0);
   EXPECT_EQ(me->coin(), 5000 - 600 - 1000);
@@ -145,7 +150,8 @@ TEST_F(PlayerRecord, GameResultAppliesGainsAndNotesALevelRise) {
   EXPECT_EQ(me->season_score(), 50000);
   EXPECT_EQ(me->best_score(), 60000);
   EXPECT_EQ(me->facebookGameFriend()->season_score(), 50000);
-  EXPECT_EQ(me->earnedXp + me->earnedCoin + me->earnedScore, 0) << "a second call must not apply them again";
+  EXPECT_EQ(me->earnedXp + me->earnedCoin + me->earnedScore, 0)
+      << "a second call must not apply them again";
 
   me->earnedScore = 55000;
   me->earnedXp = 55;
@@ -184,13 +190,15 @@ TEST_F(PlayerRecord, StoredFormHasExactlyTheStoredMembers) {
   nlohmann::json o = me->toObj();
   std::vector<std::string> keys;
   for (auto& [k, v] : o.items()) keys.push_back(k);
-  EXPECT_EQ(keys, (std::vector<std::string>{"best_score", "exp", "heart", "heart_regen_starts_at", "id",
-                                            "message_blocked", "messages", "nickname", "private_data",
-                                            "public_data", "season_score", "user_id"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"best_score", "exp", "heart", "heart_regen_starts_at", "id",
+                                      "message_blocked", "messages", "nickname", "private_data",
+                                      "public_data", "season_score", "user_id"}));
   EXPECT_EQ(o["id"], "obj1");
   EXPECT_EQ(o["public_data"], (nlohmann::json{{"characterID", 1}}));
   const nlohmann::json& p = o["private_data"];
-  EXPECT_EQ(p["itemLogs"], (nlohmann::json::array({{{"itemID", 2}, {"qty", 5}}, {{"itemID", 5}, {"qty", 0}},
+  EXPECT_EQ(p["itemLogs"], (nlohmann::json::array({{{"itemID", 2}, {"qty", 5}},
+                                                   {{"itemID", 5}, {"qty", 0}},
                                                    {{"itemID", 1}, {"qty", 0}}})));
   EXPECT_EQ(p["characterLogs"], (nlohmann::json::array({{{"characterID", 1}, {"lv", 1}}})));
   EXPECT_EQ(p.size(), 6u);
@@ -201,24 +209,25 @@ TEST_F(PlayerRecord, StoredFormHasExactlyTheStoredMembers) {
 TEST_F(PlayerRecord, InitLoadsAStoredObject) {
   auto loaded = FacebookMe::make("id9");
   loaded->set_user_id("fb1");
-  loaded->init({{"user_id", "other"},
-                {"nickname", "other"},
-                {"objectId", "zzz"},
-                {"exp", 3000},
-                {"heart", 2},
-                {"heart_regen_starts_at", 1400000000},
-                {"best_score", 9},
-                {"season_score", 8},
-                {"message_blocked", true},
-                {"messages", {"f1", 3, "f2"}},
-                {"public_data", {{"characterID", 3}}},
-                {"private_data",
-                 {{"itemLogs", {{{"itemID", 1}, {"qty", 700}}, {{"itemID", 2}, {"qty", 1}}}},
-                  {"characterLogs", {{{"characterID", 1}, {"lv", 2}}, {{"characterID", 3}, {"lv", 5}}}},
-                  {"timeLv", 4},
-                  {"hintLv", 2},
-                  {"feverLv", 3},
-                  {"comboLv", 6}}}});
+  loaded->init(
+      {{"user_id", "other"},
+       {"nickname", "other"},
+       {"objectId", "zzz"},
+       {"exp", 3000},
+       {"heart", 2},
+       {"heart_regen_starts_at", 1400000000},
+       {"best_score", 9},
+       {"season_score", 8},
+       {"message_blocked", true},
+       {"messages", {"f1", 3, "f2"}},
+       {"public_data", {{"characterID", 3}}},
+       {"private_data",
+        {{"itemLogs", {{{"itemID", 1}, {"qty", 700}}, {{"itemID", 2}, {"qty", 1}}}},
+         {"characterLogs", {{{"characterID", 1}, {"lv", 2}}, {{"characterID", 3}, {"lv", 5}}}},
+         {"timeLv", 4},
+         {"hintLv", 2},
+         {"feverLv", 3},
+         {"comboLv", 6}}}});
   EXPECT_EQ(loaded->user_id(), "fb1");
   EXPECT_EQ(loaded->nickname(), "");
   EXPECT_EQ(loaded->id(), "id9");

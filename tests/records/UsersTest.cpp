@@ -16,18 +16,20 @@ TEST(FacebookUser, ShowingName) {
       {"abcdefghi jklmnopqrst", "abcdefghi"},            // 21 characters, space after the ninth
       {"abcdefghij klmnopqrs", "abcdefghij klmnopqrs"},  // 20 characters: whole
       {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwxyz"},  // long without a space
-      {"김철수 홍길동 이순신 강감찬 세종대왕 만세", "김철수"},  // counted in characters
+      {"김철수 홍길동 이순신 강감찬 세종대왕 만세", "김철수"},       // counted in characters
       {"김철수 홍길동 이순신 강감찬 세종", "김철수 홍길동 이순신 강감찬 세종"},  // 19 characters
       {"", ""},
   };
-  for (const auto& [nick, shown] : cases) EXPECT_EQ(FacebookUser("1", nick).showingName(), shown) << nick;
+  for (const auto& [nick, shown] : cases)
+    EXPECT_EQ(FacebookUser("1", nick).showingName(), shown) << nick;
 }
 
 TEST(FacebookUser, ProfileImageUrlUsesTheGraphSetting) {
   Settings s;
   s.graph_url = "https://graph.example.test";
   Settings::install(s);
-  EXPECT_EQ(FacebookUser("1234", "x").profile_image_url(), "https://graph.example.test/1234/picture?type=square");
+  EXPECT_EQ(FacebookUser("1234", "x").profile_image_url(),
+            "https://graph.example.test/1234/picture?type=square");
 }
 
 TEST(FacebookUser, CreateFromObjects) {

@@ -1,16 +1,14 @@
 // Starts the real executable headless under the driver and reads what it reports.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -25,7 +23,8 @@ struct DriverRun {
 DriverRun runDriver(const std::vector<std::string>& commands, const std::string& extraArgs = "") {
   // One folder per test and process: ctest runs tests side by side.
   const fs::path dir = fs::path(testing::TempDir()) /
-                       ("pairora_driver_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                       ("pairora_driver_" +
+                        std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
                         "_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "data");
@@ -33,10 +32,11 @@ DriverRun runDriver(const std::vector<std::string>& commands, const std::string&
     std::ofstream in(dir / "commands");
     for (const auto& c : commands) in << c << "\n";
   }
-  const std::string command = "PAIRORA_DATA_DIR='" + (dir / "data").string() + "' PAIRORA_SETTINGS= XDG_CONFIG_HOME='" +
-                              (dir / "config").string() + "' '" PAIRORA_EXECUTABLE "' --driver --seed 1 " + extraArgs +
-                              " < '" + (dir / "commands").string() + "' > '" + (dir / "answers").string() + "' 2> '" +
-                              (dir / "errors").string() + "'";
+  const std::string command = "PAIRORA_DATA_DIR='" + (dir / "data").string() +
+                              "' PAIRORA_SETTINGS= XDG_CONFIG_HOME='" + (dir / "config").string() +
+                              "' '" PAIRORA_EXECUTABLE "' --driver --seed 1 " + extraArgs + " < '" +
+                              (dir / "commands").string() + "' > '" + (dir / "answers").string() +
+                              "' 2> '" + (dir / "errors").string() + "'";
   DriverRun run;
   run.status = std::system(command.c_str());
   std::ifstream out(dir / "answers");
@@ -66,9 +66,9 @@ bool has(const std::vector<std::string>& types, const std::string& prefix) {
 }
 
 TEST(DriverRunTest, TheTitlePageIsCurrentTwoSecondsAfterStartUpAndTheSplashIsGone) {
-  const DriverRun run = runDriver({R"({"cmd":"advance","seconds":1.9})", R"({"cmd":"tree"})", R"({"cmd":"trace"})",
-                             R"({"cmd":"advance","seconds":0.2})", R"({"cmd":"tree"})", R"({"cmd":"trace"})",
-                             R"({"cmd":"quit"})"});
+  const DriverRun run = runDriver({R"({"cmd":"advance","seconds":1.9})", R"({"cmd":"tree"})",
+                                   R"({"cmd":"trace"})", R"({"cmd":"advance","seconds":0.2})",
+                                   R"({"cmd":"tree"})", R"({"cmd":"trace"})", R"({"cmd":"quit"})"});
   ASSERT_EQ(run.status, 0) << run.errors;
   ASSERT_EQ(run.answers.size(), 7u) << run.errors;
 
@@ -89,12 +89,14 @@ TEST(DriverRunTest, TheTitlePageIsCurrentTwoSecondsAfterStartUpAndTheSplashIsGon
     EXPECT_LE(e.value("t", 0.0), 2.1);
   }
   EXPECT_EQ(pages, 1);
-  EXPECT_NE(run.errors.find("guest play only"), std::string::npos);  // the one warning on missing settings
+  EXPECT_NE(run.errors.find("guest play only"),
+            std::string::npos);  // the one warning on missing settings
 }
 
 TEST(DriverRunTest, OpenStartsOnTheChosenPageAndABadNameIsRefused) {
-  const DriverRun run = runDriver({R"({"cmd":"advance","seconds":2.1})", R"({"cmd":"trace"})", R"({"cmd":"quit"})"},
-                            "--open ready");
+  const DriverRun run =
+      runDriver({R"({"cmd":"advance","seconds":2.1})", R"({"cmd":"trace"})", R"({"cmd":"quit"})"},
+                "--open ready");
   ASSERT_EQ(run.status, 0) << run.errors;
   ASSERT_EQ(run.answers.size(), 3u);
   std::vector<std::string> pages;
@@ -107,15 +109,18 @@ TEST(DriverRunTest, OpenStartsOnTheChosenPageAndABadNameIsRefused) {
 }
 
 TEST(DriverRunTest, AMalformedSettingsFileStopsTheGameNamingFileAndLine) {
-  const fs::path file = fs::path(testing::TempDir()) / ("pairora_bad_settings_" + std::to_string(::getpid()) + ".conf");
+  const fs::path file = fs::path(testing::TempDir()) /
+                        ("pairora_bad_settings_" + std::to_string(::getpid()) + ".conf");
   std::ofstream(file) << "# settings\nparse_app_id = tooShortSecretValue\n";
-  const std::string command = "PAIRORA_SETTINGS='" + file.string() + "' '" PAIRORA_EXECUTABLE
-                              "' --headless < /dev/null > /dev/null 2> '" + file.string() + ".err'";
+  const std::string command = "PAIRORA_SETTINGS='" + file.string() +
+                              "' '" PAIRORA_EXECUTABLE "' --headless < /dev/null > /dev/null 2> '" +
+                              file.string() + ".err'";
   const int status = std::system(command.c_str());
   EXPECT_NE(status, 0);
   std::stringstream errors;
   errors << std::ifstream(file.string() + ".err").rdbuf();
-  EXPECT_NE(errors.str().find(file.string() + ":2: parse_app_id"), std::string::npos) << errors.str();
+  EXPECT_NE(errors.str().find(file.string() + ":2: parse_app_id"), std::string::npos)
+      << errors.str();
   EXPECT_EQ(errors.str().find("tooShortSecretValue"), std::string::npos);
 }
 

@@ -1,5 +1,3 @@
-#include "game/helper/GameHelper.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/store/LocalStore.h"
 #include "game/conf/StoreKeys.h"
+#include "game/helper/GameHelper.h"
 
 namespace pairora {
 namespace {
@@ -89,8 +88,8 @@ TEST(GameHelperTest, StoreReadersSupplyTheirDefaults) {
   auto& store = GameHelper::getLocalStore();
   EXPECT_EQ(&store, &GameHelper::getLocalStore());
   EXPECT_EQ(store.name(), "com.lumo.pairora");
-  for (const char* key : {StoreKeys::BGM_VOLUME, StoreKeys::SOUND_EFFECT_VOLUME, StoreKeys::VIBRATION,
-                          StoreKeys::ID, StoreKeys::LAST_MESSAGE_SENT_AT}) {
+  for (const char* key : {StoreKeys::BGM_VOLUME, StoreKeys::SOUND_EFFECT_VOLUME,
+                          StoreKeys::VIBRATION, StoreKeys::ID, StoreKeys::LAST_MESSAGE_SENT_AT}) {
     store.remove(key);
   }
   EXPECT_EQ(GameHelper::bgmVolume(), 1);

@@ -1,5 +1,3 @@
-#include "game/manager/Main.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/anim/Tween.h"
@@ -7,6 +5,7 @@
 #include "game/core/manager/Ticker.h"
 #include "game/log/FacebookMe.h"
 #include "game/manager/GameManager.h"
+#include "game/manager/Main.h"
 #include "game/manager/Pairora2.h"
 #include "game/manager/UIManager.h"
 #include "game/toolkit/Viewport.h"
@@ -98,9 +97,10 @@ TEST_F(MainTest, ASoftwareRendererHalvesTheFrameRate) {
     const char* description;
     double fps;
   };
-  const Case cases[] = {{"software", 30}, {"Software Renderer", 30}, {"SOFTWARE", 30}, {"opengl", 60},
-                        {"direct3d11", 60}, {"", 60}};
-  for (const Case& c : cases) EXPECT_EQ(Pairora2::frameRateFor(c.description), c.fps) << c.description;
+  const Case cases[] = {{"software", 30}, {"Software Renderer", 30}, {"SOFTWARE", 30},
+                        {"opengl", 60},   {"direct3d11", 60},        {"", 60}};
+  for (const Case& c : cases)
+    EXPECT_EQ(Pairora2::frameRateFor(c.description), c.fps) << c.description;
 }
 
 }  // namespace

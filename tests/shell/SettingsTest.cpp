@@ -1,13 +1,12 @@
-#include "game/conf/Settings.h"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+
+#include "game/conf/Settings.h"
 
 namespace pairora {
 namespace {
@@ -25,9 +24,10 @@ EnvLookup envOf(std::map<std::string, std::string> vars) {
 }
 
 TEST(SettingsTest, ReadsKeysCommentsAndBlankLines) {
-  const std::string text = "# local backend\n\nparse_url = http://127.0.0.1:1337\r\n  parse_app_id=" + kAppId +
-                           "\nparse_rest_key = " + kRestKey + "\nfacebook_app_id = " + kFacebook +
-                           "\ngraph_url = https://graph.facebook.com\nsupport_email = help@example.org";
+  const std::string text =
+      "# local backend\n\nparse_url = http://127.0.0.1:1337\r\n  parse_app_id=" + kAppId +
+      "\nparse_rest_key = " + kRestKey + "\nfacebook_app_id = " + kFacebook +
+      "\ngraph_url = https://graph.facebook.com\nsupport_email = help@example.org";
   const auto result = parseSettingsText(text, "s.conf");
   ASSERT_TRUE(result.settings) << result.error;
   EXPECT_EQ(result.settings->parse_url, "http://127.0.0.1:1337");
@@ -68,19 +68,24 @@ TEST(SettingsTest, RefusesMalformedLinesNamingFileAndLineButNoValue) {
 }
 
 TEST(SettingsTest, EnvironmentOverridesTheFileAndIsValidatedToo) {
-  const auto dir = std::filesystem::path(testing::TempDir()) / ("pairora_settings_test_" + std::to_string(::getpid()));
+  const auto dir = std::filesystem::path(testing::TempDir()) /
+                   ("pairora_settings_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "pairora");
   {
-    std::ofstream(dir / "pairora" / "settings.conf") << "parse_url = http://file:1\nparse_app_id = " << kAppId << "\n";
+    std::ofstream(dir / "pairora" / "settings.conf")
+        << "parse_url = http://file:1\nparse_app_id = " << kAppId << "\n";
   }
-  auto result = loadSettings(envOf({{"XDG_CONFIG_HOME", dir.string()}, {"PAIRORA_PARSE_URL", "https://env:2"}}));
+  auto result = loadSettings(
+      envOf({{"XDG_CONFIG_HOME", dir.string()}, {"PAIRORA_PARSE_URL", "https://env:2"}}));
   ASSERT_TRUE(result.settings) << result.error;
   EXPECT_EQ(result.settings->parse_url, "https://env:2");
   EXPECT_EQ(result.settings->parse_app_id, kAppId);
   EXPECT_EQ(result.settings->missingKeys(),
-            (std::vector<std::string>{"parse_rest_key", "facebook_app_id", "graph_url", "support_email"}));
+            (std::vector<std::string>{"parse_rest_key", "facebook_app_id", "graph_url",
+                                      "support_email"}));
 
-  result = loadSettings(envOf({{"XDG_CONFIG_HOME", dir.string()}, {"PAIRORA_FACEBOOK_APP_ID", "12"}}));
+  result =
+      loadSettings(envOf({{"XDG_CONFIG_HOME", dir.string()}, {"PAIRORA_FACEBOOK_APP_ID", "12"}}));
   EXPECT_FALSE(result.settings);
   EXPECT_EQ(result.error, "environment variable PAIRORA_FACEBOOK_APP_ID must be 15 digits");
 
@@ -95,8 +100,10 @@ TEST(SettingsTest, EnvironmentOverridesTheFileAndIsValidatedToo) {
 }
 
 TEST(SettingsTest, FileLocation) {
-  EXPECT_EQ(settingsFilePath(envOf({{"PAIRORA_SETTINGS", "/a/b.conf"}, {"XDG_CONFIG_HOME", "/x"}})), "/a/b.conf");
-  EXPECT_EQ(settingsFilePath(envOf({{"XDG_CONFIG_HOME", "/x"}, {"HOME", "/h"}})), "/x/pairora/settings.conf");
+  EXPECT_EQ(settingsFilePath(envOf({{"PAIRORA_SETTINGS", "/a/b.conf"}, {"XDG_CONFIG_HOME", "/x"}})),
+            "/a/b.conf");
+  EXPECT_EQ(settingsFilePath(envOf({{"XDG_CONFIG_HOME", "/x"}, {"HOME", "/h"}})),
+            "/x/pairora/settings.conf");
   EXPECT_EQ(settingsFilePath(envOf({{"HOME", "/h"}})), "/h/.config/pairora/settings.conf");
 }
 

@@ -14,9 +14,16 @@ TEST(StringHelperTest, DigitStringGroupsFromTheRightNeverAfterTheSign) {
     const char* expected;
   };
   const Case cases[] = {
-      {1234567, 3, "1,234,567"}, {100, 3, "100"},   {-1234, 3, "-1,234"}, {-123, 3, "-123"},
-      {0, 3, "0"},               {1000, 3, "1,000"}, {-100000, 3, "-100,000"}, {123456, 2, "12,34,56"},
-      {10000, 4, "1,0000"},      {42, 0, "42"},
+      {1234567, 3, "1,234,567"},
+      {100, 3, "100"},
+      {-1234, 3, "-1,234"},
+      {-123, 3, "-123"},
+      {0, 3, "0"},
+      {1000, 3, "1,000"},
+      {-100000, 3, "-100,000"},
+      {123456, 2, "12,34,56"},
+      {10000, 4, "1,0000"},
+      {42, 0, "42"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
@@ -59,8 +66,10 @@ TEST(StringHelperTest, LargestUnitOnly) {
     int time;
     const char* expected;
   };
-  const Case cases[] = {{90061, "1d"}, {3599, "59m"}, {59, "59s"}, {0, "0s"}, {7200, "2h"}, {3600 * 23 + 59, "23h"}};
-  for (const Case& c : cases) EXPECT_EQ(StringHelper::getTimeString_2(c.time), c.expected) << c.time;
+  const Case cases[] = {{90061, "1d"}, {3599, "59m"}, {59, "59s"},
+                        {0, "0s"},     {7200, "2h"},  {3600 * 23 + 59, "23h"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(StringHelper::getTimeString_2(c.time), c.expected) << c.time;
   EXPECT_EQ(StringHelper::getScoreResetTimeString(7200), "2h left");
 }
 

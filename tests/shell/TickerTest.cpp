@@ -1,6 +1,6 @@
-#include "game/core/manager/Ticker.h"
-
 #include <gtest/gtest.h>
+
+#include "game/core/manager/Ticker.h"
 
 namespace pairora {
 namespace {
@@ -31,8 +31,7 @@ TEST_F(TickerTest, FramesMoveTheClockAndTickAtMostOncePerFrame) {
   const Case cases[] = {
       {0.5, 2.7, 1003, 1},    // a long frame crosses three seconds, one tick
       {0.0, 0.999, 1000, 0},  // a fraction does not count
-      {0.5, 0.5, 1001, 1},
-      {0.0, 1.0, 1001, 1},
+      {0.5, 0.5, 1001, 1},   {0.0, 1.0, 1001, 1},
       {1.2, 0.5, 1001, 0},  // still inside the second already ticked
   };
   for (const Case& c : cases) {

@@ -1,5 +1,3 @@
-#include "game/manager/UIManager.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,14 +9,15 @@
 #include "engine/display/Stage.h"
 #include "engine/time/Timer.h"
 #include "game/manager/GameManager.h"
+#include "game/manager/UIManager.h"
 #include "game/parse/ParseManager.h"
 #include "game/toolkit/Viewport.h"
-#include "game/ui/window/ErrorWindow.h"
 #include "game/ui/page/BonusGamePage.h"
 #include "game/ui/page/GamePage.h"
 #include "game/ui/page/ReadyPage.h"
 #include "game/ui/page/TitlePage.h"
 #include "game/ui/window/CharacterWindow.h"
+#include "game/ui/window/ErrorWindow.h"
 #include "game/ui/window/NewConfirmWindow.h"
 #include "game/ui/window/PauseWindow.h"
 #include "game/ui/window/ProgressWindow.h"
@@ -73,7 +72,10 @@ TEST_F(UIManagerTest, DesignCanvasFollowsTheScreen) {
     int w, h, gameHeight;
     double scale;
   };
-  const Case cases[] = {{1920, 1080, 720, 1.5}, {2560, 1600, 800, 2}, {800, 480, 768, 0.625}, {2400, 1080, 576, 1.875},
+  const Case cases[] = {{1920, 1080, 720, 1.5},
+                        {2560, 1600, 800, 2},
+                        {800, 480, 768, 0.625},
+                        {2400, 1080, 576, 1.875},
                         {1280, 720, 720, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
@@ -154,7 +156,8 @@ TEST_F(UIManagerTest, OpeningAPageRemovesEveryWindowClosesTheOldPageAndPutsTheNe
 TEST_F(UIManagerTest, APageWhoseFilesNeverLoadLeavesTheOldPageShown) {
   start(1280, 720);
   openTitle();
-  auto never = std::make_shared<Page>(1280, 720, 1280, 720, std::vector<std::string>{"missing_atlas.png"});
+  auto never =
+      std::make_shared<Page>(1280, 720, 1280, 720, std::vector<std::string>{"missing_atlas.png"});
   ui.openPage(never);
   for (int i = 0; i < 5; ++i) eng::timers().advance(0.1);
   EXPECT_EQ(ui.currentPage(), ui.titlePage());
@@ -227,7 +230,8 @@ TEST_F(UIManagerTest, ButtonTouchDownStopsTheTouch) {
   auto button = holder->addChild(std::make_shared<eng::Quad>(50, 50));
   int reachedHolder = 0;
   holder->addEventListener(eng::Event::TOUCH, [&](eng::Event&) { ++reachedHolder; });
-  button->on<eng::TouchEvent>(eng::Event::TOUCH, [&](eng::TouchEvent& e) { ui.onButtonTouchBegan(e); });
+  button->on<eng::TouchEvent>(eng::Event::TOUCH,
+                              [&](eng::TouchEvent& e) { ui.onButtonTouchBegan(e); });
   stage->processTouch(1, eng::TouchPhase::Began, 10, 10);
   EXPECT_EQ(reachedHolder, 0);
 }

@@ -1,9 +1,8 @@
-#include "game/toolkit/Container.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/display/Quad.h"
 #include "engine/display/Stage.h"
+#include "game/toolkit/Container.h"
 #include "game/toolkit/Panel.h"
 
 namespace pairora {
@@ -26,13 +25,13 @@ TEST(ContainerTest, AddPlacesByAnchorsAndScales) {
       {1280, 720, 1920, 1080, -100, -100, "right", "bottom", 1770, 930},
       {1280, 720, 1920, 1080, 40, 40, "middle", "centre", 0, 0},  // unknown words: 0 on that axis
       {1280, 576, 2400, 1080, -320, -180, "center", "center", 600, 202},  // 202.5 cut to 202
-      {1280, 720, 128, 72, -6, -6, "", "", 0, 0},        // -0.6 pixels is cut toward zero, not down
+      {1280, 720, 128, 72, -6, -6, "", "", 0, 0},  // -0.6 pixels is cut toward zero, not down
       {1280, 720, 1920, 1080, -1.5, 2.9, "", "", -1, 3},  // fractional units lose their fraction
       {1, 1, 1, 1, 10, 20, "center", "center", 10, 20},   // a plain holder: offsets plus 0.5, cut
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.parentW << "x" << c.parentH << " " << c.px << "," << c.py << " " << c.h
-                                    << "/" << c.v);
+    SCOPED_TRACE(testing::Message() << c.parentW << "x" << c.parentH << " " << c.px << "," << c.py
+                                    << " " << c.h << "/" << c.v);
     auto container = std::make_shared<Container>(c.gameW, c.gameH, c.parentW, c.parentH);
     auto child = container->add(std::make_shared<eng::Quad>(10, 10), c.px, c.py, c.h, c.v);
     EXPECT_EQ(child->x(), c.x);

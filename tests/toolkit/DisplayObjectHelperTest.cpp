@@ -1,6 +1,6 @@
-#include "game/helper/DisplayObjectHelper.h"
-
 #include <gtest/gtest.h>
+
+#include "game/helper/DisplayObjectHelper.h"
 
 namespace pairora {
 namespace {
@@ -32,7 +32,8 @@ TEST(DisplayObjectHelperTest, OutlineLiesInsideAndTheFillIsInsetByHalfTheThickne
   EXPECT_EQ(p.at(1, 1), 0x0000FFFFu);
 
   // The translucent fill keeps its alpha; the outline is opaque over it.
-  const eng::Pixels glass = DisplayObjectHelper::roundRectPixels(60, 30, 0x000000, 0.5, 30, 0xCCCCCC, 4);
+  const eng::Pixels glass =
+      DisplayObjectHelper::roundRectPixels(60, 30, 0x000000, 0.5, 30, 0xCCCCCC, 4);
   EXPECT_EQ(alphaAt(glass, 30, 15), 128u);
   EXPECT_EQ(glass.at(30, 1), 0xCCCCCCFFu);
 }

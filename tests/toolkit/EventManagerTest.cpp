@@ -1,5 +1,3 @@
-#include "game/toolkit/EventManager.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +6,7 @@
 #include "engine/display/Button.h"
 #include "engine/display/Image.h"
 #include "engine/display/Stage.h"
+#include "game/toolkit/EventManager.h"
 
 namespace pairora {
 namespace {
@@ -42,8 +41,10 @@ TEST_F(EventManagerTest, AButtonTriggersOnlyWhenTheFingerStaysOnIt) {
 TEST_F(EventManagerTest, PhaseFunctionsSeeTheFirstTouchAndPlainObjectsNeverTrigger) {
   auto image = stage->addChild(std::make_shared<eng::Image>(face));
   EventManager::current().addTouchEvent_3(
-      *image, [&](eng::Event&) { calls.push_back("select"); }, [&](eng::TouchEvent&) { calls.push_back("began"); },
-      [&](eng::TouchEvent&) { calls.push_back("ended"); }, [&](eng::TouchEvent&) { calls.push_back("moved"); });
+      *image, [&](eng::Event&) { calls.push_back("select"); },
+      [&](eng::TouchEvent&) { calls.push_back("began"); },
+      [&](eng::TouchEvent&) { calls.push_back("ended"); },
+      [&](eng::TouchEvent&) { calls.push_back("moved"); });
   tap(10, 10, 12, 12);
   EXPECT_EQ(calls, (std::vector<std::string>{"began", "moved", "ended"}));
 }

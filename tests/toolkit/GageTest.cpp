@@ -1,8 +1,7 @@
-#include "game/toolkit/Gage.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/anim/Tween.h"
+#include "game/toolkit/Gage.h"
 
 namespace pairora {
 namespace {

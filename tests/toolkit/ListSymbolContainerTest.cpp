@@ -1,14 +1,14 @@
-#include "game/toolkit/ListSymbolContainer.h"
-
 #include <gtest/gtest.h>
 
 #include "game/toolkit/ListSymbol.h"
+#include "game/toolkit/ListSymbolContainer.h"
 
 namespace pairora {
 namespace {
 
 struct Entry : ListSymbol {
-  Entry(int w, int h, nlohmann::json entryId = nullptr) : ListSymbol(w, h), id_(std::move(entryId)) {}
+  Entry(int w, int h, nlohmann::json entryId = nullptr)
+      : ListSymbol(w, h), id_(std::move(entryId)) {}
   nlohmann::json id() const override { return id_; }
   nlohmann::json id_;
 };
@@ -50,7 +50,8 @@ TEST(ListSymbolContainerTest, PlacesEntriesInLinesOrColumns) {
 TEST(ListSymbolContainerTest, SizeFindAndClear) {
   ListSymbolContainer list(ListSymbolContainer::VERTICAL, 1, 0, 10, 30, 7, 15, 5);
   EXPECT_EQ(list.findSymbolByID(3), nullptr);
-  for (int i = 0; i < 3; ++i) list.addSymbol(std::make_shared<Entry>(100, 50, i == 1 ? nlohmann::json(3) : nullptr));
+  for (int i = 0; i < 3; ++i)
+    list.addSymbol(std::make_shared<Entry>(100, 50, i == 1 ? nlohmann::json(3) : nullptr));
   // The box starts at the first entry: margins before it do not count, those after it do.
   EXPECT_EQ(list.width(), 100 + 5);
   EXPECT_EQ(list.height(), 3 * 50 + 2 * 10 + 7);

@@ -1,11 +1,10 @@
-#include "game/toolkit/Page.h"
-
 #include <gtest/gtest.h>
+
+#include "game/toolkit/Page.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -28,11 +27,13 @@ namespace {
 // A package folder with one 4 x 4 atlas "box" holding the texture "box".
 std::filesystem::path makePackage() {
   // One folder per process: ctest runs tests side by side.
-  const auto dir = std::filesystem::path(testing::TempDir()) / ("pairora_page_test_" + std::to_string(::getpid())) / "png";
+  const auto dir = std::filesystem::path(testing::TempDir()) /
+                   ("pairora_page_test_" + std::to_string(::getpid())) / "png";
   std::filesystem::create_directories(dir);
   std::vector<unsigned char> pixels(4 * 4 * 4, 255);
   stbi_write_png((dir / "box.png").string().c_str(), 4, 4, 4, pixels.data(), 4 * 4);
-  std::ofstream(dir / "box.xml") << R"(<TextureAtlas imagePath="box.png"><SubTexture name="box" x="0" y="0" width="4" height="4"/></TextureAtlas>)";
+  std::ofstream(dir / "box.xml")
+      << R"(<TextureAtlas imagePath="box.png"><SubTexture name="box" x="0" y="0" width="4" height="4"/></TextureAtlas>)";
   // A blue 200 x 80 button face.
   std::vector<unsigned char> face;
   for (int i = 0; i < 200 * 80; ++i) face.insert(face.end(), {0x20, 0x40, 0xC0, 0xFF});
@@ -49,8 +50,8 @@ void pumpFrames(int n) {
 struct RecordingManager : IPageManagable {
   std::vector<Page*> opened;
   void openPage(const std::shared_ptr<Page>& page) override { opened.push_back(page.get()); }
-  void openWindow(const std::shared_ptr<LoaderPanel>&, std::optional<double>, std::optional<double>, const std::string&,
-                  const std::string&) override {}
+  void openWindow(const std::shared_ptr<LoaderPanel>&, std::optional<double>, std::optional<double>,
+                  const std::string&, const std::string&) override {}
 };
 
 struct BackKeyPage : Page {
@@ -94,7 +95,8 @@ TEST_F(PageTest, LoadCompletesOnceAfterTheLastOfItsLists) {
 }
 
 TEST_F(PageTest, AMissingFileNeverCompletes) {
-  auto page = std::make_shared<Page>(1280, 720, 1280, 720, std::vector<std::string>{"box.png", "absent.png"},
+  auto page = std::make_shared<Page>(1280, 720, 1280, 720,
+                                     std::vector<std::string>{"box.png", "absent.png"},
                                      std::vector<std::string>{});
   int done = 0;
   page->load([&] { ++done; });
@@ -169,7 +171,8 @@ TEST_F(PageTest, CostButtonsAreDrawnOnTheirFace) {
   pumpFrames(3);
 
   EXPECT_EQ(DisplayObjectHelper::makeCostBtnTexture(buttons, "noSuchFace"), nullptr);
-  for (std::optional<ItemQty> cost : {std::optional<ItemQty>{}, std::optional<ItemQty>{ItemQty{1, -10000}}}) {
+  for (std::optional<ItemQty> cost :
+       {std::optional<ItemQty>{}, std::optional<ItemQty>{ItemQty{1, -10000}}}) {
     auto texture = DisplayObjectHelper::makeCostBtnTexture(buttons, "buyBtn_new.png", cost);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->width(), 200);

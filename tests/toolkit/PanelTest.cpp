@@ -1,5 +1,3 @@
-#include "game/toolkit/Panel.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "engine/display/Quad.h"
 #include "engine/display/Stage.h"
+#include "game/toolkit/Panel.h"
 #include "game/toolkit/StageSprite.h"
 
 namespace pairora {
@@ -52,7 +51,8 @@ TEST(PanelTest, LeavingTheStageDisposesTheContentAndComingBackBuildsItAgain) {
   EXPECT_TRUE(first->isDisposed());
 
   holder->addChild(panel);
-  EXPECT_EQ(panel->calls, (std::vector<std::string>{"added", "removed", "added"}));  // once each, in order
+  EXPECT_EQ(panel->calls,
+            (std::vector<std::string>{"added", "removed", "added"}));  // once each, in order
   EXPECT_EQ(panel->numChildren(), 1);
   EXPECT_NE(panel->getChildAt(0), first);
 

@@ -1,11 +1,10 @@
-#include "game/toolkit/Scroller.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/anim/Tween.h"
 #include "engine/display/Stage.h"
 #include "engine/display/TouchEvent.h"
 #include "game/toolkit/ListSymbol.h"
+#include "game/toolkit/Scroller.h"
 
 namespace pairora {
 namespace {
@@ -63,7 +62,8 @@ TEST_F(ScrollerTest, TheListFollowsTheFingerAfterTheThresholdWithoutLosingIt) {
   EXPECT_EQ(listY(), 0);
   stage->processTouch(1, eng::TouchPhase::Moved, 100, 150);
   EXPECT_EQ(listY(), -50);
-  stage->processTouch(1, eng::TouchPhase::Moved, 100, -2000);  // beyond the end: a quarter more at most
+  stage->processTouch(1, eng::TouchPhase::Moved, 100,
+                      -2000);  // beyond the end: a quarter more at most
   EXPECT_EQ(listY(), 300 - 1000 - 75);
   stage->processTouch(1, eng::TouchPhase::Ended, 100, -2000);
 }
@@ -84,14 +84,14 @@ TEST_F(ScrollerTest, PullingPastTheStartStopsAtAQuarterAndSnapsBackInHalfASecond
 
 TEST_F(ScrollerTest, ReleaseFlingsByOneAndAQuarterOfNineTimesTheLastMovement) {
   struct Case {
-    float lastStep;   // movement of the last event before lifting
-    float expected;   // list position once the tween (if any) is over
+    float lastStep;  // movement of the last event before lifting
+    float expected;  // list position once the tween (if any) is over
   };
   const Case cases[] = {
       {-5, -215 - 56},  // v = -45, 1.25 v = -56.25
       {-4, -214},       // under 5 units and inside the bounds: rests where the finger left it
       {-10, -220 - 112},
-      {-100, -700},     // clamped to the end
+      {-100, -700},  // clamped to the end
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lastStep);
@@ -128,7 +128,8 @@ TEST_F(ScrollerTest, TwoFingersNeitherDragNorFling) {
     t.setTarget(scroller);
     return t;
   };
-  for (auto phase : {eng::TouchPhase::Began, eng::TouchPhase::Moved, eng::TouchPhase::Moved, eng::TouchPhase::Ended}) {
+  for (auto phase : {eng::TouchPhase::Began, eng::TouchPhase::Moved, eng::TouchPhase::Moved,
+                     eng::TouchPhase::Ended}) {
     eng::TouchEvent event({touchAt(1, phase, 100), touchAt(2, phase, 100)});
     scroller->dispatchEvent(event);
   }

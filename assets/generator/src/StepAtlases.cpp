@@ -1,15 +1,15 @@
+#include <filesystem>
+#include <set>
+
 #include "Steps.h"
 #include "art/Atlases.h"
 #include "core/Catalog.h"
 #include "core/Package.h"
 
-#include <filesystem>
-#include <set>
-
 namespace gen {
 
-void runAtlases(Package& pkg, const Catalog& catalog, const Options& opt, std::vector<std::string>& problems,
-                AtlasCache& keep) {
+void runAtlases(Package& pkg, const Catalog& catalog, const Options& opt,
+                std::vector<std::string>& problems, AtlasCache& keep) {
   std::set<std::string> built;
   for (const AtlasJob& job : atlasJobs()) {
     built.insert(job.file);
@@ -28,4 +28,4 @@ void runAtlases(Package& pkg, const Catalog& catalog, const Options& opt, std::v
     if (!built.count(f)) problems.push_back(f + ": catalogued but never drawn");
 }
 
-} // namespace gen
+}  // namespace gen

@@ -70,7 +70,7 @@ std::vector<uint8_t> jpeg(const Surface& s, int quality) {
   return out;
 }
 
-} // namespace
+}  // namespace
 
 void runExtras(Package& pkg, const std::string& docsDir, const std::string& sheetsDir) {
   Surface pic = splash();
@@ -83,4 +83,4 @@ void runExtras(Package& pkg, const std::string& docsDir, const std::string& shee
     pkg.write(std::string("docs/") + doc, readFile(std::filesystem::path(docsDir) / doc));
 }
 
-} // namespace gen
+}  // namespace gen

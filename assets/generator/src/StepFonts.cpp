@@ -1,13 +1,13 @@
-#include "Steps.h"
-#include "core/Catalog.h"
-#include "core/Package.h"
-#include "core/Text.h"
-
 #include <stb/stb_rect_pack.h>
 
 #include <cmath>
 #include <filesystem>
 #include <sstream>
+
+#include "Steps.h"
+#include "core/Catalog.h"
+#include "core/Package.h"
+#include "core/Text.h"
 
 namespace gen {
 
@@ -51,7 +51,8 @@ void bitmapFont(Package& pkg, const std::string& name, bool outlined) {
       continue;
     }
     double x0 = std::floor(e.inkX - pad), y0 = std::floor(e.inkY - pad);
-    double x1 = std::ceil(e.inkX + e.inkW + pad), y1 = std::ceil(e.inkY + e.inkH + pad + st.shadowDy);
+    double x1 = std::ceil(e.inkX + e.inkW + pad),
+           y1 = std::ceil(e.inkY + e.inkH + pad + st.shadowDy);
     int w = static_cast<int>(x1 - x0) + (outlined ? 3 : 0), h = static_cast<int>(y1 - y0);
     g.image = Surface(w, h);
     {
@@ -62,7 +63,8 @@ void bitmapFont(Package& pkg, const std::string& name, bool outlined) {
     g.yoffset = static_cast<int>(y0);
     glyphs.push_back(std::move(g));
   }
-  const std::pair<int, int> pages[] = {{256, 256}, {512, 256}, {512, 512}, {1024, 512}, {1024, 1024}, {2048, 1024}};
+  const std::pair<int, int> pages[] = {{256, 256},  {512, 256},   {512, 512},
+                                       {1024, 512}, {1024, 1024}, {2048, 1024}};
   int pageW = 0, pageH = 0;
   std::vector<stbrp_rect> rects(glyphs.size());
   for (auto [pw, ph] : pages) {
@@ -94,25 +96,27 @@ void bitmapFont(Package& pkg, const std::string& name, bool outlined) {
   std::ostringstream x;
   x << "<?xml version=\"1.0\"?>\n<font>\n";
   x << "  <info face=\"" << name << "\" size=\"64\" bold=\"" << (outlined ? 1 : 0)
-    << "\" italic=\"0\" charset=\"\" unicode=\"1\" stretchH=\"100\" smooth=\"1\" aa=\"1\" padding=\"0,0,0,0\""
+    << "\" italic=\"0\" charset=\"\" unicode=\"1\" stretchH=\"100\" smooth=\"1\" aa=\"1\" "
+       "padding=\"0,0,0,0\""
        " spacing=\"2,2\" outline=\""
     << (outlined ? 5 : 0) << "\"/>\n";
-  x << "  <common lineHeight=\"" << std::lround(line.height) << "\" base=\"" << std::lround(line.baseline)
-    << "\" scaleW=\"" << pageW << "\" scaleH=\"" << pageH << "\" pages=\"1\" packed=\"0\"/>\n";
+  x << "  <common lineHeight=\"" << std::lround(line.height) << "\" base=\""
+    << std::lround(line.baseline) << "\" scaleW=\"" << pageW << "\" scaleH=\"" << pageH
+    << "\" pages=\"1\" packed=\"0\"/>\n";
   x << "  <pages>\n    <page id=\"0\" file=\"" << name << ".png\"/>\n  </pages>\n";
   x << "  <chars count=\"" << glyphs.size() << "\">\n";
   for (const auto& g : glyphs) {
     bool blank = g.id == 32 || g.image.width() <= 1;
-    x << "    <char id=\"" << g.id << "\" x=\"" << (blank ? 0 : g.x) << "\" y=\"" << (blank ? 0 : g.y) << "\" width=\""
-      << (blank ? 0 : g.image.width()) << "\" height=\"" << (blank ? 0 : g.image.height()) << "\" xoffset=\""
-      << g.xoffset << "\" yoffset=\"" << g.yoffset << "\" xadvance=\"" << g.xadvance
-      << "\" page=\"0\" chnl=\"15\"/>\n";
+    x << "    <char id=\"" << g.id << "\" x=\"" << (blank ? 0 : g.x) << "\" y=\""
+      << (blank ? 0 : g.y) << "\" width=\"" << (blank ? 0 : g.image.width()) << "\" height=\""
+      << (blank ? 0 : g.image.height()) << "\" xoffset=\"" << g.xoffset << "\" yoffset=\""
+      << g.yoffset << "\" xadvance=\"" << g.xadvance << "\" page=\"0\" chnl=\"15\"/>\n";
   }
   x << "  </chars>\n  <kernings count=\"0\"/>\n</font>\n";
   pkg.write("fonts/" + name + ".fnt", x.str());
 }
 
-} // namespace
+}  // namespace
 
 void runFonts(Package& pkg, const Catalog& catalog, std::vector<std::string>& problems) {
   for (const auto& f : catalog.json().at("fonts").at("bitmap")) {
@@ -136,4 +140,4 @@ void runFonts(Package& pkg, const Catalog& catalog, std::vector<std::string>& pr
   if (std::filesystem::exists(licence)) pkg.write("fonts/NANUM-LICENSE.txt", readFile(licence));
 }
 
-} // namespace gen
+}  // namespace gen

@@ -13,7 +13,9 @@ const Surface& pic(const AtlasCache& a, const std::string& atlas, const std::str
   return a.at(atlas).picture(name);
 }
 
-void put(cairo_t* c, const Surface& s, double x, double y, double scale = 1.0) { paintSurface(c, s, x, y, scale); }
+void put(cairo_t* c, const Surface& s, double x, double y, double scale = 1.0) {
+  paintSurface(c, s, x, y, scale);
+}
 void putCentred(cairo_t* c, const Surface& s, double cx, double cy, double scale = 1.0) {
   paintSurface(c, s, cx - s.width() * scale / 2, cy - s.height() * scale / 2, scale);
 }
@@ -24,7 +26,8 @@ void darkBox(cairo_t* c, double x, double y, double w, double h, double r, doubl
   cairo_fill(c);
 }
 
-void label(cairo_t* c, const std::string& text, double cx, double cy, double size, const Color& fill, bool stroke) {
+void label(cairo_t* c, const std::string& text, double cx, double cy, double size,
+           const Color& fill, bool stroke) {
   TextStyle t;
   t.face = Face::RoundHeavy;
   t.size = size;
@@ -55,7 +58,8 @@ void gameScreen(const AtlasCache& a, const std::string& path) {
   background(c, "bg", 200);
   double bx = 640 - 395, by = 720 - 622;
   darkBox(c, bx, by, 790, 602, 40, 0.7);
-  const int faces[24] = {3, 0, 7, -1, 16, 0, 12, 5, 0, 9, 1, 0, 0, 4, 17, 11, 0, 2, 8, 0, 6, 14, 0, 10};
+  const int faces[24] = {3, 0, 7,  -1, 16, 0, 12, 5, 0, 9,  1, 0,
+                         0, 4, 17, 11, 0,  2, 8,  0, 6, 14, 0, 10};
   for (int r = 0; r < 4; ++r)
     for (int col = 0; col < 6; ++col) {
       double cx = bx + 70 + 130 * col, cy = by + 79 + 148 * r;
@@ -65,7 +69,10 @@ void gameScreen(const AtlasCache& a, const std::string& path) {
       if (k == 0)
         putCentred(c, pic(a, "game_new", "enabledCardBack"), cx, cy);
       else
-        putCentred(c, pic(a, "game_new", "card_" + std::to_string(k) + "_mc" + (k == 12 ? "0002" : "0000")), cx, cy);
+        putCentred(
+            c,
+            pic(a, "game_new", "card_" + std::to_string(k) + "_mc" + (k == 12 ? "0002" : "0000")),
+            cx, cy);
       if (r == 1 && col == 1) putCentred(c, pic(a, "game_new", "cardSymbolSelected"), cx, cy);
       if (k == 7) putCentred(c, pic(a, "game_new", "coinIcon"), cx + 30, cy + 34, 0.5);
     }
@@ -135,7 +142,8 @@ void lobbyScreen(const AtlasCache& a, const std::string& path) {
   putCentred(c, pic(a, "ready_2", "rubyGageIcon.png"), 472, 30, 0.9);
   label(c, "23", 570, 30, 22, Color{1, 1, 1, 1}, true);
   putCentred(c, pic(a, "ready_2", "chargeBtn.png"), 630, 30, 0.9);
-  for (int h = 0; h < 5; ++h) putCentred(c, pic(a, "ready_2", "heartIcon.png"), 690 + 19 + 52 * h, 30, 0.9);
+  for (int h = 0; h < 5; ++h)
+    putCentred(c, pic(a, "ready_2", "heartIcon.png"), 690 + 19 + 52 * h, 30, 0.9);
   darkBox(c, 690 + 260, 12, 120, 36, 18, 0.6);
   label(c, "04:50", 690 + 320, 30, 22, Color{1, 1, 1, 1}, true);
   putCentred(c, pic(a, "ready_2", "chargeBtn.png"), 690 + 380, 30, 0.9);
@@ -156,7 +164,8 @@ void lobbyScreen(const AtlasCache& a, const std::string& path) {
     setColor(c, Color::hex(rows[r]));
     cairo_fill(c);
     if (r < 3)
-      putCentred(c, pic(a, "ready_2", "rank_" + std::to_string(r + 1) + "_new.png"), px + 85, ry + 60);
+      putCentred(c, pic(a, "ready_2", "rank_" + std::to_string(r + 1) + "_new.png"), px + 85,
+                 ry + 60);
     else
       label(c, "4", px + 85, ry + 60, 48, Color{1, 1, 1, 1}, true);
     cairo_rectangle(c, px + 135, ry + 15, 90, 90);
@@ -169,10 +178,13 @@ void lobbyScreen(const AtlasCache& a, const std::string& path) {
     t.fill = Color::hex(0x444444);
     drawTextAt(c, names[r], t, px + 250, ry + 25);
     label(c, scores[r], px + 320, ry + 80, 30, Color{1, 1, 1, 1}, true);
-    if (r != 1) putCentred(c, pic(a, "ready_2", r == 2 ? "sendHeartLater" : "sendHeartEnabled"), px + 570, ry + 60);
+    if (r != 1)
+      putCentred(c, pic(a, "ready_2", r == 2 ? "sendHeartLater" : "sendHeartEnabled"), px + 570,
+                 ry + 60);
   }
   const char* tabs[5] = {"rankingBtn", "inviteBtn", "messageBtn", "shopMenuBtn", "settingBtn"};
-  for (int t = 0; t < 5; ++t) putCentred(c, pic(a, "ready_2", tabs[t]), px + 100 + 120 * t, py + 575);
+  for (int t = 0; t < 5; ++t)
+    putCentred(c, pic(a, "ready_2", tabs[t]), px + 100 + 120 * t, py + 575);
   // Character panel.
   double cx = 1280 - 260;
   const Surface& tobo = a.at("tobo_ui").picture("tobo_10000");
@@ -261,10 +273,11 @@ void windowsScreen(const AtlasCache& a, const std::string& path) {
   writePng(s, path);
 }
 
-} // namespace
+}  // namespace
 
 void runMockups(const AtlasCache& atlases, const std::string& sheetsDir) {
-  for (const char* need : {"game_new", "item_new", "ready_2", "tobo_ui", "character_all_2", "title_new", "popUpWindow", "default_asset"})
+  for (const char* need : {"game_new", "item_new", "ready_2", "tobo_ui", "character_all_2",
+                           "title_new", "popUpWindow", "default_asset"})
     if (!atlases.count(need)) return;
   gameScreen(atlases, sheetsDir + "/mock_game.png");
   lobbyScreen(atlases, sheetsDir + "/mock_lobby.png");
@@ -272,4 +285,4 @@ void runMockups(const AtlasCache& atlases, const std::string& sheetsDir) {
   windowsScreen(atlases, sheetsDir + "/mock_windows.png");
 }
 
-} // namespace gen
+}  // namespace gen

@@ -1,15 +1,16 @@
+#include <filesystem>
+#include <set>
+
 #include "Steps.h"
 #include "art/Skeletons.h"
 #include "core/Catalog.h"
 #include "core/Package.h"
 #include "core/SkeletonPreview.h"
 
-#include <filesystem>
-#include <set>
-
 namespace gen {
 
-void runSkeletons(Package& pkg, const Catalog& catalog, const Options& opt, std::vector<std::string>& problems) {
+void runSkeletons(Package& pkg, const Catalog& catalog, const Options& opt,
+                  std::vector<std::string>& problems) {
   std::set<std::string> built;
   for (const SkeletonJob& job : skeletonJobs()) {
     built.insert(job.file);
@@ -36,7 +37,8 @@ void runSkeletons(Package& pkg, const Catalog& catalog, const Options& opt, std:
       else if (name == "title_logo")
         writeSkeletonSheet(sk, tex, opt.sheets + "/" + name + "_anim.png", 0.7, 380, 160, 760, 320);
       else
-        writeSkeletonSheet(sk, tex, opt.sheets + "/" + name + "_anim.png", 0.6, 300, 130, 600, 260, 5);
+        writeSkeletonSheet(sk, tex, opt.sheets + "/" + name + "_anim.png", 0.6, 300, 130, 600, 260,
+                           5);
       writeSheet(tex, opt.sheets + "/" + name + ".png");
     }
   }
@@ -44,4 +46,4 @@ void runSkeletons(Package& pkg, const Catalog& catalog, const Options& opt, std:
     if (!built.count(f)) problems.push_back(f + ": catalogued but never drawn");
 }
 
-} // namespace gen
+}  // namespace gen

@@ -19,9 +19,10 @@ void put16(std::vector<uint8_t>& o, uint32_t v) {
 void put32(std::vector<uint8_t>& o, uint32_t v) {
   for (int i = 0; i < 4; ++i) o.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
-} // namespace
+}  // namespace
 
-void runSounds(Package& pkg, const Catalog& catalog, const Options& opt, std::vector<std::string>& problems) {
+void runSounds(Package& pkg, const Catalog& catalog, const Options& opt,
+               std::vector<std::string>& problems) {
   struct Entry {
     std::string name;
     uint8_t kind;
@@ -37,8 +38,9 @@ void runSounds(Package& pkg, const Catalog& catalog, const Options& opt, std::ve
     }
     // --only music renders the loops alone; --only sounds (or a full run) renders everything.
     if (!opt.wants("sounds") && !isMusic) continue;
-    std::vector<uint8_t> ogg = isMusic ? synth::encodeOgg(synth::music(name), 0.3f, serialOf(name))
-                                       : synth::encodeOgg(synth::effect(name), 0.4f, serialOf(name));
+    std::vector<uint8_t> ogg = isMusic
+                                   ? synth::encodeOgg(synth::music(name), 0.3f, serialOf(name))
+                                   : synth::encodeOgg(synth::effect(name), 0.4f, serialOf(name));
     entries.push_back({name, static_cast<uint8_t>(isMusic ? 1 : 0), std::move(ogg)});
   }
   std::vector<uint8_t> lib = {'P', 'S', 'N', 'D'};
@@ -59,4 +61,4 @@ void runSounds(Package& pkg, const Catalog& catalog, const Options& opt, std::ve
   pkg.write("sound/sounds", lib);
 }
 
-} // namespace gen
+}  // namespace gen

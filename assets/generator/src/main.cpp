@@ -1,10 +1,6 @@
 // pairora_assetgen: draws the game's whole asset package into a folder.
 //   pairora_assetgen --out DIR --catalog FILE [--sheets DIR] [--only NAME,NAME...]
 // --only limits the run to some atlas or skeleton files (and "fonts", "sounds", "music", "extras").
-#include "Steps.h"
-#include "core/Catalog.h"
-#include "core/Package.h"
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -13,17 +9,23 @@
 #include <sstream>
 #include <string>
 
+#include "Steps.h"
+#include "core/Catalog.h"
+#include "core/Package.h"
+
 using namespace gen;
 
 // fontconfig, pango and glib keep process-wide caches they never free; only our own leaks count.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig\nleak:libpango\nleak:libglib\nleak:libgobject\nleak:libharfbuzz\nleak:libcairo\n";
+  return "leak:libfontconfig\nleak:libpango\nleak:libglib\nleak:libgobject\nleak:libharfbuzz\nleak:"
+         "libcairo\n";
 }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 int main(int argc, char** argv) {
   auto usage = [&] {
-    std::fprintf(stderr, "usage: %s --out DIR --catalog FILE [--sheets DIR] [--only NAME,...]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s --out DIR --catalog FILE [--sheets DIR] [--only NAME,...]\n",
+                 argv[0]);
     return 2;
   };
   Options opt;
@@ -63,14 +65,17 @@ int main(int argc, char** argv) {
     if (opt.wants("fonts")) runFonts(pkg, catalog, problems);
     if (opt.wants("sounds") || opt.wants("music")) runSounds(pkg, catalog, opt, problems);
     if (opt.wants("extras"))
-      runExtras(pkg, (std::filesystem::path(opt.catalog).parent_path().parent_path() / "docs").string(), opt.sheets);
+      runExtras(pkg,
+                (std::filesystem::path(opt.catalog).parent_path().parent_path() / "docs").string(),
+                opt.sheets);
     if (!problems.empty()) {
       for (const auto& p : problems) std::fprintf(stderr, "assetgen: %s\n", p.c_str());
       return 1;
     }
     pkg.writeManifest();
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("assetgen: package %s: %.1f MB in %.1f s\n", opt.out.c_str(), pkg.totalBytes() / 1048576.0, secs);
+    std::printf("assetgen: package %s: %.1f MB in %.1f s\n", opt.out.c_str(),
+                pkg.totalBytes() / 1048576.0, secs);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "assetgen: %s\n", e.what());
     return 1;

@@ -1,9 +1,8 @@
 #pragma once
 // Walking a list with a function.
 #include <cstddef>
-#include <stdexcept>
-
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 namespace pairora {
 

@@ -1,9 +1,8 @@
 #pragma once
 // Merging plain objects and naming a record's type.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <typeinfo>
-
-#include <nlohmann/json.hpp>
 
 namespace pairora {
 

@@ -39,8 +39,10 @@ void Ticker::setElapsedTime(double seconds) {
 std::int32_t Ticker::currentTime() const {
   const double now = std::trunc(static_cast<double>(initialTime_) + elapsedTime_);
   // A clock far beyond the 32-bit range (or a NaN handed in) saturates rather than wrapping.
-  if (!(now >= std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
-  if (now >= std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (!(now >= std::numeric_limits<std::int32_t>::min()))
+    return std::numeric_limits<std::int32_t>::min();
+  if (now >= std::numeric_limits<std::int32_t>::max())
+    return std::numeric_limits<std::int32_t>::max();
   return static_cast<std::int32_t>(now);
 }
 

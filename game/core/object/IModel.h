@@ -1,8 +1,7 @@
 #pragma once
 // A record with a text id and a plain object form.
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace pairora {
 

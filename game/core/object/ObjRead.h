@@ -1,9 +1,8 @@
 #pragma once
 // Tolerant readers of plain-object members: stored records come from the backend or the disk,
 // so a missing or mistyped member yields the caller's default instead of an exception.
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace pairora::obj {
 

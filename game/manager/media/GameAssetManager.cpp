@@ -84,7 +84,9 @@ void GameAssetManager::loadSounds(std::function<void()> completion) {
   });
 }
 
-void GameAssetManager::loadBG_2() { bgSkeletonHelper().loadAssets({}, {"title_bg.png", "night_bg.png"}); }
+void GameAssetManager::loadBG_2() {
+  bgSkeletonHelper().loadAssets({}, {"title_bg.png", "night_bg.png"});
+}
 
 void GameAssetManager::loadAssets(std::function<void()> completion) {
   if (loadComplete()) {
@@ -103,8 +105,18 @@ void GameAssetManager::loadAssets(std::function<void()> completion) {
       done();
     }
   };
-  itemAssetHelper_.loadAssets([this, finish] { itemsLoaded_ = true; finish(); }, {"item_new.png"});
-  defaultAsset_.loadAssets([this, finish] { defaultsLoaded_ = true; finish(); }, {"default_asset.png"});
+  itemAssetHelper_.loadAssets(
+      [this, finish] {
+        itemsLoaded_ = true;
+        finish();
+      },
+      {"item_new.png"});
+  defaultAsset_.loadAssets(
+      [this, finish] {
+        defaultsLoaded_ = true;
+        finish();
+      },
+      {"default_asset.png"});
 }
 
 void GameAssetManager::reset() {

@@ -39,7 +39,9 @@ class GameAssetManager {
   bool fontsLoaded() const { return fontsLoaded_; }
 
   // The loaded sound library, or null before loadSounds completed.
-  const eng::audio::SoundLibrary* soundLibrary() const { return soundLibrary_ ? &*soundLibrary_ : nullptr; }
+  const eng::audio::SoundLibrary* soundLibrary() const {
+    return soundLibrary_ ? &*soundLibrary_ : nullptr;
+  }
 
   // Back to the state of a fresh instance (tests).
   void reset();

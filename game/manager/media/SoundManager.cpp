@@ -35,11 +35,14 @@ std::shared_ptr<eng::audio::Channel> SoundManager::effectChannel(const std::stri
   return it == effectChannels_.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<eng::audio::Channel> SoundManager::playEffect(const std::string& name, bool killSameEffectSoundFirst,
-                                                              int loops, double panning, double startTime) {
+std::shared_ptr<eng::audio::Channel> SoundManager::playEffect(const std::string& name,
+                                                              bool killSameEffectSoundFirst,
+                                                              int loops, double panning,
+                                                              double startTime) {
   if (killSameEffectSoundFirst)
     if (auto running = effectChannel(name); running && running->playing()) running->stop();
-  if (auto sound = findSound(name)) effectChannels_[name] = sound->play(startTime, loops, soundEffectVolume_, panning);
+  if (auto sound = findSound(name))
+    effectChannels_[name] = sound->play(startTime, loops, soundEffectVolume_, panning);
   return effectChannel(name);
 }
 
@@ -47,11 +50,14 @@ void SoundManager::fadeMusicTo(double volume, std::function<void()> completion) 
   if (fade_) fade_->kill();
   const double target = std::clamp(volume, 0.0, 1.0);
   fade_ = eng::tweens().to(this, FADE_TIME);
-  fade_->ease(eng::ease::linear).prop([this] { return musicChannel_->volume(); }, [this](double v) { musicChannel_->setVolume(v); }, target);
+  fade_->ease(eng::ease::linear)
+      .prop([this] { return musicChannel_->volume(); },
+            [this](double v) { musicChannel_->setVolume(v); }, target);
   if (completion) fade_->onComplete(std::move(completion));
 }
 
-void SoundManager::playBGM(const std::string& name, int loops, double volume, double panning, bool restart) {
+void SoundManager::playBGM(const std::string& name, int loops, double volume, double panning,
+                           bool restart) {
   if (volume > -1) setBgmVolume(volume);
   if (name == currentMusicName_ && !restart) {
     // Killing every tween (a page closing) may have cut a change or a fade short: bring the
@@ -67,10 +73,13 @@ void SoundManager::playBGM(const std::string& name, int loops, double volume, do
   // A change still pending gives way to this one.
   if (change_) change_->kill();
   fadeMusicTo(0, {});
-  change_ = eng::tweens().delayedCall(FADE_TIME, [this, name, loops, panning] {
-    change_.reset();
-    startPiece(name, loops, panning);
-  }, this);
+  change_ = eng::tweens().delayedCall(
+      FADE_TIME,
+      [this, name, loops, panning] {
+        change_.reset();
+        startPiece(name, loops, panning);
+      },
+      this);
 }
 
 void SoundManager::startPiece(const std::string& name, int loops, double panning) {
@@ -97,7 +106,9 @@ void SoundManager::setBgmVolume(double volume) {
   musicChannel_->setVolume(bgmVolume_);
 }
 
-void SoundManager::setSoundEffectVolume(double volume) { soundEffectVolume_ = std::clamp(volume, 0.0, 1.0); }
+void SoundManager::setSoundEffectVolume(double volume) {
+  soundEffectVolume_ = std::clamp(volume, 0.0, 1.0);
+}
 
 void SoundManager::reset() {
   if (fade_) fade_->kill();

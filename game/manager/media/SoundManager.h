@@ -24,8 +24,10 @@ class SoundManager {
   // Plays an effect at soundEffectVolume; returns the effect's latest channel, or null. A name
   // the library lacks plays nothing. With killSameEffectSoundFirst a running play of the same
   // effect is stopped first; otherwise plays overlap.
-  std::shared_ptr<eng::audio::Channel> playEffect(const std::string& name, bool killSameEffectSoundFirst = false,
-                                                  int loops = 1, double panning = 0, double startTime = 0);
+  std::shared_ptr<eng::audio::Channel> playEffect(const std::string& name,
+                                                  bool killSameEffectSoundFirst = false,
+                                                  int loops = 1, double panning = 0,
+                                                  double startTime = 0);
 
   // A volume above -1 becomes bgmVolume. Another piece than the current one (or restart):
   // the music fades to 0 in a second, then the piece starts on a new channel and fades in to
@@ -63,8 +65,8 @@ class SoundManager {
   std::string currentMusicName_;
   double soundEffectVolume_ = 1;
   double bgmVolume_ = 1;
-  eng::TweenPtr fade_;       // the running music fade
-  eng::TweenPtr change_;     // the pending start of the next piece
+  eng::TweenPtr fade_;    // the running music fade
+  eng::TweenPtr change_;  // the pending start of the next piece
 };
 
 }  // namespace pairora

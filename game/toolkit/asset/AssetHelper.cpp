@@ -18,7 +18,9 @@ void warnMissing(const std::string& name) {
 
 }  // namespace
 
-AssetHelper::AssetHelper(double scaleFactor) : scaleFactor_(scaleFactor) { PackageRoot::ensureDefault(); }
+AssetHelper::AssetHelper(double scaleFactor) : scaleFactor_(scaleFactor) {
+  PackageRoot::ensureDefault();
+}
 
 AssetHelper::~AssetHelper() = default;
 
@@ -30,7 +32,8 @@ eng::asset::AssetStore& AssetHelper::assetManager() const {
   return *store_;
 }
 
-void AssetHelper::loadAssets(std::function<void()> compFunc, const std::vector<std::string>& fileNames) {
+void AssetHelper::loadAssets(std::function<void()> compFunc,
+                             const std::vector<std::string>& fileNames) {
   const std::vector<AssetFileName> files = AssetFileName::parseAll(fileNames);
   eng::asset::AssetStore& store = assetManager();
   const std::string os = eng::asset::osName();
@@ -47,7 +50,8 @@ void AssetHelper::loadAssets(std::function<void()> compFunc, const std::vector<s
 
 eng::TexturePtr AssetHelper::find(const std::string& name) const {
   if (!store_) return nullptr;
-  for (const char* suffix : {"", "0000", " instance 1", " instance 10000", ".png instance 1", ".png instance 10000"})
+  for (const char* suffix :
+       {"", "0000", " instance 1", " instance 10000", ".png instance 1", ".png instance 10000"})
     if (auto t = store_->getTexture(name + suffix)) return t;
   const auto names = store_->getTextureNames(name);
   if (!names.empty()) return store_->getTexture(names.front());

@@ -35,7 +35,8 @@ class AssetHelper {
   // Every texture whose name begins with name, in name order (the frames of an animation).
   std::vector<eng::TexturePtr> getTextures(const std::string& name) const;
   // The same, appended to result; returns result.
-  std::vector<eng::TexturePtr>& getTextures(const std::string& name, std::vector<eng::TexturePtr>& result) const;
+  std::vector<eng::TexturePtr>& getTextures(const std::string& name,
+                                            std::vector<eng::TexturePtr>& result) const;
   // The pivot of the first SubTexture (descriptors in name order) whose name contains name;
   // (0, 0) without one.
   eng::Point getFramePivot(const std::string& name) const;

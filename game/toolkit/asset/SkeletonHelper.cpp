@@ -11,7 +11,9 @@
 
 namespace pairora {
 
-SkeletonHelper::SkeletonHelper(double scaleFactor) : scaleFactor_(scaleFactor) { PackageRoot::ensureDefault(); }
+SkeletonHelper::SkeletonHelper(double scaleFactor) : scaleFactor_(scaleFactor) {
+  PackageRoot::ensureDefault();
+}
 
 SkeletonHelper::~SkeletonHelper() = default;
 
@@ -20,7 +22,8 @@ eng::skeleton::Factory& SkeletonHelper::factory() const {
   return *factory_;
 }
 
-std::vector<SkeletonHelper::UrlVar> SkeletonHelper::packageFiles(const AssetFileName& file, const std::string& osName,
+std::vector<SkeletonHelper::UrlVar> SkeletonHelper::packageFiles(const AssetFileName& file,
+                                                                 const std::string& osName,
                                                                  double scaleFactor) {
   // The skeleton loader's folder table has no Windows row; it gives the same folders.
   const std::string base = "/" + file.folder(osName) + "/";
@@ -39,7 +42,8 @@ std::vector<SkeletonHelper::UrlVar> SkeletonHelper::packageFiles(const AssetFile
           {texture, file.name + ".texture"}};
 }
 
-void SkeletonHelper::loadAssets(std::function<void()> compFunc, const std::vector<std::string>& fileNames) {
+void SkeletonHelper::loadAssets(std::function<void()> compFunc,
+                                const std::vector<std::string>& fileNames) {
   const std::vector<AssetFileName> files = AssetFileName::parseAll(fileNames);
   const std::string os = eng::asset::osName();
   std::vector<UrlVar> urlVars;
@@ -59,7 +63,8 @@ void SkeletonHelper::loadAssets(std::function<void()> compFunc, const std::vecto
   });
 }
 
-void SkeletonHelper::loadBynaries(const std::vector<UrlVar>& urlVars, std::function<void()> onComp) {
+void SkeletonHelper::loadBynaries(const std::vector<UrlVar>& urlVars,
+                                  std::function<void()> onComp) {
   // Batches that have completed are dropped now, never inside a completion.
   std::erase_if(loaders_, [this](const auto& l) { return !l->loading() && l.get() != last_; });
   auto batch = std::make_unique<eng::asset::BatchLoader>();
@@ -73,7 +78,8 @@ void SkeletonHelper::loadBynaries(const std::vector<UrlVar>& urlVars, std::funct
   });
 }
 
-bool SkeletonHelper::registerPackage(const std::string& name, const eng::asset::BatchLoader& batch) {
+bool SkeletonHelper::registerPackage(const std::string& name,
+                                     const eng::asset::BatchLoader& batch) {
   auto fail = [&](const std::string& why) {
     eng::log::error("skeletons: cannot load package '" + name + "': " + why);
     return false;
@@ -82,18 +88,22 @@ bool SkeletonHelper::registerPackage(const std::string& name, const eng::asset::
   const eng::asset::LoadedFile* skeleton = batch.get(name + ".skeleton");
   const eng::asset::LoadedFile* texture = batch.get(name + ".texture");
   for (const auto* f : {image, skeleton, texture})
-    if (!f || !f->ok) return fail(f ? f->url + " (" + f->error + ")" : "a file is missing from the batch");
+    if (!f || !f->ok)
+      return fail(f ? f->url + " (" + f->error + ")" : "a file is missing from the batch");
 
   std::string why;
   auto data = eng::skeleton::parseSkeletonXml(std::span<const std::uint8_t>(skeleton->bytes), &why);
   if (!data) return fail(skeleton->url + ": " + why);
-  auto descriptor = eng::asset::parseAtlasDescriptor(std::span<const std::uint8_t>(texture->bytes), &why);
+  auto descriptor =
+      eng::asset::parseAtlasDescriptor(std::span<const std::uint8_t>(texture->bytes), &why);
   if (!descriptor) return fail(texture->url + ": " + why);
   eng::TexturePtr picture = eng::asset::textureFromFileBytes(image->bytes, name);
   if (!picture) return fail(image->url + " is not a readable picture");
 
-  factory().addSkeletonData(std::make_shared<const eng::skeleton::SkeletonData>(std::move(*data)), name);
-  factory().addTextureAtlas(std::make_shared<eng::asset::TextureAtlas>(picture, std::move(*descriptor), name), name);
+  factory().addSkeletonData(std::make_shared<const eng::skeleton::SkeletonData>(std::move(*data)),
+                            name);
+  factory().addTextureAtlas(
+      std::make_shared<eng::asset::TextureAtlas>(picture, std::move(*descriptor), name), name);
   return true;
 }
 

@@ -24,15 +24,17 @@ void DrawnGage::update() {
   if (built_) draw();
 }
 
-eng::TexturePtr DrawnGage::ownRoundRect(int w, int h, std::uint32_t col, double alpha, double rounded,
-                                        std::uint32_t lineCol, int lineThickness) {
-  eng::TexturePtr texture = DisplayObjectHelper::makeRoundRectTexture(w, h, col, alpha, rounded, lineCol, lineThickness);
+eng::TexturePtr DrawnGage::ownRoundRect(int w, int h, std::uint32_t col, double alpha,
+                                        double rounded, std::uint32_t lineCol, int lineThickness) {
+  eng::TexturePtr texture =
+      DisplayObjectHelper::makeRoundRectTexture(w, h, col, alpha, rounded, lineCol, lineThickness);
   textures_.push_back(texture);
   return texture;
 }
 
-eng::TextFieldPtr DrawnGage::makeText(float w, float h, const std::string& text, const std::string& font, float size,
-                                      std::uint32_t color, eng::HAlign hAlign, eng::VAlign vAlign) {
+eng::TextFieldPtr DrawnGage::makeText(float w, float h, const std::string& text,
+                                      const std::string& font, float size, std::uint32_t color,
+                                      eng::HAlign hAlign, eng::VAlign vAlign) {
   auto field = std::make_shared<eng::TextField>(w, h, text, font, size, color);
   field->setHAlign(hAlign);
   field->setVAlign(vAlign);

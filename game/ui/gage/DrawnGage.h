@@ -37,8 +37,9 @@ class DrawnGage : public Gage {
   eng::TexturePtr ownRoundRect(int w, int h, std::uint32_t col, double alpha, double rounded,
                                std::uint32_t lineCol = 0, int lineThickness = 0);
   // A text box of the gauges' kind: no touches, one line, aligned as asked.
-  static eng::TextFieldPtr makeText(float w, float h, const std::string& text, const std::string& font, float size,
-                                    std::uint32_t color, eng::HAlign hAlign = eng::HAlign::Center,
+  static eng::TextFieldPtr makeText(float w, float h, const std::string& text,
+                                    const std::string& font, float size, std::uint32_t color,
+                                    eng::HAlign hAlign = eng::HAlign::Center,
                                     eng::VAlign vAlign = eng::VAlign::Center);
   // A bar drawn through a clip: the clip shows the share value / full (0..1) of its w × h
   // picture, nothing when full is 0 or less.

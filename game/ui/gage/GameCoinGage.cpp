@@ -20,9 +20,11 @@ void GameCoinGage::build() {
   const int w = declaredWidth();
   const int h = declaredHeight();
   addChild(std::make_shared<eng::Image>(ownRoundRect(w, h, 0x000000, 0.7, 40)));
-  valueText_ = addChild(makeText(float(w - TEXT_LEFT), float(h), "", "stroke", 30, 0xFFFFFF, eng::HAlign::Left));
+  valueText_ = addChild(
+      makeText(float(w - TEXT_LEFT), float(h), "", "stroke", 30, 0xFFFFFF, eng::HAlign::Left));
   valueText_->setX(TEXT_LEFT);
-  const eng::TexturePtr texture = assetHelper_ ? assetHelper_->getTexture("coinGageIcon.png") : nullptr;
+  const eng::TexturePtr texture =
+      assetHelper_ ? assetHelper_->getTexture("coinGageIcon.png") : nullptr;
   if (!texture) return;
   icon_ = addChild(std::make_shared<eng::Image>(texture));
   icon_->alignPivot();
@@ -30,7 +32,9 @@ void GameCoinGage::build() {
   icon_->setScale(ICON_SCALE);
 }
 
-void GameCoinGage::draw() { valueText_->setText(StringHelper::getDigitString(std::floor(showingValue), 3)); }
+void GameCoinGage::draw() {
+  valueText_->setText(StringHelper::getDigitString(std::floor(showingValue), 3));
+}
 
 void GameCoinGage::removedFromStage() {
   if (icon_) eng::dtween::killTweensOf(icon_.get());

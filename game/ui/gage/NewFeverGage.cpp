@@ -44,7 +44,8 @@ void NewFeverGage::build() {
 
 void NewFeverGage::draw() {
   clipToShare(*barClip_, showingValue, capacity_, float(declaredWidth()), float(declaredHeight()));
-  wordClip_->setClipRect(eng::Rect(0, 0, wordFillWidth(wordWidth_, feverCount_), float(WORD_HEIGHT)));
+  wordClip_->setClipRect(
+      eng::Rect(0, 0, wordFillWidth(wordWidth_, feverCount_), float(WORD_HEIGHT)));
 }
 
 }  // namespace pairora

@@ -15,11 +15,13 @@ void ScoreGage::build() {
   auto bar = addChild(std::make_shared<eng::Image>(ownRoundRect(w, BAR_HEIGHT, 0x000000, 0.7, 40)));
   bar->setY(BAR_TOP);
   addChild(makeText(float(w), float(BAR_TOP), "SCORE", "plain", 27, GameConfig::TEXT_BLACK));
-  valueText_ = addChild(makeText(float(w), float(BAR_HEIGHT), "", "stroke", 27, 0xFFFFFF, eng::HAlign::Center,
-                                 eng::VAlign::Top));
+  valueText_ = addChild(makeText(float(w), float(BAR_HEIGHT), "", "stroke", 27, 0xFFFFFF,
+                                 eng::HAlign::Center, eng::VAlign::Top));
   valueText_->setY(VALUE_TOP);
 }
 
-void ScoreGage::draw() { valueText_->setText(StringHelper::getDigitString(std::floor(showingValue), 3)); }
+void ScoreGage::draw() {
+  valueText_->setText(StringHelper::getDigitString(std::floor(showingValue), 3));
+}
 
 }  // namespace pairora

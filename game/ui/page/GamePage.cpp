@@ -75,7 +75,8 @@ bool holds(const List& list, const T* item) {
 }  // namespace
 
 GamePage::GamePage(int gameWidth, int gameHeight, int parentWidth, int parentHeight)
-    : Page(gameWidth, gameHeight, parentWidth, parentHeight, FileList{std::vector<std::string>{ATLAS}}) {}
+    : Page(gameWidth, gameHeight, parentWidth, parentHeight,
+           FileList{std::vector<std::string>{ATLAS}}) {}
 
 GamePage::~GamePage() {
   for (const auto& t : {gameClock_, comboTimer_, restoreCall_, autoHintCall_, feverEnd_})
@@ -102,10 +103,13 @@ eng::TweenPtr GamePage::later(double delay, std::function<void()> fn) {
   return eng::tweens().delayedCall(delay, guard(std::move(fn)));
 }
 
-void GamePage::playSound(const std::string& name) const { SoundManager::current().playEffect(name); }
+void GamePage::playSound(const std::string& name) const {
+  SoundManager::current().playEffect(name);
+}
 
 eng::ImagePtr GamePage::picture(const std::string& name) const {
-  auto image = std::make_shared<eng::Image>(assetHelper() ? assetHelper()->getTexture(name) : nullptr);
+  auto image =
+      std::make_shared<eng::Image>(assetHelper() ? assetHelper()->getTexture(name) : nullptr);
   image->alignPivot();
   return image;
 }
@@ -114,13 +118,15 @@ CharacterLogPtr GamePage::characterLog() const {
   if (const auto& me = GameManager::current().me()) {
     if (auto log = me->characterLog()) return log;
   }
-  static const CharacterLogPtr fallback = std::make_shared<CharacterLog>(GameConfig::DEFAULT_CHARACTER_ID, 1);
+  static const CharacterLogPtr fallback =
+      std::make_shared<CharacterLog>(GameConfig::DEFAULT_CHARACTER_ID, 1);
   return fallback;
 }
 
 const std::shared_ptr<GamePausePanel>& GamePage::pausePanel() {
   if (!pausePanel_) {
-    pausePanel_ = std::make_shared<GamePausePanel>(CARD_BACK_WIDTH, CARD_BACK_HEIGHT, self(), assetHelper());
+    pausePanel_ =
+        std::make_shared<GamePausePanel>(CARD_BACK_WIDTH, CARD_BACK_HEIGHT, self(), assetHelper());
   }
   return pausePanel_;
 }
@@ -129,7 +135,9 @@ double GamePage::timeLeft() const {
   return gameClock_ ? gameClock_->duration() - gameClock_->time() : playDuration_;
 }
 
-bool GamePage::clockRunning() const { return gameClock_ && gameClock_->active() && !gameClock_->paused(); }
+bool GamePage::clockRunning() const {
+  return gameClock_ && gameClock_->active() && !gameClock_->paused();
+}
 
 bool GamePage::isClosing(const CardSymbol* card) const { return holds(closingCards_, card); }
 
@@ -172,15 +180,17 @@ void GamePage::addedToStage() {
   effectLayer_->setTouchable(false);
   effectLayer_->setName("effectLayer");
 
-  board_ = std::make_shared<CardSymbolPanel>(CARD_BACK_WIDTH, CARD_BACK_HEIGHT, effectHelper_.get(),
-                                             [this](const CardSymbolPtr& card) { selectCardSymbol(card); });
+  board_ = std::make_shared<CardSymbolPanel>(
+      CARD_BACK_WIDTH, CARD_BACK_HEIGHT, effectHelper_.get(),
+      [this](const CardSymbolPtr& card) { selectCardSymbol(card); });
   board_->setName("board");
   add(board_, -395, -622, "center", "bottom");
   scoreGage_ = add(std::make_shared<ScoreGage>(200, 70), -395, -702, "center", "bottom");
   scoreGage_->setName("scoreGage");
   scoreGage_->reset(0, false);
-  feverGage_ = add(std::make_shared<NewFeverGage>(300, 60, assetHelper(), GameConfig::POINT_FOR_FEVER), -150, -692,
-                   "center", "bottom");
+  feverGage_ =
+      add(std::make_shared<NewFeverGage>(300, 60, assetHelper(), GameConfig::POINT_FOR_FEVER), -150,
+          -692, "center", "bottom");
   feverGage_->setName("feverGage");
   feverGage_->reset(0, false);
   timeGage_ = add(std::make_shared<TimeGage>(200, 70), 195, -702, "center", "bottom");
@@ -190,7 +200,8 @@ void GamePage::addedToStage() {
   maxComboGage_ = add(std::make_shared<MaxComboGage>(80, 40), -495, -281, "center", "center");
   maxComboGage_->setName("maxComboGage");
   maxComboGage_->reset(0, false);
-  coinGage_ = add(std::make_shared<GameCoinGage>(140, 40, assetHelper()), -545, -191, "center", "center");
+  coinGage_ =
+      add(std::make_shared<GameCoinGage>(140, 40, assetHelper()), -545, -191, "center", "center");
   coinGage_->setName("coinGage");
   coinGage_->reset(0, false);
 
@@ -273,13 +284,16 @@ void GamePage::buildButtons() {
   auto began = [](eng::TouchEvent& e) { UIManager::current().onButtonTouchBegan(e); };
   const auto scaleWhenDown = static_cast<float>(GameConfig::SCALE_WHEN_DOWN);
 
-  pauseButton_ = std::make_shared<eng::Button>(assetHelper() ? assetHelper()->getTexture("pauseBtn") : nullptr);
+  pauseButton_ = std::make_shared<eng::Button>(assetHelper() ? assetHelper()->getTexture("pauseBtn")
+                                                             : nullptr);
   pauseButton_->setScaleWhenDown(scaleWhenDown);
   pauseButton_->setName("pauseButton");
   add(pauseButton_, -pauseButton_->faceWidth() - 10, 10, "right", "top");
-  events.addTouchEvent_3(*pauseButton_, [this](eng::Event&) { openPausePanel(); }, began);
+  events.addTouchEvent_3(
+      *pauseButton_, [this](eng::Event&) { openPausePanel(); }, began);
 
-  hintButton_ = std::make_shared<eng::Button>(assetHelper() ? assetHelper()->getTexture("showHintBtn") : nullptr);
+  hintButton_ = std::make_shared<eng::Button>(
+      assetHelper() ? assetHelper()->getTexture("showHintBtn") : nullptr);
   hintButton_->setScaleWhenDown(scaleWhenDown);
   hintButton_->setName("hintButton");
   const float w = hintButton_->faceWidth(), h = hintButton_->faceHeight();
@@ -300,15 +314,16 @@ void GamePage::buildButtons() {
   hintButton_->addChild(hintText_);
   add(hintButton_, -395 - w / 2 - 5, 301 - h / 2 - 10, "center", "center");
   hintButton_->setScale(hintButton_->scaleX() * HINT_BUTTON_SCALE);
-  events.addTouchEvent_3(*hintButton_, [this](eng::Event&) { showHint(); }, began);
+  events.addTouchEvent_3(
+      *hintButton_, [this](eng::Event&) { showHint(); }, began);
   refreshHintButton();
 }
 
 void GamePage::buildItemsColumn() {
   const auto& me = GameManager::current().me();
   if (!me) return;
-  itemBackTexture_ = DisplayObjectHelper::makeRoundRectTexture(EquippedItemSymbol::SIZE, EquippedItemSymbol::SIZE,
-                                                               0x000000, 0.5, 40);
+  itemBackTexture_ = DisplayObjectHelper::makeRoundRectTexture(
+      EquippedItemSymbol::SIZE, EquippedItemSymbol::SIZE, 0x000000, 0.5, 40);
   int row = 0;
   for (const auto& log : me->equippedItemLogs) {
     const Item* item = log ? log->item() : nullptr;
@@ -316,7 +331,8 @@ void GamePage::buildItemsColumn() {
     const int y = -201 + ITEM_STEP * row++;
     add(std::make_shared<eng::Image>(itemBackTexture_), -170, y, "right", "center");
     const int half = EquippedItemSymbol::SIZE / 2;
-    itemSymbols_.push_back(add(EquippedItemSymbol::make(*item, self()), -170 + half, y + half, "right", "center"));
+    itemSymbols_.push_back(
+        add(EquippedItemSymbol::make(*item, self()), -170 + half, y + half, "right", "center"));
   }
 }
 
@@ -329,7 +345,9 @@ void GamePage::refreshHintButton() {
 
 void GamePage::createGameClock() {
   gameClock_ = eng::tweens().to(&gameClock_, playDuration_);
-  gameClock_->onUpdate(guard([this] { onClockStep(); })).onComplete(guard([this] { onTimeOver(); }));
+  gameClock_->onUpdate(guard([this] { onClockStep(); })).onComplete(guard([this] {
+    onTimeOver();
+  }));
   gameClock_->pause();
 }
 
@@ -408,7 +426,8 @@ void GamePage::runReadyPhase() {
     scheduleAutoItem(symbol, at);
     at += AUTO_ITEM_GAP;
   }
-  const double readyAt = READY_ITEMS_AT + READY_AFTER_ITEMS + AUTO_ITEM_GAP * static_cast<double>(automatic.size());
+  const double readyAt =
+      READY_ITEMS_AT + READY_AFTER_ITEMS + AUTO_ITEM_GAP * static_cast<double>(automatic.size());
   readyPhase_->call(guard([this] { showIndicator("gameReady", "ready"); }), readyAt);
   readyPhase_->call(guard([this] {
                       showIndicator("gameGo", "go");
@@ -471,7 +490,8 @@ void GamePage::selectCardSymbol(const CardSymbolPtr& card) {
   if (restoreCall_) restoreCall_->kill();
   if (autoHintCall_) autoHintCall_->kill();
 
-  if (auto it = std::find(selectedCards_.begin(), selectedCards_.end(), card); it != selectedCards_.end()) {
+  if (auto it = std::find(selectedCards_.begin(), selectedCards_.end(), card);
+      it != selectedCards_.end()) {
     if (isClosing(card.get())) card->open(false);
     selectedCards_.erase(it);
     card->showCardSelected(false);
@@ -514,7 +534,8 @@ void GamePage::resolveMatch(const CardSymbolPtr& p0, const CardSymbolPtr& p1) {
   playSound("matchSuccess");
   p0->pop();
   p1->pop();
-  if (p1->card() && !p1->card()->gain().empty()) showGain(p1->card()->gain(), p1->x(), p1->y(), false);
+  if (p1->card() && !p1->card()->gain().empty())
+    showGain(p1->card()->gain(), p1->x(), p1->y(), false);
   if (!p1->bonusGain().empty()) showGain(p1->bonusGain(), p1->x(), p1->y(), true);
   scoreMatch(*p1);
   matchedCards_ += 2;
@@ -527,7 +548,8 @@ void GamePage::resolveMatch(const CardSymbolPtr& p0, const CardSymbolPtr& p1) {
       maxComboCount_ = comboCount_;
       maxComboGage_->reset(maxComboCount_);
     }
-    if (comboCount_ > 1) playSound("combo_" + std::to_string(std::clamp(feverChainCount_ - 1, 1, 3)));
+    if (comboCount_ > 1)
+      playSound("combo_" + std::to_string(std::clamp(feverChainCount_ - 1, 1, 3)));
   }
   if (matchedCards_ >= static_cast<int>(dealtCards_.size())) completeStage();
   if (!feverFlag_ && feverGage_->isFull()) {
@@ -539,16 +561,18 @@ void GamePage::resolveMatch(const CardSymbolPtr& p0, const CardSymbolPtr& p1) {
 }
 
 void GamePage::scoreMatch(const CardSymbol& at) {
-  const long long amount = static_cast<long long>(GameConfig::SCORE) * setNumber_ * (comboCount_ + 1) * (feverFlag_ ? 2 : 1);
+  const long long amount = static_cast<long long>(GameConfig::SCORE) * setNumber_ *
+                           (comboCount_ + 1) * (feverFlag_ ? 2 : 1);
   score_ += amount;
   scoreGage_->reset(static_cast<double>(score_));
 
   const auto& layer = board_->popContainer();
   if (!layer) return;
-  // Centred on the card's cell; the box is wider than the cell so that long amounts stay on one line.
+  // Centred on the card's cell; the box is wider than the cell so that long amounts stay on one
+  // line.
   constexpr float boxWidth = 3 * CardSymbol::WIDTH;
-  auto text = std::make_shared<eng::TextField>(boxWidth, CardSymbol::HEIGHT, std::to_string(amount), "stroke", 48,
-                                               0xFFFFFF);
+  auto text = std::make_shared<eng::TextField>(boxWidth, CardSymbol::HEIGHT, std::to_string(amount),
+                                               "stroke", 48, 0xFFFFFF);
   const float y = at.y();
   text->setPosition(at.x() - (boxWidth - CardSymbol::WIDTH) / 2, y);
   text->setAlpha(0);
@@ -575,7 +599,8 @@ void GamePage::showAutoHint(const CardSymbolPtr& selected) {
   playSound("showAutoHint");
   CardSymbolPtr other;  // with two pairs of the kind, the last one dealt
   for (const auto& card : dealtCards_) {
-    if (card != selected && card->idx() == selected->idx() && !card->popped() && card->touchable()) other = card;
+    if (card != selected && card->idx() == selected->idx() && !card->popped() && card->touchable())
+      other = card;
   }
   if (other) other->open(true);
 }
@@ -589,19 +614,22 @@ eng::Point GamePage::boardToPage(float x, float y) const {
 }
 
 eng::Point GamePage::centreOf(const Panel& panel) const {
-  return globalToLocal(panel.localToGlobal(
-      eng::Point(static_cast<float>(panel.declaredWidth()) / 2, static_cast<float>(panel.declaredHeight()) / 2)));
+  return globalToLocal(
+      panel.localToGlobal(eng::Point(static_cast<float>(panel.declaredWidth()) / 2,
+                                     static_cast<float>(panel.declaredHeight()) / 2)));
 }
 
 void GamePage::showGain(const std::string& gain, float x, float y, bool isBonus) {
   const eng::Point from = boardToPage(x, y);
   if (gain == Card::TIME) {
     // The clock runs back, never below its start: the time left stays within the game's length.
-    if (gameClock_ && gameClock_->active() && !timeOver_) gameClock_->setTime(std::max(0.0, gameClock_->time() - TIME_GAIN));
+    if (gameClock_ && gameClock_->active() && !timeOver_)
+      gameClock_->setTime(std::max(0.0, gameClock_->time() - TIME_GAIN));
     flyIcon(gain, from, centreOf(*timeGage_), isBonus, {});
   } else if (gain == Card::COIN) {
     coin_ += isBonus ? BONUS_COIN_GAIN : COIN_GAIN;
-    flyIcon(gain, from, centreOf(*coinGage_), isBonus, guard([this] { coinGage_->reset(static_cast<double>(coin_)); }));
+    flyIcon(gain, from, centreOf(*coinGage_), isBonus,
+            guard([this] { coinGage_->reset(static_cast<double>(coin_)); }));
   }
 }
 
@@ -695,7 +723,9 @@ void GamePage::addStar() {
   const float x = static_cast<float>(STAR_X_STEP * static_cast<int>(columns * eng::random()));
   star->setPosition(x, 0);
   effectLayer_->addChild(star);
-  eng::dtween::to(star, STAR_FALL, {{"x", static_cast<double>(x) - STAR_SHIFT * scale()}, {"y", 0.6 * parentHeight()}})
+  eng::dtween::to(
+      star, STAR_FALL,
+      {{"x", static_cast<double>(x) - STAR_SHIFT * scale()}, {"y", 0.6 * parentHeight()}})
       ->ease(eng::ease::linear)
       .onComplete(removeWhenDone(star));
 }
@@ -715,8 +745,10 @@ void GamePage::prepareBrightSky() {
       for (std::size_t i = 0; i + 3 < px.data.size(); i += 4) {
         const float r = px.data[i], g = px.data[i + 1], b = px.data[i + 2], a = px.data[i + 3];
         for (int c = 0; c < 4; ++c) {
-          const float v = m[5 * c] * r + m[5 * c + 1] * g + m[5 * c + 2] * b + m[5 * c + 3] * a + m[5 * c + 4];
-          px.data[i + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
+          const float v =
+              m[5 * c] * r + m[5 * c + 1] * g + m[5 * c + 2] * b + m[5 * c + 3] * a + m[5 * c + 4];
+          px.data[i + static_cast<std::size_t>(c)] =
+              static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
         }
       }
       bright = eng::Texture::fromPixels(std::move(px), normal->name() + " bright");
@@ -818,14 +850,16 @@ void GamePage::revealColumns() {
   };
   std::vector<std::vector<CardSymbolPtr>> columns;
   for (const auto& card : cards) {
-    if (columns.empty() || std::lround(columns.back().front()->x()) != std::lround(card->x())) columns.emplace_back();
+    if (columns.empty() || std::lround(columns.back().front()->x()) != std::lround(card->x()))
+      columns.emplace_back();
     columns.back().push_back(card);
   }
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (i == 0) {
       openColumn(columns[i]);
     } else {
-      later(COLUMN_REVEAL_GAP * static_cast<double>(i), [openColumn, column = columns[i]] { openColumn(column); });
+      later(COLUMN_REVEAL_GAP * static_cast<double>(i),
+            [openColumn, column = columns[i]] { openColumn(column); });
     }
   }
 }
@@ -852,7 +886,7 @@ void GamePage::scheduleAutoItem(const std::shared_ptr<EquippedItemSymbol>& symbo
   eng::dtween::prop(*grow, copy, "y", parentHeight() / 2.0);
 
   const Panel& gauge = symbol->item().id == 103 ? static_cast<const Panel&>(*timeGage_)
-                                               : static_cast<const Panel&>(*feverGage_);
+                                                : static_cast<const Panel&>(*feverGage_);
   const eng::Point target = centreOf(gauge);
   const double flyAt = at + AUTO_ITEM_GROW + AUTO_ITEM_WAIT;
   auto fly = readyPhase_->to(copy.get(), AUTO_ITEM_FLY, flyAt);
@@ -870,7 +904,8 @@ void GamePage::scheduleAutoItem(const std::shared_ptr<EquippedItemSymbol>& symbo
 
 void GamePage::pause(bool paused) {
   paused_ = paused;
-  const eng::skeleton::ArmaturePtr& showing = (feverBg_ && feverBg_->visible()) ? feverBg_ : normalBg_;
+  const eng::skeleton::ArmaturePtr& showing =
+      (feverBg_ && feverBg_->visible()) ? feverBg_ : normalBg_;
   if (paused) {
     eng::tweens().pauseAll();
     if (showing) showing->setTimeScale(0);

@@ -52,12 +52,12 @@ class GamePage : public Page {
   static constexpr double GUEST_FEVER_DURATION = 1;
 
   // Seconds of the flow.
-  static constexpr double READY_ITEMS_AT = 2;          // the automatic items begin
-  static constexpr double AUTO_ITEM_OFFSET = 0.1;      // the first one after READY_ITEMS_AT
-  static constexpr double AUTO_ITEM_GAP = 1.5;         // between two of them
-  static constexpr double READY_AFTER_ITEMS = 1.03;    // "ready" after the items' share
+  static constexpr double READY_ITEMS_AT = 2;        // the automatic items begin
+  static constexpr double AUTO_ITEM_OFFSET = 0.1;    // the first one after READY_ITEMS_AT
+  static constexpr double AUTO_ITEM_GAP = 1.5;       // between two of them
+  static constexpr double READY_AFTER_ITEMS = 1.03;  // "ready" after the items' share
   static constexpr double GO_AFTER_READY = 1;
-  static constexpr double FIRST_LOOK = 0.5;            // set 1; later sets add 0.25 per set
+  static constexpr double FIRST_LOOK = 0.5;  // set 1; later sets add 0.25 per set
   static constexpr double FIRST_LOOK_PER_SET = 0.25;
   static constexpr double NEXT_SET_DELAY = 0.11;
   static constexpr double RESTORE_DELAY = 2;
@@ -139,7 +139,9 @@ class GamePage : public Page {
   const std::shared_ptr<MaxComboGage>& maxComboGage() const { return maxComboGage_; }
   const eng::ButtonPtr& hintButton() const { return hintButton_; }
   const eng::ButtonPtr& pauseButton() const { return pauseButton_; }
-  const std::vector<std::shared_ptr<EquippedItemSymbol>>& itemSymbols() const { return itemSymbols_; }
+  const std::vector<std::shared_ptr<EquippedItemSymbol>>& itemSymbols() const {
+    return itemSymbols_;
+  }
   const eng::skeleton::ArmaturePtr& normalBackground() const { return normalBg_; }
   const eng::skeleton::ArmaturePtr& feverBackground() const { return feverBg_; }
   const std::shared_ptr<eng::Sprite>& effectLayer() const { return effectLayer_; }
@@ -176,7 +178,8 @@ class GamePage : public Page {
   void armComboTimer();
   void showAutoHint(const CardSymbolPtr& selected);
   void showGain(const std::string& gain, float x, float y, bool isBonus);
-  void flyIcon(const std::string& gain, eng::Point from, eng::Point to, bool isBonus, std::function<void()> arrived);
+  void flyIcon(const std::string& gain, eng::Point from, eng::Point to, bool isBonus,
+               std::function<void()> arrived);
   // Turns every closing card face down and every other card face up (not while the fever
   // flag is set).
   void closeClosingCards();

@@ -23,7 +23,8 @@ bool near(float a, float b) { return std::abs(a - b) < 0.5f; }
 std::vector<int> shuffledNumbers(int count) {
   std::vector<std::pair<double, int>> keyed;
   for (int i = 0; i < count; ++i) keyed.emplace_back(eng::random(), i);
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<int> out;
   for (const auto& k : keyed) out.push_back(k.second);
   return out;
@@ -35,12 +36,15 @@ void drawOver(eng::Pixels& base, const eng::Pixels& top, int x0, int y0) {
     for (int x = 0; x < top.width; ++x) {
       const int bx = x0 + x, by = y0 + y;
       if (bx < 0 || by < 0 || bx >= base.width || by >= base.height) continue;
-      const std::uint8_t* t = &top.data[(std::size_t(y) * std::size_t(top.width) + std::size_t(x)) * 4];
-      std::uint8_t* b = &base.data[(std::size_t(by) * std::size_t(base.width) + std::size_t(bx)) * 4];
+      const std::uint8_t* t =
+          &top.data[(std::size_t(y) * std::size_t(top.width) + std::size_t(x)) * 4];
+      std::uint8_t* b =
+          &base.data[(std::size_t(by) * std::size_t(base.width) + std::size_t(bx)) * 4];
       const double ta = t[3] / 255.0, ba = b[3] / 255.0;
       const double oa = ta + ba * (1 - ta);
       if (oa <= 0) continue;
-      for (int c = 0; c < 3; ++c) b[c] = static_cast<std::uint8_t>(std::lround((t[c] * ta + b[c] * ba * (1 - ta)) / oa));
+      for (int c = 0; c < 3; ++c)
+        b[c] = static_cast<std::uint8_t>(std::lround((t[c] * ta + b[c] * ba * (1 - ta)) / oa));
       b[3] = static_cast<std::uint8_t>(std::lround(oa * 255));
     }
   }
@@ -48,7 +52,8 @@ void drawOver(eng::Pixels& base, const eng::Pixels& top, int x0, int y0) {
 
 }  // namespace
 
-CardSymbolPanel::CardSymbolPanel(int width, int height, SkeletonHelper* effectHelper, SelectFunc selectFunc)
+CardSymbolPanel::CardSymbolPanel(int width, int height, SkeletonHelper* effectHelper,
+                                 SelectFunc selectFunc)
     : Panel(width, height), effectHelper_(effectHelper), selectFunc_(std::move(selectFunc)) {}
 
 CardSymbolPanel::~CardSymbolPanel() = default;
@@ -71,24 +76,29 @@ const std::vector<int>& CardSymbolPanel::layoutCells(int setNumber) {
 }
 
 eng::Point CardSymbolPanel::cellPosition(int cell) {
-  return eng::Point(STEP_X * static_cast<float>(cell % CARD_COL_NUM), STEP_Y * static_cast<float>(cell / CARD_COL_NUM));
+  return eng::Point(STEP_X * static_cast<float>(cell % CARD_COL_NUM),
+                    STEP_Y * static_cast<float>(cell / CARD_COL_NUM));
 }
 
 void CardSymbolPanel::addedToStage() {
   Panel::addedToStage();
   // The 24 empty slots are drawn into the board's back: one picture instead of 25 on screen.
-  eng::Pixels back = DisplayObjectHelper::roundRectPixels(declaredWidth(), declaredHeight(), 0x000000, 0.7, 40);
-  const eng::Pixels slot = DisplayObjectHelper::roundRectPixels(SLOT_WIDTH, SLOT_HEIGHT, 0x000000, 0.25, 20);
+  eng::Pixels back =
+      DisplayObjectHelper::roundRectPixels(declaredWidth(), declaredHeight(), 0x000000, 0.7, 40);
+  const eng::Pixels slot =
+      DisplayObjectHelper::roundRectPixels(SLOT_WIDTH, SLOT_HEIGHT, 0x000000, 0.25, 20);
   for (int cell = 0; cell < CARD_ROW_NUM * CARD_COL_NUM; ++cell) {
     const eng::Point at = cellPosition(cell);
-    drawOver(back, slot, static_cast<int>(70 + at.x) - SLOT_WIDTH / 2, static_cast<int>(79 + at.y) - SLOT_HEIGHT / 2);
+    drawOver(back, slot, static_cast<int>(70 + at.x) - SLOT_WIDTH / 2,
+             static_cast<int>(79 + at.y) - SLOT_HEIGHT / 2);
   }
   backTexture_ = eng::Texture::fromPixels(std::move(back), "cardBoardBack");
   addChild(std::make_shared<eng::Image>(backTexture_));
 
   symbolContainer_ = addChild(std::make_shared<eng::Sprite>());
   symbolContainer_->setPosition(70, 79);
-  symbolContainer_->on<eng::TouchEvent>(eng::Event::TOUCH, [this](eng::TouchEvent& e) { onTouch(e); });
+  symbolContainer_->on<eng::TouchEvent>(eng::Event::TOUCH,
+                                        [this](eng::TouchEvent& e) { onTouch(e); });
 
   popContainer_ = addChild(std::make_shared<eng::Sprite>());
   popContainer_->setPosition(10, 10);
@@ -111,13 +121,15 @@ void CardSymbolPanel::onTouch(eng::TouchEvent& event) {
   if (touch.phase != eng::TouchPhase::Began) return;
   for (eng::DisplayObject* o = touch.target(); o && o != symbolContainer_.get(); o = o->parent()) {
     if (auto* card = dynamic_cast<CardSymbol*>(o)) {
-      if (card->idx() > 0 && selectFunc_) selectFunc_(std::static_pointer_cast<CardSymbol>(card->ptr()));
+      if (card->idx() > 0 && selectFunc_)
+        selectFunc_(std::static_pointer_cast<CardSymbol>(card->ptr()));
       return;
     }
   }
 }
 
-std::vector<CardSymbolPtr> CardSymbolPanel::deal(int setNumber, bool opened, const std::string& bonusGain) {
+std::vector<CardSymbolPtr> CardSymbolPanel::deal(int setNumber, bool opened,
+                                                 const std::string& bonusGain) {
   std::vector<CardSymbolPtr> dealt;
   if (!symbolContainer_) return dealt;
   const std::vector<CardPtr> kinds = Card::drawKinds(setNumber);
@@ -137,13 +149,15 @@ std::vector<CardSymbolPtr> CardSymbolPanel::deal(int setNumber, bool opened, con
 }
 
 void CardSymbolPanel::sortIntoBoardOrder() {
-  symbolContainer_->sortChildren(
-      [](const eng::DisplayObject& a, const eng::DisplayObject& b) { return boardKey(a) > boardKey(b); });
+  symbolContainer_->sortChildren([](const eng::DisplayObject& a, const eng::DisplayObject& b) {
+    return boardKey(a) > boardKey(b);
+  });
 }
 
 void CardSymbolPanel::removeCards() {
   if (!symbolContainer_) return;
-  while (symbolContainer_->numChildren() > 0) symbolContainer_->removeChildAt(symbolContainer_->numChildren() - 1);
+  while (symbolContainer_->numChildren() > 0)
+    symbolContainer_->removeChildAt(symbolContainer_->numChildren() - 1);
 }
 
 std::vector<CardSymbolPtr> CardSymbolPanel::boardCards() const {
@@ -166,10 +180,14 @@ std::vector<CardSymbolPtr> CardSymbolPanel::makeClosingCards_4x6(int s) const {
       if (rule(k)) closing[static_cast<std::size_t>(k)] = true;
   };
   auto closeColumn = [&](int c) {
-    closeIf([&](int k) { return near(cards[static_cast<std::size_t>(k)]->x(), STEP_X * static_cast<float>(c)); });
+    closeIf([&](int k) {
+      return near(cards[static_cast<std::size_t>(k)]->x(), STEP_X * static_cast<float>(c));
+    });
   };
   auto closeRowAt = [&](int w) {
-    closeIf([&](int k) { return near(cards[static_cast<std::size_t>(k)]->y(), STEP_Y * static_cast<float>(w)); });
+    closeIf([&](int k) {
+      return near(cards[static_cast<std::size_t>(k)]->y(), STEP_Y * static_cast<float>(w));
+    });
   };
   // The diamond of sets 4 and 5 holds cards in columns 1 to 4; one of them is drawn.
   auto columnStep = [&] { closeColumn(1 + static_cast<int>(4 * eng::random())); };
@@ -199,7 +217,9 @@ std::vector<CardSymbolPtr> CardSymbolPanel::makeClosingCards_4x6(int s) const {
       closeIf([](int) { return true; });  // more rows than the board has: every card
     } else {
       const std::vector<int> rows = shuffledNumbers(CARD_ROW_NUM);
-      closeIf([&](int k) { return std::find(rows.begin(), rows.begin() + m, k / 6) != rows.begin() + m; });
+      closeIf([&](int k) {
+        return std::find(rows.begin(), rows.begin() + m, k / 6) != rows.begin() + m;
+      });
     }
   } else {
     const int m = (s - 2) / 2;
@@ -207,7 +227,9 @@ std::vector<CardSymbolPtr> CardSymbolPanel::makeClosingCards_4x6(int s) const {
       closeIf([](int) { return true; });  // more columns than the board has: every card
     } else {
       const std::vector<int> cols = shuffledNumbers(CARD_COL_NUM);
-      closeIf([&](int k) { return std::find(cols.begin(), cols.begin() + m, k % 6) != cols.begin() + m; });
+      closeIf([&](int k) {
+        return std::find(cols.begin(), cols.begin() + m, k % 6) != cols.begin() + m;
+      });
     }
   }
 

@@ -52,7 +52,8 @@ class CardSymbolPanel : public Panel {
   // Deals a set: the kinds drawn for it, a pair per two slots, each card face up when
   // `opened`, carrying `bonusGain`; positions shuffled, the card layer put into board order.
   // Returns the symbols in the order of dealing.
-  std::vector<CardSymbolPtr> deal(int setNumber, bool opened = false, const std::string& bonusGain = "");
+  std::vector<CardSymbolPtr> deal(int setNumber, bool opened = false,
+                                  const std::string& bonusGain = "");
   // Takes every card off the board (back to the pool).
   void removeCards();
   // The cards in board order (the card layer's children).

@@ -10,7 +10,8 @@
 
 namespace pairora {
 
-GamePausePanel::GamePausePanel(int width, int height, std::weak_ptr<GamePage> gamePage, AssetHelper* assetHelper)
+GamePausePanel::GamePausePanel(int width, int height, std::weak_ptr<GamePage> gamePage,
+                               AssetHelper* assetHelper)
     : Panel(width, height), gamePage_(std::move(gamePage)), assetHelper_(assetHelper) {}
 
 GamePausePanel::~GamePausePanel() = default;
@@ -18,27 +19,33 @@ GamePausePanel::~GamePausePanel() = default;
 void GamePausePanel::addedToStage() {
   Panel::addedToStage();
   const auto page = gamePage_.lock();
-  const float designW = page ? static_cast<float>(page->gameWidth()) : static_cast<float>(GameConfig::GAME_WIDTH);
+  const float designW =
+      page ? static_cast<float>(page->gameWidth()) : static_cast<float>(GameConfig::GAME_WIDTH);
   const float designH = page ? static_cast<float>(page->gameHeight()) : 720.0f;
   const float w = static_cast<float>(declaredWidth()), h = static_cast<float>(declaredHeight());
 
-  auto veil = addChild(std::make_shared<eng::Quad>(designW * VEIL_SIZE, designH * VEIL_SIZE, 0x000000));
+  auto veil =
+      addChild(std::make_shared<eng::Quad>(designW * VEIL_SIZE, designH * VEIL_SIZE, 0x000000));
   veil->setAlpha(VEIL_ALPHA);
   veil->setPosition((w - veil->contentWidth()) / 2, -VEIL_ABOVE * (veil->contentHeight() - h));
 
-  panelTexture_ = DisplayObjectHelper::makeRoundRectTexture(declaredWidth(), declaredHeight(), 0xFFFFFF, 1, 40, 0x000000, 8);
+  panelTexture_ = DisplayObjectHelper::makeRoundRectTexture(declaredWidth(), declaredHeight(),
+                                                            0xFFFFFF, 1, 40, 0x000000, 8);
   addChild(std::make_shared<eng::Image>(panelTexture_));
 
   resumeButton_ = makeButton("resumeBtn", h * RESUME_AT);
   mainButton_ = makeButton("mainBtn", h * MAIN_AT);
   EventManager& events = EventManager::current();
   auto began = [](eng::TouchEvent& e) { UIManager::current().onButtonTouchBegan(e); };
-  events.addTouchEvent_3(*resumeButton_, [this](eng::Event&) { resume(); }, began);
-  events.addTouchEvent_3(*mainButton_, [this](eng::Event&) { main(); }, began);
+  events.addTouchEvent_3(
+      *resumeButton_, [this](eng::Event&) { resume(); }, began);
+  events.addTouchEvent_3(
+      *mainButton_, [this](eng::Event&) { main(); }, began);
 }
 
 eng::ButtonPtr GamePausePanel::makeButton(const char* name, float centreY) {
-  auto button = std::make_shared<eng::Button>(assetHelper_ ? assetHelper_->getTexture(name) : nullptr);
+  auto button =
+      std::make_shared<eng::Button>(assetHelper_ ? assetHelper_->getTexture(name) : nullptr);
   button->setScaleWhenDown(static_cast<float>(GameConfig::SCALE_WHEN_DOWN));
   button->setPivot(button->faceWidth() / 2, button->faceHeight() / 2);
   button->setPosition(static_cast<float>(declaredWidth()) / 2, centreY);

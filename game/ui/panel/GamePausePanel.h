@@ -14,10 +14,10 @@ class AssetHelper;
 
 class GamePausePanel : public Panel {
  public:
-  static constexpr float VEIL_SIZE = 1.2f;     // of the design canvas
+  static constexpr float VEIL_SIZE = 1.2f;  // of the design canvas
   static constexpr float VEIL_ALPHA = 0.6f;
-  static constexpr float VEIL_ABOVE = 0.55f;   // share of the overhang above the panel
-  static constexpr float RESUME_AT = 0.4f;     // button centres, share of the height
+  static constexpr float VEIL_ABOVE = 0.55f;  // share of the overhang above the panel
+  static constexpr float RESUME_AT = 0.4f;    // button centres, share of the height
   static constexpr float MAIN_AT = 0.6f;
 
   // The buttons come from assetHelper (the game page's atlas), which outlives the panel.

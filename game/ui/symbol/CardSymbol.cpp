@@ -11,7 +11,9 @@ namespace {
 
 const AssetHelper* gAssets = nullptr;
 
-eng::TexturePtr texture(const std::string& name) { return gAssets ? gAssets->getTexture(name) : nullptr; }
+eng::TexturePtr texture(const std::string& name) {
+  return gAssets ? gAssets->getTexture(name) : nullptr;
+}
 
 // A picture with its pivot at its centre, placed at (x, y) of the card.
 eng::ImagePtr centred(eng::TexturePtr tex, float x, float y) {
@@ -118,15 +120,18 @@ void CardSymbol::open(bool open) {
   opened_ = open;
   if (bonusIcon_) bonusIcon_->setVisible(open);
   if (!face_ || !back_) return;
-  const eng::DisplayObjectPtr show = open ? eng::DisplayObjectPtr(face_) : eng::DisplayObjectPtr(back_);
-  const eng::DisplayObjectPtr hide = open ? eng::DisplayObjectPtr(back_) : eng::DisplayObjectPtr(face_);
+  const eng::DisplayObjectPtr show =
+      open ? eng::DisplayObjectPtr(face_) : eng::DisplayObjectPtr(back_);
+  const eng::DisplayObjectPtr hide =
+      open ? eng::DisplayObjectPtr(back_) : eng::DisplayObjectPtr(face_);
   stopFlip();
   show->setScaleX(FLIP_SCALE);
   show->setAlpha(0);
   hide->setScaleX(1);
   hide->setAlpha(1);
   auto showTween = eng::dtween::to(show, GameConfig::CARD_FLIP_TIME, {{"scaleX", 1}, {"alpha", 1}});
-  auto hideTween = eng::dtween::to(hide, GameConfig::CARD_FLIP_TIME, {{"scaleX", FLIP_SCALE}, {"alpha", 0}});
+  auto hideTween =
+      eng::dtween::to(hide, GameConfig::CARD_FLIP_TIME, {{"scaleX", FLIP_SCALE}, {"alpha", 0}});
   showTween->ease(NewCircEase::ease);
   hideTween->ease(NewCircEase::ease);
   faceTween_ = open ? showTween : hideTween;
@@ -155,13 +160,15 @@ void CardSymbol::pop() {
   setAlpha(1);
   blinkTimer_.stop();
   auto self = ptr();
-  eng::dtween::to(self, GameConfig::CARD_POP_TIME, {{"alpha", 0}})->onComplete([weak = std::weak_ptr(self)] {
-    if (auto card = weak.lock()) card->setVisible(false);
-  });
+  eng::dtween::to(self, GameConfig::CARD_POP_TIME, {{"alpha", 0}})
+      ->onComplete([weak = std::weak_ptr(self)] {
+        if (auto card = weak.lock()) card->setVisible(false);
+      });
 }
 
 eng::ImagePtr CardSymbol::makeIcon(const std::string& gain) const {
-  auto icon = centred(texture(gain + "Icon"), WIDTH / 2.0f + WIDTH / 4.0f, HEIGHT / 2.0f + HEIGHT / 4.0f);
+  auto icon =
+      centred(texture(gain + "Icon"), WIDTH / 2.0f + WIDTH / 4.0f, HEIGHT / 2.0f + HEIGHT / 4.0f);
   icon->setScale(0.5f);
   icon->setTouchable(false);
   return icon;

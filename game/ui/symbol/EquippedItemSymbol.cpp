@@ -8,8 +8,8 @@
 
 namespace pairora {
 
-std::shared_ptr<EquippedItemSymbol> EquippedItemSymbol::make(const Item& item,
-                                                             const std::shared_ptr<GamePage>& gamePage) {
+std::shared_ptr<EquippedItemSymbol> EquippedItemSymbol::make(
+    const Item& item, const std::shared_ptr<GamePage>& gamePage) {
   return std::make_shared<EquippedItemSymbol>(item, gamePage);
 }
 
@@ -22,7 +22,8 @@ EquippedItemSymbol::~EquippedItemSymbol() = default;
 
 void EquippedItemSymbol::addedToStage() {
   Panel::addedToStage();
-  auto picture = std::make_shared<eng::Image>(GameAssetManager::current().itemAssetHelper().getTexture(item_.tKey()));
+  auto picture = std::make_shared<eng::Image>(
+      GameAssetManager::current().itemAssetHelper().getTexture(item_.tKey()));
   picture->alignPivot();
   picture->setPosition(SIZE / 2.0f, SIZE / 2.0f);
   addChild(picture);

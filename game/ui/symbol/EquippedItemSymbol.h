@@ -17,7 +17,8 @@ class EquippedItemSymbol : public Panel {
   static constexpr int SIZE = 140;
   static constexpr float DISABLED_ALPHA = 0.5f;
 
-  static std::shared_ptr<EquippedItemSymbol> make(const Item& item, const std::shared_ptr<GamePage>& gamePage);
+  static std::shared_ptr<EquippedItemSymbol> make(const Item& item,
+                                                  const std::shared_ptr<GamePage>& gamePage);
 
   EquippedItemSymbol(const Item& item, std::weak_ptr<GamePage> gamePage);
   ~EquippedItemSymbol() override;

@@ -15,8 +15,8 @@ void AlertWindow::addedToStage() {
   addChild(std::make_shared<eng::Image>(own(dialog::backTexture(w, h))));
   addChild(dialog::message(w, h, text_));
 
-  auto ok = addChild(
-      makeButton(GameAssetManager::current().defaultAsset().getTexture("ok_btn"), "ok_btn", 200, 84, "OK"));
+  auto ok = addChild(makeButton(GameAssetManager::current().defaultAsset().getTexture("ok_btn"),
+                                "ok_btn", 200, 84, "OK"));
   ok->alignPivot();
   ok->setPosition(float(w) / 2, float(h) - 80);
   wire(*ok, [this] {

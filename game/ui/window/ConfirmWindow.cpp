@@ -21,10 +21,11 @@ eng::TextFieldPtr growingText(const std::string& text, float size, float x, floa
 
 }  // namespace
 
-ConfirmWindow::ConfirmWindow() : Window(WIDTH, HEIGHT, std::vector<std::string>{"popUpWindow.png"}) {}
+ConfirmWindow::ConfirmWindow()
+    : Window(WIDTH, HEIGHT, std::vector<std::string>{"popUpWindow.png"}) {}
 
-void ConfirmWindow::reset(int windowType, std::string title, std::string detail, std::function<void()> yesFunc,
-                          std::function<void()> noFunc) {
+void ConfirmWindow::reset(int windowType, std::string title, std::string detail,
+                          std::function<void()> yesFunc, std::function<void()> noFunc) {
   windowType_ = windowType;
   title_ = std::move(title);
   detail_ = std::move(detail);
@@ -38,9 +39,9 @@ void ConfirmWindow::show() {
   const int h = declaredHeight();
   AssetHelper& atlas = assetHelper();
   addChild(std::make_shared<eng::Image>(own(dialog::backTexture(w, h))));
-  auto header = addChild(std::make_shared<PanelHeader>(w, atlas, "confirmWindowHeaderLeft.png",
-                                                       "confirmWindowHeaderMid.png", "confirmWindowHeaderRight.png",
-                                                       "confirmWindowHeaderLabel.png", "closeBtn"));
+  auto header = addChild(std::make_shared<PanelHeader>(
+      w, atlas, "confirmWindowHeaderLeft.png", "confirmWindowHeaderMid.png",
+      "confirmWindowHeaderRight.png", "confirmWindowHeaderLabel.png", "closeBtn"));
   if (header->closeBtn()) header->closeBtn()->setVisible(false);
   addChild(growingText(title_, 36, 20, 100));
   addChild(growingText(detail_, 30, 20, 180));

@@ -18,8 +18,8 @@ class ConfirmWindow : public Window {
 
   ConfirmWindow();
 
-  void reset(int windowType, std::string title, std::string detail, std::function<void()> yesFunc = nullptr,
-             std::function<void()> noFunc = nullptr);
+  void reset(int windowType, std::string title, std::string detail,
+             std::function<void()> yesFunc = nullptr, std::function<void()> noFunc = nullptr);
 
   int windowType() const { return windowType_; }
   void setWindowType(int windowType) { windowType_ = windowType; }

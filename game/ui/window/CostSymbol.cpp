@@ -6,7 +6,8 @@
 
 namespace pairora {
 
-CostSymbol::CostSymbol(int newWidth, int newHeight, eng::ImagePtr iconImg, const std::string& text, float size)
+CostSymbol::CostSymbol(int newWidth, int newHeight, eng::ImagePtr iconImg, const std::string& text,
+                       float size)
     : Panel(newWidth, newHeight), icon_(std::move(iconImg)) {
   float iconWidth = 0;
   if (icon_) {
@@ -16,7 +17,8 @@ CostSymbol::CostSymbol(int newWidth, int newHeight, eng::ImagePtr iconImg, const
     addChild(icon_);
   }
   const float boxWidth = std::max(0.0f, float(newWidth) - iconWidth);
-  text_ = std::make_shared<eng::TextField>(boxWidth, float(newHeight), text, "plain", size, GameConfig::TEXT_COLOR);
+  text_ = std::make_shared<eng::TextField>(boxWidth, float(newHeight), text, "plain", size,
+                                           GameConfig::TEXT_COLOR);
   text_->setHAlign(eng::HAlign::Left);
   text_->setVAlign(eng::VAlign::Center);
   text_->setTouchable(false);

@@ -13,7 +13,8 @@ class CostSymbol : public Panel {
  public:
   static constexpr int TEXT_GAP = 10;  // between the icon's right edge and the text
 
-  CostSymbol(int newWidth, int newHeight, eng::ImagePtr iconImg, const std::string& text, float size);
+  CostSymbol(int newWidth, int newHeight, eng::ImagePtr iconImg, const std::string& text,
+             float size);
 
   // The x of the text plus the width of the drawn text.
   float netWidth() const;

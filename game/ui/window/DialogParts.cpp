@@ -6,13 +6,15 @@
 namespace pairora::dialog {
 
 eng::TexturePtr backTexture(int w, int h) {
-  return DisplayObjectHelper::makeRoundRectTexture(w, h, 0xFFFFFF, 1, CORNER, OUTLINE_COLOR, OUTLINE);
+  return DisplayObjectHelper::makeRoundRectTexture(w, h, 0xFFFFFF, 1, CORNER, OUTLINE_COLOR,
+                                                   OUTLINE);
 }
 
 eng::TextFieldPtr message(int w, int h, const std::string& text) {
   const float boxWidth = float(w) * 0.8f;
   const float boxHeight = float(h) * 0.5f;
-  auto field = std::make_shared<eng::TextField>(boxWidth, boxHeight, text, "num_2", 30, GameConfig::TEXT_COLOR);
+  auto field = std::make_shared<eng::TextField>(boxWidth, boxHeight, text, "num_2", 30,
+                                                GameConfig::TEXT_COLOR);
   field->setHAlign(eng::HAlign::Center);
   field->setVAlign(eng::VAlign::Center);
   field->setTouchable(false);

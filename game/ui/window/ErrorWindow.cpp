@@ -10,9 +10,11 @@ ErrorWindow::ErrorWindow() : Window(WIDTH, HEIGHT) {}
 
 void ErrorWindow::addedToStage() {
   Window::addedToStage();
-  auto face = own(DisplayObjectHelper::makeRoundRectTexture(BUTTON_WIDTH, BUTTON_HEIGHT, BUTTON_COLOR, 1, 40));
+  auto face = own(
+      DisplayObjectHelper::makeRoundRectTexture(BUTTON_WIDTH, BUTTON_HEIGHT, BUTTON_COLOR, 1, 40));
   auto button = addChild(makeButton(face, "closeButton", BUTTON_WIDTH, BUTTON_HEIGHT, ""));
-  auto label = std::make_shared<eng::TextField>(float(BUTTON_WIDTH), float(BUTTON_HEIGHT), "CLOSE", "num_2", 64, 0xFFFFFF);
+  auto label = std::make_shared<eng::TextField>(float(BUTTON_WIDTH), float(BUTTON_HEIGHT), "CLOSE",
+                                                "num_2", 64, 0xFFFFFF);
   label->setTouchable(false);
   button->addChild(label);
   wire(*button, [this] {

@@ -27,17 +27,21 @@ void drawOver(eng::Pixels& dst, const eng::Pixels& src, int x, int y) {
         const double dc = double((d >> shift) & 0xFF);
         return std::uint32_t(std::lround((sc * sa + dc * da * (1 - sa)) / oa));
       };
-      dst.set(dx, dy, (channel(24) << 24) | (channel(16) << 16) | (channel(8) << 8) |
-                          std::uint32_t(std::lround(oa * 255)));
+      dst.set(dx, dy,
+              (channel(24) << 24) | (channel(16) << 16) | (channel(8) << 8) |
+                  std::uint32_t(std::lround(oa * 255)));
     }
   }
 }
 
-eng::Pixels picture(const eng::TexturePtr& texture) { return texture ? texture->pixels() : eng::Pixels(); }
+eng::Pixels picture(const eng::TexturePtr& texture) {
+  return texture ? texture->pixels() : eng::Pixels();
+}
 
 }  // namespace
 
-std::vector<int> PanelHeader::middlePositions(int width, int leftWidth, int midWidth, int rightWidth) {
+std::vector<int> PanelHeader::middlePositions(int width, int leftWidth, int midWidth,
+                                              int rightWidth) {
   std::vector<int> out;
   const int step = midWidth - OVERLAP;
   if (step <= 0) return out;  // a piece no wider than the overlap would never advance
@@ -55,7 +59,8 @@ PanelHeader::PanelHeader(int width, AssetHelper& assetHelper, const std::string&
   eng::Pixels strip(std::max(width, 0), HEIGHT);
   drawOver(strip, left, 0, 0);
   if (!mid.empty())
-    for (int x : middlePositions(width, left.width, mid.width, right.width)) drawOver(strip, mid, x, 0);
+    for (int x : middlePositions(width, left.width, mid.width, right.width))
+      drawOver(strip, mid, x, 0);
   drawOver(strip, right, width - right.width, 0);
   if (!labelAssetName.empty()) {
     const eng::Pixels label = picture(assetHelper.getTexture(labelAssetName));

@@ -24,9 +24,9 @@ class PanelHeader : public eng::Sprite {
 
   // An empty labelAssetName means no label; an empty closeBtnAssetName no close button. The
   // close button always shows the picture "closeBtn".
-  PanelHeader(int width, AssetHelper& assetHelper, const std::string& leftAssetName, const std::string& midAssetName,
-              const std::string& rightAssetName, const std::string& labelAssetName,
-              const std::string& closeBtnAssetName);
+  PanelHeader(int width, AssetHelper& assetHelper, const std::string& leftAssetName,
+              const std::string& midAssetName, const std::string& rightAssetName,
+              const std::string& labelAssetName, const std::string& closeBtnAssetName);
   ~PanelHeader() override;
 
   // The close button, or null.

@@ -23,8 +23,10 @@ void PauseWindow::show() {
   title->setTouchable(false);
   title->setY(20);
 
-  auto resume = addChild(makeButton(atlas.getTexture("pauseWindowResumeBtn"), "pauseWindowResumeBtn", 492, 92, "RESUME"));
-  auto main = addChild(makeButton(atlas.getTexture("pauseWindowMainBtn"), "pauseWindowMainBtn", 492, 92, "MAIN"));
+  auto resume = addChild(makeButton(atlas.getTexture("pauseWindowResumeBtn"),
+                                    "pauseWindowResumeBtn", 492, 92, "RESUME"));
+  auto main = addChild(
+      makeButton(atlas.getTexture("pauseWindowMainBtn"), "pauseWindowMainBtn", 492, 92, "MAIN"));
   resume->setPosition(74, 180);
   main->setPosition(74, 330);
   for (const auto& button : {resume, main})

@@ -13,7 +13,8 @@ ProgressWindow::~ProgressWindow() { timer_.reset(); }
 
 void ProgressWindow::addedToStage() {
   Window::addedToStage();
-  dotTexture_ = DisplayObjectHelper::makeRoundRectTexture(DOT_SIZE, DOT_SIZE, 0xFFFFFF, 1, DOT_SIZE);
+  dotTexture_ =
+      DisplayObjectHelper::makeRoundRectTexture(DOT_SIZE, DOT_SIZE, 0xFFFFFF, 1, DOT_SIZE);
   const float cx = float(declaredWidth()) / 2;
   const float cy = float(declaredHeight()) / 2;
   phases_ = {0, 1, 2};

@@ -4,7 +4,8 @@
 
 namespace pairora {
 
-ToggleButton::ToggleButton(eng::ButtonPtr onButton, eng::ButtonPtr offButton, std::function<void(bool)> toggleFunc)
+ToggleButton::ToggleButton(eng::ButtonPtr onButton, eng::ButtonPtr offButton,
+                           std::function<void(bool)> toggleFunc)
     : Panel(onButton ? int(onButton->faceWidth()) : 0, onButton ? int(onButton->faceHeight()) : 0),
       onButton_(std::move(onButton)),
       offButton_(std::move(offButton)),
@@ -38,8 +39,10 @@ void ToggleButton::addedToStage() {
     wired_ = true;
     // The buttons live as long as the toggle (it disposes them), so `this` outlives the
     // listeners. The trigger is not stopped: it goes on to the ancestors.
-    if (onButton_) EventManager::current().addTouchEvent_3(*onButton_, [this](eng::Event&) { flip(false); });
-    if (offButton_) EventManager::current().addTouchEvent_3(*offButton_, [this](eng::Event&) { flip(true); });
+    if (onButton_)
+      EventManager::current().addTouchEvent_3(*onButton_, [this](eng::Event&) { flip(false); });
+    if (offButton_)
+      EventManager::current().addTouchEvent_3(*offButton_, [this](eng::Event&) { flip(true); });
   }
   refresh();
 }

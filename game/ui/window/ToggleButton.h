@@ -14,7 +14,8 @@ class ToggleButton : public Panel {
  public:
   static constexpr float SCALE_WHEN_DOWN = 1.05f;
 
-  ToggleButton(eng::ButtonPtr onButton, eng::ButtonPtr offButton, std::function<void(bool)> toggleFunc = nullptr);
+  ToggleButton(eng::ButtonPtr onButton, eng::ButtonPtr offButton,
+               std::function<void(bool)> toggleFunc = nullptr);
   ~ToggleButton() override;
 
   // The state; true is on. Writing it updates the shown button.

@@ -62,10 +62,13 @@ void Window::showAfterDelay(double delay) {
     for (const eng::DisplayObjectPtr& child : children()) child->setVisible(false);
   }
   if (showDelay_) showDelay_->kill();
-  showDelay_ = eng::tweens().delayedCall(delay, [this] {
-    showDelay_.reset();
-    if (!closing_) showChildren();
-  }, this);
+  showDelay_ = eng::tweens().delayedCall(
+      delay,
+      [this] {
+        showDelay_.reset();
+        if (!closing_) showChildren();
+      },
+      this);
 }
 
 void Window::close() {
@@ -91,8 +94,9 @@ void Window::cancelClose() {
   stopAnimations();
   showChildren();
   black_->setVisible(true);
-  blackTween_ = eng::dtween::to(black_, BLACK_DURATION * (BLACK_ALPHA - double(black_->alpha())) / BLACK_ALPHA,
-                                {{"alpha", BLACK_ALPHA}});
+  blackTween_ = eng::dtween::to(
+      black_, BLACK_DURATION * (BLACK_ALPHA - double(black_->alpha())) / BLACK_ALPHA,
+      {{"alpha", BLACK_ALPHA}});
   blackTween_->ease(eng::ease::linear);
 }
 
@@ -101,12 +105,13 @@ eng::TexturePtr Window::own(eng::TexturePtr texture) {
   return texture;
 }
 
-eng::ButtonPtr Window::makeButton(const eng::TexturePtr& face, const std::string& name, int fallbackWidth,
-                                  int fallbackHeight, const std::string& label) {
+eng::ButtonPtr Window::makeButton(const eng::TexturePtr& face, const std::string& name,
+                                  int fallbackWidth, int fallbackHeight, const std::string& label) {
   eng::ButtonPtr button =
       face ? std::make_shared<eng::Button>(face)
-           : std::make_shared<eng::Button>(
-                 own(DisplayObjectHelper::makeRoundRectTexture(fallbackWidth, fallbackHeight, 0x888888, 1, 40)), label);
+           : std::make_shared<eng::Button>(own(DisplayObjectHelper::makeRoundRectTexture(
+                                               fallbackWidth, fallbackHeight, 0x888888, 1, 40)),
+                                           label);
   button->setName(name);
   button->setScaleWhenDown(static_cast<float>(GameConfig::SCALE_WHEN_DOWN));
   return button;

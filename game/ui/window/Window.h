@@ -22,8 +22,8 @@ class Window : public LoaderPanel {
   static constexpr double BLACK_DURATION = 0.2;  // seconds of the backdrop's fades
   static constexpr double BLACK_ALPHA = 0.6;
 
-  explicit Window(int newWidth = NO_SIZE, int newHeight = NO_SIZE, FileList fileNames = std::nullopt,
-                  bool useBlack = true);
+  explicit Window(int newWidth = NO_SIZE, int newHeight = NO_SIZE,
+                  FileList fileNames = std::nullopt, bool useBlack = true);
   ~Window() override;
 
   bool useBlack() const { return useBlack_; }

@@ -5,14 +5,18 @@ namespace pairora {
 struct WindowTexts {
   // NewConfirmWindow questions.
   static constexpr const char* GUEST_LOGIN =
-      "게스트 로그인 중에는 사용할 수 없습니다. 카카오 계정으로 로그인 하겠습니까?";  // yes: the title page
+      "게스트 로그인 중에는 사용할 수 없습니다. 카카오 계정으로 로그인 하겠습니까?";  // yes: the
+                                                                                      // title page
   static constexpr const char* GUEST_DATA_WARNING =
-      "User data will be erased when you delete the application, change the device or log out from your "
-      "account.";                                                                   // yes: guest sign-in goes on
-  static constexpr const char* EXIT_GAME = "Exit the game?";                         // yes: the application exits
-  static constexpr const char* NOT_ENOUGH_COINS = "Not enough coins, go to the coin shop?";  // yes: coin shop
-  static constexpr const char* SEND_HEART = "Send a heart to this friend.";          // yes: a heart is sent
-  static constexpr const char* NOT_ENOUGH_RUBIES = "Not enough rubies. Move to the ruby store?";  // yes: ruby shop
+      "User data will be erased when you delete the application, change the device or log out from "
+      "your "
+      "account.";                                             // yes: guest sign-in goes on
+  static constexpr const char* EXIT_GAME = "Exit the game?";  // yes: the application exits
+  static constexpr const char* NOT_ENOUGH_COINS =
+      "Not enough coins, go to the coin shop?";                              // yes: coin shop
+  static constexpr const char* SEND_HEART = "Send a heart to this friend.";  // yes: a heart is sent
+  static constexpr const char* NOT_ENOUGH_RUBIES =
+      "Not enough rubies. Move to the ruby store?";  // yes: ruby shop
   static constexpr const char* NOT_ENOUGH_COINS_TO_UPGRADE =
       "코인이 부족해서 구입할 수 없습니다.\n코인을 충전하겠습니까?";  // yes: the coin shop
   static constexpr const char* UNREGISTER =
@@ -26,7 +30,8 @@ struct WindowTexts {
 
   // The shared ConfirmWindow, alert type, when a character cannot be bought outright.
   static constexpr const char* BUY_CHARACTER_TITLE = "Not enough rubies. Move to the ruby store?";
-  static constexpr const char* BUY_CHARACTER_DETAIL = "캐릭터를 즉시구매 하기 위해선\n루비 7개가 필요합니다";
+  static constexpr const char* BUY_CHARACTER_DETAIL =
+      "캐릭터를 즉시구매 하기 위해선\n루비 7개가 필요합니다";
 };
 
 }  // namespace pairora

@@ -25,4 +25,4 @@ std::vector<AtlasJob> atlasJobs() {
   return jobs;
 }
 
-} // namespace gen
+}  // namespace gen

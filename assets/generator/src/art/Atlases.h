@@ -1,10 +1,10 @@
 #pragma once
 // Every atlas of the package: its file name, its form and the function that draws it.
-#include "core/Atlas.h"
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "core/Atlas.h"
 
 namespace gen {
 
@@ -31,4 +31,4 @@ Atlas buildSetting();
 Atlas buildPauseWindow();
 Atlas buildBonusGame();
 
-} // namespace gen
+}  // namespace gen

@@ -1,10 +1,10 @@
 #include "art/Cards.h"
 
-#include "art/Icons.h"
-#include "core/Paint.h"
-
 #include <cmath>
 #include <tuple>
+
+#include "art/Icons.h"
+#include "core/Paint.h"
 
 namespace gen {
 
@@ -17,23 +17,40 @@ struct Look {
 
 Look lookOf(int kind) {
   switch (kind) {
-    case 1: return {Color::hex(0xF2474A)};
-    case 2: return {Color::hex(0x2F80ED)};
-    case 3: return {Color::hex(0x27AE60), 0, 0.12, 0.9};
-    case 4: return {Color::hex(0xFFC21F), 0, 0.05, 0.85};
-    case 5: return {Color::hex(0xFF5FA8), 0, -0.02, 1};
-    case 6: return {Color::hex(0x16C2D8), 0, 0, 0.9};
-    case 7: return {Color::hex(0x8E5CF0)};
-    case 8: return {Color::hex(0xFF8A1A), -0.12, 0.04, 0.8};
-    case 9: return {Color::hex(0x10A89A), 0, 0, 0.85};
-    case 10: return {Color::hex(0xB0703A), 0, 0.12, 0.85};
-    case 11: return {Color::hex(0xD84BD8), 0, 0, 0.75};
-    case 12: return {Color::hex(0x6FB2EE), 0, 0.06, 0.95};
-    case 13: return {Color::hex(0x8CC63A), 0, 0, 0.7};
-    case 14: return {Color::hex(0xE8453C), 0, 0.26, 0.75};
-    case 15: return {Color::hex(0x3C9A4A), -0.02, 0.02, 0.8};
-    case 16: return {Color::hex(0xF2B51C), 0, 0, 0.9};
-    case 17: return {Color::hex(0x38A8F0), 0, 0.08, 0.8};
+    case 1:
+      return {Color::hex(0xF2474A)};
+    case 2:
+      return {Color::hex(0x2F80ED)};
+    case 3:
+      return {Color::hex(0x27AE60), 0, 0.12, 0.9};
+    case 4:
+      return {Color::hex(0xFFC21F), 0, 0.05, 0.85};
+    case 5:
+      return {Color::hex(0xFF5FA8), 0, -0.02, 1};
+    case 6:
+      return {Color::hex(0x16C2D8), 0, 0, 0.9};
+    case 7:
+      return {Color::hex(0x8E5CF0)};
+    case 8:
+      return {Color::hex(0xFF8A1A), -0.12, 0.04, 0.8};
+    case 9:
+      return {Color::hex(0x10A89A), 0, 0, 0.85};
+    case 10:
+      return {Color::hex(0xB0703A), 0, 0.12, 0.85};
+    case 11:
+      return {Color::hex(0xD84BD8), 0, 0, 0.75};
+    case 12:
+      return {Color::hex(0x6FB2EE), 0, 0.06, 0.95};
+    case 13:
+      return {Color::hex(0x8CC63A), 0, 0, 0.7};
+    case 14:
+      return {Color::hex(0xE8453C), 0, 0.26, 0.75};
+    case 15:
+      return {Color::hex(0x3C9A4A), -0.02, 0.02, 0.8};
+    case 16:
+      return {Color::hex(0xF2B51C), 0, 0, 0.9};
+    case 17:
+      return {Color::hex(0x38A8F0), 0, 0.08, 0.8};
   }
   return {Color::hex(0x888888)};
 }
@@ -42,8 +59,12 @@ Look lookOf(int kind) {
 void symbolPath(cairo_t* cr, int kind, double s) {
   double r = s / 2;
   switch (kind) {
-    case 1: ellipsePath(cr, 0, 0, r * 0.92, r * 0.92); break;
-    case 2: roundRectPath(cr, -r * 0.82, -r * 0.82, r * 1.64, r * 1.64, r * 0.34); break;
+    case 1:
+      ellipsePath(cr, 0, 0, r * 0.92, r * 0.92);
+      break;
+    case 2:
+      roundRectPath(cr, -r * 0.82, -r * 0.82, r * 1.64, r * 1.64, r * 0.34);
+      break;
     case 3: {
       // Rounded triangle.
       cairo_new_path(cr);
@@ -61,8 +82,12 @@ void symbolPath(cairo_t* cr, int kind, double s) {
       cairo_close_path(cr);
       break;
     }
-    case 4: softStarPath(cr, 0, r * 0.06, r * 1.08, r * 0.56, 5); break;
-    case 5: heartPath(cr, 0, r * 0.02, s * 0.98); break;
+    case 4:
+      softStarPath(cr, 0, r * 0.06, r * 1.08, r * 0.56, 5);
+      break;
+    case 5:
+      heartPath(cr, 0, r * 0.02, s * 0.98);
+      break;
     case 6: {
       cairo_new_path(cr);
       double k = r * 0.12;
@@ -77,7 +102,9 @@ void symbolPath(cairo_t* cr, int kind, double s) {
       cairo_close_path(cr);
       break;
     }
-    case 7: polygonPath(cr, 0, 0, r * 0.95, 6, M_PI / 6); break;
+    case 7:
+      polygonPath(cr, 0, 0, r * 0.95, 6, M_PI / 6);
+      break;
     case 8: {
       cairo_new_path(cr);
       cairo_arc(cr, 0, 0, r * 0.92, M_PI * 0.3, M_PI * 1.7);
@@ -168,7 +195,8 @@ void symbolPath(cairo_t* cr, int kind, double s) {
       cairo_close_path(cr);
       break;
     }
-    default: ellipsePath(cr, 0, 0, r * 0.92, r * 0.92);
+    default:
+      ellipsePath(cr, 0, 0, r * 0.92, r * 0.92);
   }
 }
 
@@ -194,7 +222,8 @@ void face(cairo_t* cr, double s, int phase) {
         cairo_line_to(cr, x - er, ey + er * 0.7);
       } else {
         cairo_move_to(cr, x - er, ey + er * 0.4);
-        cairo_curve_to(cr, x - er * 0.5, ey - er * 0.8, x + er * 0.5, ey - er * 0.8, x + er, ey + er * 0.4);
+        cairo_curve_to(cr, x - er * 0.5, ey - er * 0.8, x + er * 0.5, ey - er * 0.8, x + er,
+                       ey + er * 0.4);
       }
       strokeWith(cr, ink, s * 0.04);
     } else {
@@ -268,7 +297,10 @@ void drawSymbol(cairo_t* cr, int kind, double s, int phase) {
       strokeWith(cr, Color::hex(0xB07A00), s * 0.035);
     }
     if (kind == 14) {
-      for (auto [dx, dy, rr] : {std::tuple{-0.45, -0.35, 0.16}, {0.2, -0.6, 0.13}, {0.55, -0.22, 0.12}, {-0.05, -0.2, 0.09}}) {
+      for (auto [dx, dy, rr] : {std::tuple{-0.45, -0.35, 0.16},
+                                {0.2, -0.6, 0.13},
+                                {0.55, -0.22, 0.12},
+                                {-0.05, -0.2, 0.09}}) {
         ellipsePath(cr, r * dx, r * dy, r * rr, r * rr);
         setColor(cr, Color{1, 1, 1, 0.95});
         cairo_fill(cr);
@@ -299,12 +331,13 @@ void cardBody(cairo_t* cr, const Color& rim, const Color& field) {
   strokeWith(cr, field.lighter(0.45), 2);
 }
 
-} // namespace
+}  // namespace
 
 Surface cardBack(bool enabled) {
   Surface s(kCardW, kCardH);
   Context c(s);
-  Color a = enabled ? Color::hex(0x5A6CFF) : Color::hex(0x9AA0AE), b = enabled ? Color::hex(0x7B45D8) : Color::hex(0x70768A);
+  Color a = enabled ? Color::hex(0x5A6CFF) : Color::hex(0x9AA0AE),
+        b = enabled ? Color::hex(0x7B45D8) : Color::hex(0x70768A);
   roundRectPath(c, 2, 3, kCardW - 4, kCardH - 4, 14);
   setColor(c, Color::hex(0x1A1A40, 0.4));
   cairo_fill(c);
@@ -331,7 +364,8 @@ Surface cardBack(bool enabled) {
   strokeWith(c, Color{1, 1, 1, 0.85}, 3);
   double cx = kCardW / 2.0, cy = kCardH / 2.0 - 2;
   ellipsePath(c, cx, cy, 30, 30);
-  fillRadial(c, cx - 8, cy - 10, 40, Color{1, 1, 1, 0.95}, Color::hex(enabled ? 0xDCE0FF : 0xD0D4DC), true);
+  fillRadial(c, cx - 8, cy - 10, 40, Color{1, 1, 1, 0.95},
+             Color::hex(enabled ? 0xDCE0FF : 0xD0D4DC), true);
   strokeWith(c, b.darker(0.35), 3);
   if (enabled)
     icon::star(c, cx, cy, 42, Color::hex(0xFFC21F));
@@ -383,4 +417,4 @@ Surface cardSelectedMark() {
   return out;
 }
 
-} // namespace gen
+}  // namespace gen

@@ -1,8 +1,8 @@
 #pragma once
 // The card backs and the seventeen animated card faces.
-#include "core/Surface.h"
-
 #include <vector>
+
+#include "core/Surface.h"
 
 namespace gen {
 
@@ -13,4 +13,4 @@ Surface cardBack(bool enabled);
 std::vector<Surface> cardFaceFrames(int kind);
 Surface cardSelectedMark();
 
-} // namespace gen
+}  // namespace gen

@@ -1,9 +1,9 @@
 #include "art/Characters.h"
 
-#include "art/Icons.h"
-
 #include <cmath>
 #include <stdexcept>
+
+#include "art/Icons.h"
 
 namespace gen {
 
@@ -103,12 +103,12 @@ void drawEars(cairo_t* cr, const Frame& f, bool back) {
       for (int i = -1; i <= 1; ++i) {
         cairo_new_path(cr);
         cairo_move_to(cr, i * hw * 0.08, 0);
-        cairo_curve_to(cr, i * hw * 0.14, -hw * 0.2, i * hw * 0.34 + hw * 0.02, -hw * 0.3, i * hw * 0.3 + hw * 0.1,
-                       -hw * (0.36 - 0.06 * std::abs(i)));
+        cairo_curve_to(cr, i * hw * 0.14, -hw * 0.2, i * hw * 0.34 + hw * 0.02, -hw * 0.3,
+                       i * hw * 0.3 + hw * 0.1, -hw * (0.36 - 0.06 * std::abs(i)));
         strokeWith(cr, sp.line, kLine + 6);
         cairo_move_to(cr, i * hw * 0.08, 0);
-        cairo_curve_to(cr, i * hw * 0.14, -hw * 0.2, i * hw * 0.34 + hw * 0.02, -hw * 0.3, i * hw * 0.3 + hw * 0.1,
-                       -hw * (0.36 - 0.06 * std::abs(i)));
+        cairo_curve_to(cr, i * hw * 0.14, -hw * 0.2, i * hw * 0.34 + hw * 0.02, -hw * 0.3,
+                       i * hw * 0.3 + hw * 0.1, -hw * (0.36 - 0.06 * std::abs(i)));
         strokeWith(cr, sp.body, 6);
       }
       break;
@@ -187,7 +187,8 @@ void drawArm(cairo_t* cr, const Frame& f, int side, double angle) {
   bool flipper = sp.kind == Kind::Popo || sp.kind == Kind::Wela;
   double len = flipper ? hw * 0.62 : hw * 0.5, wid = flipper ? hw * 0.2 : hw * 0.19;
   ellipsePath(cr, 0, len * 0.45, wid, len * 0.55);
-  Color c = sp.kind == Kind::Popo ? sp.body.darker(0.12) : (sp.kind == Kind::Wela ? sp.body.darker(0.05) : sp.body);
+  Color c = sp.kind == Kind::Popo ? sp.body.darker(0.12)
+                                  : (sp.kind == Kind::Wela ? sp.body.darker(0.05) : sp.body);
   fillShaded(cr, c, -wid * 0.3, 0, len);
   strokeWith(cr, sp.line, kLine);
 }
@@ -233,14 +234,16 @@ void drawEye(cairo_t* cr, double x, double y, double s, Eyes e, double lookX, co
     case Eyes::Closed: {
       cairo_new_path(cr);
       cairo_move_to(cr, x - s * 0.75, y + s * 0.1);
-      cairo_curve_to(cr, x - s * 0.3, y + s * 0.5, x + s * 0.3, y + s * 0.5, x + s * 0.75, y + s * 0.1);
+      cairo_curve_to(cr, x - s * 0.3, y + s * 0.5, x + s * 0.3, y + s * 0.5, x + s * 0.75,
+                     y + s * 0.1);
       strokeWith(cr, ink, s * 0.42);
       break;
     }
     case Eyes::Happy: {
       cairo_new_path(cr);
       cairo_move_to(cr, x - s * 0.75, y + s * 0.25);
-      cairo_curve_to(cr, x - s * 0.4, y - s * 0.55, x + s * 0.4, y - s * 0.55, x + s * 0.75, y + s * 0.25);
+      cairo_curve_to(cr, x - s * 0.4, y - s * 0.55, x + s * 0.4, y - s * 0.55, x + s * 0.75,
+                     y + s * 0.25);
       strokeWith(cr, ink, s * 0.42);
       break;
     }
@@ -285,8 +288,10 @@ void drawFace(cairo_t* cr, const Frame& f) {
   if (beak) {
     cairo_new_path(cr);
     cairo_move_to(cr, -hw * 0.16, my - hw * 0.05);
-    cairo_curve_to(cr, -hw * 0.05, my - hw * 0.14, hw * 0.05, my - hw * 0.14, hw * 0.16, my - hw * 0.05);
-    cairo_curve_to(cr, hw * 0.08, my + hw * 0.1, -hw * 0.08, my + hw * 0.1, -hw * 0.16, my - hw * 0.05);
+    cairo_curve_to(cr, -hw * 0.05, my - hw * 0.14, hw * 0.05, my - hw * 0.14, hw * 0.16,
+                   my - hw * 0.05);
+    cairo_curve_to(cr, hw * 0.08, my + hw * 0.1, -hw * 0.08, my + hw * 0.1, -hw * 0.16,
+                   my - hw * 0.05);
     cairo_close_path(cr);
     setColor(cr, Color::hex(0xFF9A2A));
     cairo_fill_preserve(cr);
@@ -349,15 +354,20 @@ void drawFace(cairo_t* cr, const Frame& f) {
   }
 }
 
-} // namespace
+}  // namespace
 
 const std::vector<Species>& allSpecies() {
   static const std::vector<Species> list = {
-      {Kind::Tobo, "tobo", Color::hex(0xFFA23A), Color::hex(0xFFE6BC), Color::hex(0x8A4512), Color::hex(0xFF8A8A), 80, 140, 0.95},
-      {Kind::Kemi, "kemi", Color::hex(0xFF86C2), Color::hex(0xFFE4F2), Color::hex(0x9A2A62), Color::hex(0xFF5A9A), 76, 138, 0.9},
-      {Kind::Rapa, "rapa", Color::hex(0xA68AFF), Color::hex(0xEFE8FF), Color::hex(0x4A2CA0), Color::hex(0xFF9AC8), 70, 142, 0.92},
-      {Kind::Popo, "popo", Color::hex(0x46AEFF), Color::hex(0xFFFFFF), Color::hex(0x15508E), Color::hex(0xFF9AC8), 88, 134, 0.85},
-      {Kind::Wela, "wela", Color::hex(0xFFD53A), Color::hex(0xFFF6C8), Color::hex(0xA06400), Color::hex(0xFF9A4A), 76, 136, 0.8},
+      {Kind::Tobo, "tobo", Color::hex(0xFFA23A), Color::hex(0xFFE6BC), Color::hex(0x8A4512),
+       Color::hex(0xFF8A8A), 80, 140, 0.95},
+      {Kind::Kemi, "kemi", Color::hex(0xFF86C2), Color::hex(0xFFE4F2), Color::hex(0x9A2A62),
+       Color::hex(0xFF5A9A), 76, 138, 0.9},
+      {Kind::Rapa, "rapa", Color::hex(0xA68AFF), Color::hex(0xEFE8FF), Color::hex(0x4A2CA0),
+       Color::hex(0xFF9AC8), 70, 142, 0.92},
+      {Kind::Popo, "popo", Color::hex(0x46AEFF), Color::hex(0xFFFFFF), Color::hex(0x15508E),
+       Color::hex(0xFF9AC8), 88, 134, 0.85},
+      {Kind::Wela, "wela", Color::hex(0xFFD53A), Color::hex(0xFFF6C8), Color::hex(0xA06400),
+       Color::hex(0xFF9A4A), 76, 136, 0.8},
   };
   return list;
 }
@@ -382,7 +392,8 @@ void drawCharacter(cairo_t* cr, const Species& sp, const Pose& p) {
   drawTail(cr, f);
   drawEars(cr, f, true);
   bodyPath(cr, f.hw, f.h, sp.taper);
-  fillRadial(cr, -f.hw * 0.35, -f.h * 0.75, f.h * 1.1, sp.body.lighter(0.38), sp.body.darker(0.1), true);
+  fillRadial(cr, -f.hw * 0.35, -f.h * 0.75, f.h * 1.1, sp.body.lighter(0.38), sp.body.darker(0.1),
+             true);
   strokeWith(cr, sp.line, kLine);
   // Belly.
   ellipsePath(cr, 0, -f.h * 0.2, f.hw * 0.55, f.h * 0.19);
@@ -405,7 +416,8 @@ void drawCharacter(cairo_t* cr, const Species& sp, const Pose& p) {
 }
 
 namespace {
-Surface frameWith(const Species& sp, const Pose& p, double w, double h, double ground, double scale = 1.0) {
+Surface frameWith(const Species& sp, const Pose& p, double w, double h, double ground,
+                  double scale = 1.0) {
   Surface s(static_cast<int>(w), static_cast<int>(h));
   Context c(s);
   cairo_translate(c, w / 2, ground);
@@ -419,14 +431,26 @@ double ease(double t) { return t * t * (3 - 2 * t); }
 // Per-species small habits layered over any pose.
 void habits(const Species& sp, Pose& p, double t) {
   switch (sp.kind) {
-    case Kind::Kemi: p.tailSwing = 10 * std::sin(2 * M_PI * t); break;
-    case Kind::Rapa: p.earSwing = 5 * std::sin(4 * M_PI * t); break;
-    case Kind::Popo: p.earSwing = 8 * std::sin(2 * M_PI * t); break;
-    case Kind::Wela: p.earSwing = 6 * std::sin(4 * M_PI * t); p.tailSwing = 8 * std::sin(2 * M_PI * t); break;
-    case Kind::Tobo: p.earSwing = 3 * std::sin(2 * M_PI * t); p.tailSwing = 6 * std::sin(2 * M_PI * t); break;
+    case Kind::Kemi:
+      p.tailSwing = 10 * std::sin(2 * M_PI * t);
+      break;
+    case Kind::Rapa:
+      p.earSwing = 5 * std::sin(4 * M_PI * t);
+      break;
+    case Kind::Popo:
+      p.earSwing = 8 * std::sin(2 * M_PI * t);
+      break;
+    case Kind::Wela:
+      p.earSwing = 6 * std::sin(4 * M_PI * t);
+      p.tailSwing = 8 * std::sin(2 * M_PI * t);
+      break;
+    case Kind::Tobo:
+      p.earSwing = 3 * std::sin(2 * M_PI * t);
+      p.tailSwing = 6 * std::sin(2 * M_PI * t);
+      break;
   }
 }
-} // namespace
+}  // namespace
 
 std::vector<Surface> idleFrames(const Species& sp) {
   std::vector<Surface> out;
@@ -556,4 +580,4 @@ Surface iconPicture(const Species& sp, int size) {
   return s;
 }
 
-} // namespace gen
+}  // namespace gen

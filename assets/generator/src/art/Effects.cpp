@@ -1,8 +1,8 @@
+#include <cmath>
+
 #include "art/Icons.h"
 #include "art/Skeletons.h"
 #include "art/Ui.h"
-
-#include <cmath>
 
 namespace gen {
 
@@ -35,7 +35,7 @@ Surface smallStar(uint32_t rgb) {
   return s;
 }
 
-} // namespace
+}  // namespace
 
 void buildEffects(Skeleton& sk, Atlas& tex) {
   sk.name = "gameEffect";
@@ -78,7 +78,8 @@ void buildEffects(Skeleton& sk, Atlas& tex) {
     an.loop = 1;
     an.timelines.push_back({"ring", "", {at(18, 0, 0, 0, 0.3, true, 1), at(0, 0, 0, 0, 1.2)}});
     an.timelines.push_back({"", "ring", {fade(6, 1), fade(12, 0.9), fade(0, 0)}});
-    an.timelines.push_back({"glow", "", {at(6, 0, 0, 0, 0.5, true, 1), at(12, 0, 0, 0, 1.1), at(0, 0, 0, 0, 1.2)}});
+    an.timelines.push_back(
+        {"glow", "", {at(6, 0, 0, 0, 0.5, true, 1), at(12, 0, 0, 0, 1.1), at(0, 0, 0, 0, 1.2)}});
     an.timelines.push_back({"", "glow", {fade(6, 1), fade(12, 1), fade(0, 0)}});
     const char* stars[3] = {"fx_star_yellow", "fx_star_pink", "fx_star_blue"};
     for (int i = 0; i < 8; ++i) {
@@ -86,7 +87,10 @@ void buildEffects(Skeleton& sk, Atlas& tex) {
       a.bone(b, "root");
       a.slot(b, b, stars[i % 3], 20, 20);
       double ang = i * M_PI / 4 + 0.3, r = 86;
-      an.timelines.push_back({b, "", {at(18, 0, 0, 0, 0.4, true, 1), at(0, r * std::cos(ang), r * std::sin(ang), 180, 1)}});
+      an.timelines.push_back(
+          {b,
+           "",
+           {at(18, 0, 0, 0, 0.4, true, 1), at(0, r * std::cos(ang), r * std::sin(ang), 180, 1)}});
       an.timelines.push_back({"", b, {fade(10, 1), fade(8, 1), fade(0, 0)}});
     }
     a.animations.push_back(an);
@@ -102,7 +106,10 @@ void buildEffects(Skeleton& sk, Atlas& tex) {
     an.name = "0";
     an.duration = 30;
     an.loop = 1;
-    an.timelines.push_back({"word", "", {at(5, 0, 0, 0, 0.3, true, 1), at(4, 0, -6, 0, 1.15), at(15, 0, -8, 0, 1.0), at(6, 0, -10, 0, 1.0), at(0, 0, -30, 0, 1.0)}});
+    an.timelines.push_back({"word",
+                            "",
+                            {at(5, 0, 0, 0, 0.3, true, 1), at(4, 0, -6, 0, 1.15),
+                             at(15, 0, -8, 0, 1.0), at(6, 0, -10, 0, 1.0), at(0, 0, -30, 0, 1.0)}});
     an.timelines.push_back({"", "word", {fade(5, 0), fade(19, 1), fade(6, 1), fade(0, 0)}});
     a.animations.push_back(an);
     sk.armatures.push_back(a);
@@ -149,4 +156,4 @@ std::vector<SkeletonJob> skeletonJobs() {
           {"gameEffect.png", buildEffects}};
 }
 
-} // namespace gen
+}  // namespace gen

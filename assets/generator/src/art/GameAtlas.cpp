@@ -47,7 +47,7 @@ Surface hintButton() {
   return s;
 }
 
-} // namespace
+}  // namespace
 
 Atlas buildGame() {
   Atlas a("game_new");
@@ -75,22 +75,29 @@ Atlas buildGame() {
   a.add("coinGageIcon.png", ui::drawn(48, 48, [](cairo_t* c) { icon::coin(c, 24, 23, 42); }));
   a.add("feverGray.png", feverWord(false));
   a.add("feverColor.png", feverWord(true));
-  a.add("bigStar", ui::drawn(56, 56, [](cairo_t* c) {
-          ellipsePath(c, 28, 28, 27, 27);
-          fillRadial(c, 28, 28, 27, Color::hex(0xFFF6A0, 0.7), Color::hex(0xFFF6A0, 0));
-          icon::star(c, 28, 28, 42, Color::hex(0xFFD21F));
-        }, false));
-  a.add("pauseBtn", ui::roundButton(80, ui::pal::blue, [](cairo_t* c, double x, double y, double s) {
+  a.add("bigStar", ui::drawn(
+                       56, 56,
+                       [](cairo_t* c) {
+                         ellipsePath(c, 28, 28, 27, 27);
+                         fillRadial(c, 28, 28, 27, Color::hex(0xFFF6A0, 0.7),
+                                    Color::hex(0xFFF6A0, 0));
+                         icon::star(c, 28, 28, 42, Color::hex(0xFFD21F));
+                       },
+                       false));
+  a.add("pauseBtn",
+        ui::roundButton(80, ui::pal::blue, [](cairo_t* c, double x, double y, double s) {
           icon::pauseBars(c, x, y, s * 0.7, Color{1, 1, 1, 1});
         }));
   a.add("showHintBtn", hintButton());
   for (const auto& sp : allSpecies()) a.add(sp.prefix + "_hint", hintPicture(sp));
-  a.add("resumeBtn", ui::pillButton(360, 100, "RESUME", ui::pal::green, [](cairo_t* c, double x, double y, double s) {
-          icon::play(c, x, y, s * 0.7, Color{1, 1, 1, 1});
-        }));
-  a.add("mainBtn", ui::pillButton(360, 100, "MAIN", ui::pal::orange, [](cairo_t* c, double x, double y, double s) {
-          icon::house(c, x, y, s * 0.85, Color{1, 1, 1, 1});
-        }));
+  a.add("resumeBtn", ui::pillButton(360, 100, "RESUME", ui::pal::green,
+                                    [](cairo_t* c, double x, double y, double s) {
+                                      icon::play(c, x, y, s * 0.7, Color{1, 1, 1, 1});
+                                    }));
+  a.add("mainBtn", ui::pillButton(360, 100, "MAIN", ui::pal::orange,
+                                  [](cairo_t* c, double x, double y, double s) {
+                                    icon::house(c, x, y, s * 0.85, Color{1, 1, 1, 1});
+                                  }));
   ui::WordStyle ready{Color::hex(0xFFF36A), Color::hex(0xFF9A1F), Color::hex(0xB04A00)};
   ready.size = 130;
   a.add("gameReady", ui::wordArt(520, 170, "READY", ready));
@@ -103,4 +110,4 @@ Atlas buildGame() {
   return a;
 }
 
-} // namespace gen
+}  // namespace gen

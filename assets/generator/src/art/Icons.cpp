@@ -1,8 +1,8 @@
 #include "art/Icons.h"
 
-#include "core/Text.h"
-
 #include <cmath>
+
+#include "core/Text.h"
 
 namespace gen::icon {
 
@@ -10,7 +10,7 @@ namespace {
 const Color kInk = Color::hex(0x3A2A1A);
 
 void outline(cairo_t* cr, const Color& c, double w) { strokeWith(cr, c, w); }
-} // namespace
+}  // namespace
 
 void sparkle(cairo_t* cr, double cx, double cy, double s, const Color& c) {
   cairo_new_path(cr);
@@ -178,7 +178,8 @@ void stopwatch(cairo_t* cr, double cx, double cy, double s, const Color& c) {
   cairo_fill(cr);
 }
 
-void alarmClock(cairo_t* cr, double cx, double cy, double s, const Color& c, bool catEars, bool hands) {
+void alarmClock(cairo_t* cr, double cx, double cy, double s, const Color& c, bool catEars,
+                bool hands) {
   double r = s * 0.36;
   double oy = cy + s * 0.04;
   Color dark = c.darker(0.5);
@@ -240,11 +241,14 @@ void bulb(cairo_t* cr, double cx, double cy, double s) {
   fillRadial(cr, cx, gy, r * 1.55, Color::hex(0xFFF6A0, 0.7), Color::hex(0xFFF6A0, 0));
   cairo_new_path(cr);
   cairo_arc(cr, cx, gy, r, M_PI * 0.78, M_PI * 2.22);
-  cairo_curve_to(cr, cx + r * 0.55, gy + r * 1.0, cx + r * 0.42, gy + r * 1.1, cx + r * 0.42, gy + r * 1.3);
+  cairo_curve_to(cr, cx + r * 0.55, gy + r * 1.0, cx + r * 0.42, gy + r * 1.1, cx + r * 0.42,
+                 gy + r * 1.3);
   cairo_line_to(cr, cx - r * 0.42, gy + r * 1.3);
-  cairo_curve_to(cr, cx - r * 0.42, gy + r * 1.1, cx - r * 0.55, gy + r * 1.0, cx - r * 0.6, gy + r * 0.8);
+  cairo_curve_to(cr, cx - r * 0.42, gy + r * 1.1, cx - r * 0.55, gy + r * 1.0, cx - r * 0.6,
+                 gy + r * 0.8);
   cairo_close_path(cr);
-  fillRadial(cr, cx - r * 0.3, gy - r * 0.4, r * 1.6, Color::hex(0xFFFFE0), Color::hex(0xFFD21F), true);
+  fillRadial(cr, cx - r * 0.3, gy - r * 0.4, r * 1.6, Color::hex(0xFFFFE0), Color::hex(0xFFD21F),
+             true);
   strokeWith(cr, Color::hex(0xB07A00), s * 0.05);
   // Screw base.
   roundRectPath(cr, cx - r * 0.46, gy + r * 1.3, r * 0.92, r * 0.55, r * 0.15);
@@ -267,12 +271,17 @@ void flame(cairo_t* cr, double cx, double cy, double s, const Color& outerC, con
     double bottom = cy + s * 0.42 - (1 - k) * s * 0.05 + dy, top = bottom - h;
     cairo_new_path(cr);
     cairo_move_to(cr, cx + w * 0.05, top);
-    cairo_curve_to(cr, cx + w * 0.25, top + h * 0.25, cx + w * 0.62, top + h * 0.42, cx + w * 0.5, top + h * 0.75);
+    cairo_curve_to(cr, cx + w * 0.25, top + h * 0.25, cx + w * 0.62, top + h * 0.42, cx + w * 0.5,
+                   top + h * 0.75);
     cairo_curve_to(cr, cx + w * 0.42, top + h * 0.98, cx + w * 0.18, bottom, cx, bottom);
-    cairo_curve_to(cr, cx - w * 0.25, bottom, cx - w * 0.5, top + h * 0.92, cx - w * 0.5, top + h * 0.7);
-    cairo_curve_to(cr, cx - w * 0.5, top + h * 0.5, cx - w * 0.3, top + h * 0.42, cx - w * 0.22, top + h * 0.3);
-    cairo_curve_to(cr, cx - w * 0.12, top + h * 0.42, cx - w * 0.1, top + h * 0.5, cx - w * 0.05, top + h * 0.52);
-    cairo_curve_to(cr, cx - w * 0.1, top + h * 0.3, cx - w * 0.05, top + h * 0.15, cx + w * 0.05, top);
+    cairo_curve_to(cr, cx - w * 0.25, bottom, cx - w * 0.5, top + h * 0.92, cx - w * 0.5,
+                   top + h * 0.7);
+    cairo_curve_to(cr, cx - w * 0.5, top + h * 0.5, cx - w * 0.3, top + h * 0.42, cx - w * 0.22,
+                   top + h * 0.3);
+    cairo_curve_to(cr, cx - w * 0.12, top + h * 0.42, cx - w * 0.1, top + h * 0.5, cx - w * 0.05,
+                   top + h * 0.52);
+    cairo_curve_to(cr, cx - w * 0.1, top + h * 0.3, cx - w * 0.05, top + h * 0.15, cx + w * 0.05,
+                   top);
     cairo_close_path(cr);
   };
   flamePath(1.0, 0);
@@ -312,7 +321,8 @@ void trophy(cairo_t* cr, double cx, double cy, double s) {
   cairo_new_path(cr);
   cairo_move_to(cr, cx - w / 2, top);
   cairo_line_to(cr, cx + w / 2, top);
-  cairo_curve_to(cr, cx + w / 2, top + s * 0.4, cx + w * 0.2, top + s * 0.5, cx + s * 0.06, top + s * 0.52);
+  cairo_curve_to(cr, cx + w / 2, top + s * 0.4, cx + w * 0.2, top + s * 0.5, cx + s * 0.06,
+                 top + s * 0.52);
   cairo_line_to(cr, cx + s * 0.06, top + s * 0.62);
   cairo_line_to(cr, cx + s * 0.2, top + s * 0.7);
   cairo_line_to(cr, cx + s * 0.2, top + s * 0.82);
@@ -349,7 +359,8 @@ void person(cairo_t* cr, double cx, double cy, double s, const Color& c, bool pl
   strokeWith(cr, dark, std::max(1.5, s * 0.05));
   cairo_new_path(cr);
   cairo_move_to(cr, cx - s * 0.38, cy + s * 0.4);
-  cairo_curve_to(cr, cx - s * 0.38, cy + s * 0.02, cx + s * 0.26, cy + s * 0.02, cx + s * 0.26, cy + s * 0.4);
+  cairo_curve_to(cr, cx - s * 0.38, cy + s * 0.02, cx + s * 0.26, cy + s * 0.02, cx + s * 0.26,
+                 cy + s * 0.4);
   cairo_close_path(cr);
   fillVertical(cr, cy, cy + s * 0.4, c.lighter(0.3), c.darker(0.05), true);
   strokeWith(cr, dark, std::max(1.5, s * 0.05));
@@ -367,7 +378,8 @@ void bag(cairo_t* cr, double cx, double cy, double s) {
   cairo_new_path(cr);
   cairo_arc(cr, cx, cy - s * 0.16, s * 0.16, M_PI, 2 * M_PI);
   strokeWith(cr, dark, s * 0.07);
-  roundRectPath4(cr, cx - s * 0.36, cy - s * 0.18, s * 0.72, s * 0.6, s * 0.06, s * 0.06, s * 0.16, s * 0.16);
+  roundRectPath4(cr, cx - s * 0.36, cy - s * 0.18, s * 0.72, s * 0.6, s * 0.06, s * 0.06, s * 0.16,
+                 s * 0.16);
   fillVertical(cr, cy - s * 0.18, cy + s * 0.42, c.lighter(0.35), c.darker(0.05), true);
   strokeWith(cr, dark, std::max(1.5, s * 0.05));
   starPath(cr, cx, cy + s * 0.1, s * 0.15, s * 0.07, 5);
@@ -530,7 +542,8 @@ void chest(cairo_t* cr, double cx, double cy, double s) {
   roundRectPath(cr, x, cy - s * 0.04, w, s * 0.44, s * 0.06);
   fillVertical(cr, cy - s * 0.04, cy + s * 0.4, wood.lighter(0.3), wood.darker(0.1), true);
   strokeWith(cr, dark, std::max(1.5, s * 0.05));
-  roundRectPath4(cr, x - s * 0.02, cy - s * 0.3, w + s * 0.04, s * 0.26, s * 0.14, s * 0.14, s * 0.03, s * 0.03);
+  roundRectPath4(cr, x - s * 0.02, cy - s * 0.3, w + s * 0.04, s * 0.26, s * 0.14, s * 0.14,
+                 s * 0.03, s * 0.03);
   fillVertical(cr, cy - s * 0.3, cy - s * 0.04, wood.lighter(0.45), wood, true);
   strokeWith(cr, dark, std::max(1.5, s * 0.05));
   for (double bx : {x + w * 0.18, x + w * 0.82}) {
@@ -576,4 +589,4 @@ void arrowUp(cairo_t* cr, double cx, double cy, double s, const Color& c) {
   strokeWith(cr, c.darker(0.5), std::max(1.5, s * 0.05));
 }
 
-} // namespace gen::icon
+}  // namespace gen::icon

@@ -8,10 +8,12 @@ void coin(cairo_t* cr, double cx, double cy, double s, bool stamp = true);
 void coinStack(cairo_t* cr, double cx, double cy, double s);
 void ruby(cairo_t* cr, double cx, double cy, double s);
 void heart(cairo_t* cr, double cx, double cy, double s, const Color& c = Color::hex(0xFF3B5C));
-void star(cairo_t* cr, double cx, double cy, double s, const Color& c = Color::hex(0xFFD21F), double outline = -1);
+void star(cairo_t* cr, double cx, double cy, double s, const Color& c = Color::hex(0xFFD21F),
+          double outline = -1);
 void xpStar(cairo_t* cr, double cx, double cy, double s);
 void stopwatch(cairo_t* cr, double cx, double cy, double s, const Color& c);
-void alarmClock(cairo_t* cr, double cx, double cy, double s, const Color& c, bool catEars, bool hands = true);
+void alarmClock(cairo_t* cr, double cx, double cy, double s, const Color& c, bool catEars,
+                bool hands = true);
 void bulb(cairo_t* cr, double cx, double cy, double s);
 void flame(cairo_t* cr, double cx, double cy, double s, const Color& outer, const Color& inner);
 void bolt(cairo_t* cr, double cx, double cy, double s, const Color& c);
@@ -34,4 +36,4 @@ void arrowUp(cairo_t* cr, double cx, double cy, double s, const Color& c);
 void sparkle(cairo_t* cr, double cx, double cy, double s, const Color& c = Color{1, 1, 1, 1});
 void plusSign(cairo_t* cr, double cx, double cy, double s, const Color& c, double width);
 
-} // namespace gen::icon
+}  // namespace gen::icon

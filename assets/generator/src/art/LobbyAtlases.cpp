@@ -98,16 +98,19 @@ Surface propertyIcon(const Color& base, const ui::IconFn& icon) {
   return ui::roundButton(110, base, icon);
 }
 
-} // namespace
+}  // namespace
 
 Atlas buildDefaultAsset() {
   Atlas a("default_asset");
   a.add("ok_btn", ui::pillButton(200, 84, "OK", ui::pal::green));
   a.add("yes_btn", ui::pillButton(180, 84, "YES", ui::pal::green));
   a.add("no_btn", ui::pillButton(180, 84, "NO", ui::pal::red));
-  a.add("bonus_btn", ui::pillButton(200, 84, "BONUS", ui::pal::orange, [](cairo_t* c, double x, double y, double s) {
-          icon::star(c, x + s * 0.1, y, s * 0.72);
-        }, 34));
+  a.add("bonus_btn", ui::pillButton(
+                         200, 84, "BONUS", ui::pal::orange,
+                         [](cairo_t* c, double x, double y, double s) {
+                           icon::star(c, x + s * 0.1, y, s * 0.72);
+                         },
+                         34));
   a.add("mid_coin", ui::drawn(64, 64, [](cairo_t* c) { icon::coin(c, 32, 31, 58); }));
   a.add("mid_xp", ui::drawn(64, 64, [](cairo_t* c) { icon::xpStar(c, 32, 32, 60); }));
   return a;
@@ -115,7 +118,9 @@ Atlas buildDefaultAsset() {
 
 Atlas buildItems() {
   Atlas a("item_new");
-  auto item = [&](const std::string& n, const std::function<void(cairo_t*)>& d) { a.add(n, ui::drawn(100, 100, d)); };
+  auto item = [&](const std::string& n, const std::function<void(cairo_t*)>& d) {
+    a.add(n, ui::drawn(100, 100, d));
+  };
   item("coinItem", [](cairo_t* c) { icon::coinStack(c, 50, 50, 86); });
   item("rubyItem", [](cairo_t* c) { icon::ruby(c, 50, 50, 84); });
   item("heartItem", [](cairo_t* c) { icon::heart(c, 50, 50, 84); });
@@ -138,7 +143,8 @@ Atlas buildItems() {
     icon::sparkle(c, 26, 42, 14);
   });
   item("scopeItem", [](cairo_t* c) { icon::glasses(c, 50, 52, 92); });
-  item("timerItem", [](cairo_t* c) { icon::alarmClock(c, 50, 50, 96, Color::hex(0xFF86C2), true); });
+  item("timerItem",
+       [](cairo_t* c) { icon::alarmClock(c, 50, 50, 96, Color::hex(0xFF86C2), true); });
   item("feverPlusItem", [](cairo_t* c) {
     icon::flame(c, 44, 52, 84, Color::hex(0xFFB020), Color::hex(0xFFF080));
     ellipsePath(c, 74, 72, 17, 17);
@@ -159,61 +165,87 @@ Atlas buildItems() {
 
 Atlas buildTitle() {
   Atlas a("title_new");
-  a.add("title_new_startBtn.png", ui::pillButton(320, 110, "START", ui::pal::green, [](cairo_t* c, double x, double y, double s) {
-          icon::play(c, x, y, s * 0.7, kWhite);
-        }));
+  a.add("title_new_startBtn.png", ui::pillButton(320, 110, "START", ui::pal::green,
+                                                 [](cairo_t* c, double x, double y, double s) {
+                                                   icon::play(c, x, y, s * 0.7, kWhite);
+                                                 }));
   a.add("title_new_startBtn_shadow.png", ui::buttonShadow(320, 110));
-  a.add("title_new_kakao_login", ui::pillButton(360, 90, "Facebook 로그인", ui::pal::facebook, [](cairo_t* c, double x, double y, double s) {
-          icon::facebookF(c, x, y, s * 0.72);
-        }, 30));
-  a.add("title_new_guest_login", ui::pillButton(360, 90, "게스트 로그인", ui::pal::orange, [](cairo_t* c, double x, double y, double s) {
-          ellipsePath(c, x, y, s * 0.5, s * 0.5);
-          setColor(c, kWhite);
-          cairo_fill(c);
-          icon::person(c, x + s * 0.04, y + s * 0.02, s * 0.78, Color::hex(0xFF9A1F), false);
-        }, 30));
+  a.add("title_new_kakao_login",
+        ui::pillButton(
+            360, 90, "Facebook 로그인", ui::pal::facebook,
+            [](cairo_t* c, double x, double y, double s) { icon::facebookF(c, x, y, s * 0.72); },
+            30));
+  a.add("title_new_guest_login", ui::pillButton(
+                                     360, 90, "게스트 로그인", ui::pal::orange,
+                                     [](cairo_t* c, double x, double y, double s) {
+                                       ellipsePath(c, x, y, s * 0.5, s * 0.5);
+                                       setColor(c, kWhite);
+                                       cairo_fill(c);
+                                       icon::person(c, x + s * 0.04, y + s * 0.02, s * 0.78,
+                                                    Color::hex(0xFF9A1F), false);
+                                     },
+                                     30));
   return a;
 }
 
 Atlas buildReady() {
   Atlas a("ready_2");
   a.add("readyBtn_new.png", ui::pillButton(300, 110, "READY", ui::pal::orange, nullptr, 50));
-  a.add("startGameBtn_new", ui::pillButton(300, 110, "START", ui::pal::green, [](cairo_t* c, double x, double y, double s) {
-          icon::play(c, x, y, s * 0.7, kWhite);
-        }, 50));
+  a.add("startGameBtn_new",
+        ui::pillButton(
+            300, 110, "START", ui::pal::green,
+            [](cairo_t* c, double x, double y, double s) { icon::play(c, x, y, s * 0.7, kWhite); },
+            50));
   a.add("startGameBtn_shadow.png", ui::buttonShadow(300, 110));
-  a.add("selectCharacterBtn_new", ui::pillButton(300, 72, "CHARACTER", ui::pal::violet, [](cairo_t* c, double x, double y, double s) {
-          ellipsePath(c, x, y, s * 0.5, s * 0.5);
-          setColor(c, kWhite);
-          cairo_fill(c);
-          Pose p;
-          p.groundShadow = false;
-          Saved keep(c);
-          cairo_translate(c, x, y + s * 0.42);
-          cairo_scale(c, s / 260, s / 260);
-          drawCharacter(c, species(Kind::Tobo), p);
-        }, 30));
-  a.add("ready_to_ranking_btn.png", ui::pillButton(220, 90, "RANKING", ui::pal::blue, [](cairo_t* c, double x, double y, double s) {
-          icon::trophy(c, x, y, s * 0.95);
-        }, 30));
+  a.add("selectCharacterBtn_new", ui::pillButton(
+                                      300, 72, "CHARACTER", ui::pal::violet,
+                                      [](cairo_t* c, double x, double y, double s) {
+                                        ellipsePath(c, x, y, s * 0.5, s * 0.5);
+                                        setColor(c, kWhite);
+                                        cairo_fill(c);
+                                        Pose p;
+                                        p.groundShadow = false;
+                                        Saved keep(c);
+                                        cairo_translate(c, x, y + s * 0.42);
+                                        cairo_scale(c, s / 260, s / 260);
+                                        drawCharacter(c, species(Kind::Tobo), p);
+                                      },
+                                      30));
+  a.add("ready_to_ranking_btn.png",
+        ui::pillButton(
+            220, 90, "RANKING", ui::pal::blue,
+            [](cairo_t* c, double x, double y, double s) { icon::trophy(c, x, y, s * 0.95); }, 30));
   a.add("ready_to_ranking_shadow.png", ui::buttonShadow(220, 90));
-  a.add("rankingBtn", tabButton("RANK", ui::pal::yellow.darker(0.05), [](cairo_t* c, double x, double y, double s) { icon::trophy(c, x, y, s); }));
-  a.add("inviteBtn", tabButton("INVITE", ui::pal::green, [](cairo_t* c, double x, double y, double s) {
+  a.add("rankingBtn",
+        tabButton("RANK", ui::pal::yellow.darker(0.05),
+                  [](cairo_t* c, double x, double y, double s) { icon::trophy(c, x, y, s); }));
+  a.add("inviteBtn",
+        tabButton("INVITE", ui::pal::green, [](cairo_t* c, double x, double y, double s) {
           icon::person(c, x - s * 0.06, y, s, Color::hex(0xFFFFFF), true);
         }));
-  a.add("messageBtn", tabButton("MAIL", ui::pal::pink, [](cairo_t* c, double x, double y, double s) { icon::envelope(c, x, y, s, true); }));
-  a.add("shopMenuBtn", tabButton("ITEMS", ui::pal::orange, [](cairo_t* c, double x, double y, double s) { icon::bag(c, x, y, s); }));
-  a.add("settingBtn", tabButton("SETTING", ui::pal::blue, [](cairo_t* c, double x, double y, double s) {
+  a.add("messageBtn",
+        tabButton("MAIL", ui::pal::pink, [](cairo_t* c, double x, double y, double s) {
+          icon::envelope(c, x, y, s, true);
+        }));
+  a.add("shopMenuBtn",
+        tabButton("ITEMS", ui::pal::orange,
+                  [](cairo_t* c, double x, double y, double s) { icon::bag(c, x, y, s); }));
+  a.add("settingBtn",
+        tabButton("SETTING", ui::pal::blue, [](cairo_t* c, double x, double y, double s) {
           icon::gear(c, x, y, s, Color::hex(0xE8EEF8));
         }));
   a.add("ready_player_upgrade_header", ui::ribbon(360, 52, "PLAYER UPGRADE", ui::pal::violet));
   a.add("ready_item_purchase_header", ui::ribbon(360, 52, "ITEMS", ui::pal::orange));
   a.add("ready_item_divider", divider());
-  a.add("ready_item_symbol_coin.png", ui::drawn(32, 32, [](cairo_t* c) { icon::coin(c, 16, 16, 28); }, false));
+  a.add("ready_item_symbol_coin.png",
+        ui::drawn(
+            32, 32, [](cairo_t* c) { icon::coin(c, 16, 16, 28); }, false));
   a.add("timeIcon", propertyIcon(ui::pal::sky, [](cairo_t* c, double x, double y, double s) {
           icon::stopwatch(c, x, y, s * 0.95, Color::hex(0xFFFFFF));
         }));
-  a.add("hintIcon", propertyIcon(ui::pal::yellow, [](cairo_t* c, double x, double y, double s) { icon::bulb(c, x, y + s * 0.06, s); }));
+  a.add("hintIcon", propertyIcon(ui::pal::yellow, [](cairo_t* c, double x, double y, double s) {
+          icon::bulb(c, x, y + s * 0.06, s);
+        }));
   a.add("feverIcon", propertyIcon(ui::pal::red, [](cairo_t* c, double x, double y, double s) {
           icon::flame(c, x, y, s * 0.95, Color::hex(0xFFB020), Color::hex(0xFFF080));
         }));
@@ -221,10 +253,14 @@ Atlas buildReady() {
           icon::bolt(c, x - s * 0.14, y, s * 0.8, Color::hex(0xFFF36A));
           icon::bolt(c, x + s * 0.18, y + s * 0.04, s * 0.6, Color::hex(0xFFFFFF));
         }));
-  a.add("character_level_up", ui::roundButton(104, ui::pal::green, [](cairo_t* c, double x, double y, double s) {
-          icon::arrowUp(c, x, y, s * 0.8, Color::hex(0xFFF36A));
-        }, "LV UP"));
-  a.add("ready_xp_icon.png", ui::drawn(56, 56, [](cairo_t* c) { icon::star(c, 28, 28, 54, Color::hex(0x1E90E8)); }));
+  a.add("character_level_up", ui::roundButton(
+                                  104, ui::pal::green,
+                                  [](cairo_t* c, double x, double y, double s) {
+                                    icon::arrowUp(c, x, y, s * 0.8, Color::hex(0xFFF36A));
+                                  },
+                                  "LV UP"));
+  a.add("ready_xp_icon.png",
+        ui::drawn(56, 56, [](cairo_t* c) { icon::star(c, 28, 28, 54, Color::hex(0x1E90E8)); }));
   a.add("coinGageIcon.png", ui::drawn(48, 48, [](cairo_t* c) { icon::coin(c, 24, 23, 42); }));
   a.add("rubyGageIcon.png", ui::drawn(48, 48, [](cairo_t* c) { icon::ruby(c, 24, 24, 42); }));
   a.add("chargeBtn.png", ui::drawn(42, 42, [](cairo_t* c) {
@@ -242,10 +278,11 @@ Atlas buildReady() {
   a.add("sendHeartLater", heartButton(1));
   a.add("sendHeartDisabled", heartButton(2));
   a.add("ready_msg_header", ui::ribbon(360, 52, "MESSAGES", ui::pal::pink));
-  a.add("receiveBtn", ui::pillButton(130, 80, "받기", ui::pal::green, [](cairo_t* c, double x, double y, double s) {
-          icon::heart(c, x, y, s * 0.8);
-        }, 28));
+  a.add("receiveBtn",
+        ui::pillButton(
+            130, 80, "받기", ui::pal::green,
+            [](cairo_t* c, double x, double y, double s) { icon::heart(c, x, y, s * 0.8); }, 28));
   return a;
 }
 
-} // namespace gen
+}  // namespace gen

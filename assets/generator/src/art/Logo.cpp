@@ -1,9 +1,9 @@
+#include <cmath>
+
 #include "art/Cards.h"
 #include "art/Icons.h"
 #include "art/Skeletons.h"
 #include "core/Text.h"
-
-#include <cmath>
 
 namespace gen {
 
@@ -12,7 +12,8 @@ using namespace anim;
 namespace {
 
 const char* kWord = "Pairora";
-const uint32_t kLetterColours[7] = {0xFF8A1F, 0xFF5FA8, 0x3CC451, 0x3A9BF5, 0xFFC21F, 0x8E5CF0, 0xFF5A5F};
+const uint32_t kLetterColours[7] = {0xFF8A1F, 0xFF5FA8, 0x3CC451, 0x3A9BF5,
+                                    0xFFC21F, 0x8E5CF0, 0xFF5A5F};
 
 TextStyle letterStyle(const Color& c) {
   TextStyle t;
@@ -69,7 +70,7 @@ Surface plate(int w, int h) {
   return s;
 }
 
-} // namespace
+}  // namespace
 
 void buildLogo(Skeleton& sk, Atlas& tex) {
   sk.name = "title_logo";
@@ -154,4 +155,4 @@ void buildLogo(Skeleton& sk, Atlas& tex) {
   sk.armatures.push_back(a);
 }
 
-} // namespace gen
+}  // namespace gen

@@ -1,6 +1,6 @@
-#include "art/Skeletons.h"
-
 #include <cmath>
+
+#include "art/Skeletons.h"
 
 namespace gen::anim {
 
@@ -25,7 +25,8 @@ Key fade(int duration, double alpha, bool tween) {
 }
 
 namespace {
-Timeline wrapAxis(const std::string& bone, double rest, double from, double to, int duration, bool horizontal) {
+Timeline wrapAxis(const std::string& bone, double rest, double from, double to, int duration,
+                  bool horizontal) {
   // Travel rest -> to, hold one frame out of sight, jump to from, travel back to rest.
   int t1 = static_cast<int>(std::lround(duration * (to - rest) / (to - from)));
   t1 = std::max(1, std::min(duration - 2, t1));
@@ -34,10 +35,11 @@ Timeline wrapAxis(const std::string& bone, double rest, double from, double to, 
   };
   Timeline t;
   t.bone = bone;
-  t.keys = {k(t1, 0, true), k(1, to - rest, false), k(duration - t1 - 1, from - rest, true), k(0, 0, false)};
+  t.keys = {k(t1, 0, true), k(1, to - rest, false), k(duration - t1 - 1, from - rest, true),
+            k(0, 0, false)};
   return t;
 }
-} // namespace
+}  // namespace
 
 Timeline wrapX(const std::string& bone, double restX, double from, double to, int duration) {
   return wrapAxis(bone, restX, from, to, duration, true);
@@ -65,28 +67,34 @@ Timeline periodic(int cycles, int duration, double phase, F keyAt) {
   for (auto& k : t.keys) k.ease = 0;
   return t;
 }
-} // namespace
+}  // namespace
 
 Timeline sway(const std::string& bone, double degrees, int cycles, int duration, double phase) {
-  Timeline t = periodic(cycles, duration, phase, [&](int d, double s) { return at(d, 0, 0, degrees * s); });
+  Timeline t =
+      periodic(cycles, duration, phase, [&](int d, double s) { return at(d, 0, 0, degrees * s); });
   t.bone = bone;
   return t;
 }
 
-Timeline bob(const std::string& bone, double dy, int cycles, int duration, double phase, double dx) {
-  Timeline t = periodic(cycles, duration, phase, [&](int d, double s) { return at(d, dx * s, dy * s); });
+Timeline bob(const std::string& bone, double dy, int cycles, int duration, double phase,
+             double dx) {
+  Timeline t =
+      periodic(cycles, duration, phase, [&](int d, double s) { return at(d, dx * s, dy * s); });
   t.bone = bone;
   return t;
 }
 
 Timeline pulse(const std::string& bone, double amount, int cycles, int duration, double phase) {
-  Timeline t = periodic(cycles, duration, phase, [&](int d, double s) { return at(d, 0, 0, 0, 1 + amount * s); });
+  Timeline t = periodic(cycles, duration, phase,
+                        [&](int d, double s) { return at(d, 0, 0, 0, 1 + amount * s); });
   t.bone = bone;
   return t;
 }
 
 Timeline twinkle(const std::string& slot, double low, int cycles, int duration, double phase) {
-  Timeline t = periodic(cycles, duration, phase, [&](int d, double s) { return fade(d, low + (1 - low) * (0.5 + 0.5 * s)); });
+  Timeline t = periodic(cycles, duration, phase, [&](int d, double s) {
+    return fade(d, low + (1 - low) * (0.5 + 0.5 * s));
+  });
   t.slot = slot;
   return t;
 }
@@ -106,4 +114,4 @@ Timeline spin(const std::string& bone, double turns, int duration) {
   return t;
 }
 
-} // namespace gen::anim
+}  // namespace gen::anim

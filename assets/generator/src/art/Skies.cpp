@@ -1,9 +1,9 @@
+#include <cmath>
+#include <tuple>
+
 #include "art/Icons.h"
 #include "art/Skeletons.h"
 #include "core/Paint.h"
-
-#include <cmath>
-#include <tuple>
 
 namespace gen {
 
@@ -89,8 +89,8 @@ Surface sunRays() {
 }
 
 // Rolling hills: a smooth wavy top edge over the given width.
-Surface hills(int w, int h, const Color& top, const Color& bottom, double amp, double waves, double phase,
-              const Color& rim) {
+Surface hills(int w, int h, const Color& top, const Color& bottom, double amp, double waves,
+              double phase, const Color& rim) {
   Surface s(w, h);
   Context c(s);
   cairo_new_path(c);
@@ -124,7 +124,8 @@ Surface tree() {
   roundRectPath(c, 42, 90, 16, 66, 6);
   fillVertical(c, 90, 156, Color::hex(0xA0683A), Color::hex(0x7A4A22), true);
   strokeWith(c, Color::hex(0x4A2A10), 3);
-  for (auto [x, y, r] : {std::tuple{50.0, 58.0, 40.0}, {30.0, 78.0, 26.0}, {70.0, 78.0, 26.0}, {50.0, 34.0, 28.0}}) {
+  for (auto [x, y, r] :
+       {std::tuple{50.0, 58.0, 40.0}, {30.0, 78.0, 26.0}, {70.0, 78.0, 26.0}, {50.0, 34.0, 28.0}}) {
     ellipsePath(c, x, y, r, r * 0.95);
   }
   cairo_set_fill_rule(c, CAIRO_FILL_RULE_WINDING);
@@ -235,7 +236,10 @@ Surface moon() {
   ellipsePath(c, 100, 100, 58, 58);
   fillRadial(c, 84, 84, 80, Color::hex(0xFFFDE8), Color::hex(0xF2DC8A), true);
   strokeWith(c, Color::hex(0xD8B85A), 3);
-  for (auto [x, y, r] : {std::tuple{120.0, 84.0, 10.0}, {88.0, 122.0, 8.0}, {116.0, 124.0, 6.0}, {78.0, 80.0, 5.0}}) {
+  for (auto [x, y, r] : {std::tuple{120.0, 84.0, 10.0},
+                         {88.0, 122.0, 8.0},
+                         {116.0, 124.0, 6.0},
+                         {78.0, 80.0, 5.0}}) {
     ellipsePath(c, x, y, r, r);
     setColor(c, Color::hex(0xE8CE78, 0.8));
     cairo_fill(c);
@@ -247,7 +251,8 @@ Surface nightStar(int size) {
   Surface s(size, size);
   Context c(s);
   ellipsePath(c, size / 2.0, size / 2.0, size / 2.0, size / 2.0);
-  fillRadial(c, size / 2.0, size / 2.0, size / 2.0, Color::hex(0xFFF6C0, 0.6), Color::hex(0xFFF6C0, 0));
+  fillRadial(c, size / 2.0, size / 2.0, size / 2.0, Color::hex(0xFFF6C0, 0.6),
+             Color::hex(0xFFF6C0, 0));
   icon::sparkle(c, size / 2.0, size / 2.0, size * 0.8, Color::hex(0xFFFBE0));
   return s;
 }
@@ -274,7 +279,8 @@ Surface houses() {
   Context c(s);
   cairo_new_path(c);
   cairo_move_to(c, 0, 220);
-  for (int x = 0; x <= W; x += 8) cairo_line_to(c, x, 70 + 30 * std::sin(x / 150.0) + 14 * std::sin(x / 47.0));
+  for (int x = 0; x <= W; x += 8)
+    cairo_line_to(c, x, 70 + 30 * std::sin(x / 150.0) + 14 * std::sin(x / 47.0));
   cairo_line_to(c, W, 220);
   cairo_close_path(c);
   fillVertical(c, 40, 220, Color::hex(0x2E2466), Color::hex(0x1A1440));
@@ -309,9 +315,15 @@ void addDay(Skeleton& sk) {
   a.slot("rays", "rays", "bg_sunrays", 180, 180);
   a.bone("sun", "root", 800, 130);
   a.slot("sun", "sun", "bg_sun", 90, 90);
-  struct CloudAt { const char* tex; double x, y; int w, h; };
-  const CloudAt clouds[5] = {{"bg_cloud_big", 120, 110, 280, 130}, {"bg_cloud_mid", 520, 60, 210, 96},
-                             {"bg_cloud_small", 380, 200, 150, 70}, {"bg_cloud_mid", 760, 260, 210, 96},
+  struct CloudAt {
+    const char* tex;
+    double x, y;
+    int w, h;
+  };
+  const CloudAt clouds[5] = {{"bg_cloud_big", 120, 110, 280, 130},
+                             {"bg_cloud_mid", 520, 60, 210, 96},
+                             {"bg_cloud_small", 380, 200, 150, 70},
+                             {"bg_cloud_mid", 760, 260, 210, 96},
                              {"bg_cloud_small", 40, 300, 150, 70}};
   Animation an;
   an.name = "0";
@@ -388,7 +400,8 @@ void addLobby(Skeleton& sk) {
     a.slot(b, b, i % 2 ? "rb_cloud_mid" : "rb_cloud_big", i % 2 ? 105 : 140, i % 2 ? 48 : 65);
     an.timelines.push_back(bob(b, 8, 2 + i % 2, kLoop, i * 0.21, 30));
   }
-  const char* balloons[4] = {"rb_balloon_red", "rb_balloon_blue", "rb_balloon_yellow", "rb_balloon_green"};
+  const char* balloons[4] = {"rb_balloon_red", "rb_balloon_blue", "rb_balloon_yellow",
+                             "rb_balloon_green"};
   // Spread over the whole rise so some balloon is always in the sky; each sways on its string.
   const double bx[4] = {90, 330, 620, 860}, by[4] = {610, 100, 355, 860};
   for (int i = 0; i < 4; ++i) {
@@ -411,7 +424,7 @@ void addLobby(Skeleton& sk) {
   sk.armatures.push_back(a);
 }
 
-} // namespace
+}  // namespace
 
 void buildDayAndLobby(Skeleton& sk, Atlas& tex) {
   tex.add("bg_sky", gradientSky({{0, 0x36A4F2}, {0.55, 0x8ED8FF}, {1, 0xDDF7FF}}));
@@ -420,8 +433,10 @@ void buildDayAndLobby(Skeleton& sk, Atlas& tex) {
   tex.add("bg_cloud_big", cloud(280, 130, Color::hex(0xFFFFFF), Color::hex(0xE4F2FF), 1));
   tex.add("bg_cloud_mid", cloud(210, 96, Color::hex(0xFFFFFF), Color::hex(0xE4F2FF), 0.95));
   tex.add("bg_cloud_small", cloud(150, 70, Color::hex(0xFFFFFF), Color::hex(0xE4F2FF), 0.85));
-  tex.add("bg_hill_back", hills(W, 310, Color::hex(0xA8E87A), Color::hex(0x6CC85A), 50, 1.5, 0.6, Color::hex(0xD4F8A8)));
-  tex.add("bg_hill_front", hills(W, 220, Color::hex(0x6ED65A), Color::hex(0x3AA446), 36, 2.2, 2.0, Color::hex(0xB4F08A)));
+  tex.add("bg_hill_back", hills(W, 310, Color::hex(0xA8E87A), Color::hex(0x6CC85A), 50, 1.5, 0.6,
+                                Color::hex(0xD4F8A8)));
+  tex.add("bg_hill_front", hills(W, 220, Color::hex(0x6ED65A), Color::hex(0x3AA446), 36, 2.2, 2.0,
+                                 Color::hex(0xB4F08A)));
   tex.add("bg_tree", tree());
   tex.add("bg_flower_pink", flower(0xFF7AB0));
   tex.add("bg_flower_white", flower(0xFFFFFF));
@@ -435,7 +450,8 @@ void buildDayAndLobby(Skeleton& sk, Atlas& tex) {
   tex.add("rb_balloon_blue", balloon(0x4AA8FF));
   tex.add("rb_balloon_yellow", balloon(0xFFD23A));
   tex.add("rb_balloon_green", balloon(0x5AD86A));
-  tex.add("rb_hills", hills(W, 250, Color::hex(0xB8F0C8), Color::hex(0x8ADCA8), 40, 1.8, 1.2, Color::hex(0xE8FFEE)));
+  tex.add("rb_hills", hills(W, 250, Color::hex(0xB8F0C8), Color::hex(0x8ADCA8), 40, 1.8, 1.2,
+                            Color::hex(0xE8FFEE)));
   tex.add("rb_bubble_big", bubble(44));
   tex.add("rb_bubble_small", bubble(28));
   sk.name = "title_bg";
@@ -501,4 +517,4 @@ void buildNight(Skeleton& sk, Atlas& tex) {
   sk.armatures.push_back(a);
 }
 
-} // namespace gen
+}  // namespace gen

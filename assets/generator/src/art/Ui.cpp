@@ -1,12 +1,13 @@
 #include "art/Ui.h"
 
-#include "art/Icons.h"
-
 #include <algorithm>
+
+#include "art/Icons.h"
 
 namespace gen::ui {
 
-void buttonLabel(cairo_t* cr, const std::string& text, double cx, double cy, double size, const Color& base, double maxWidth) {
+void buttonLabel(cairo_t* cr, const std::string& text, double cx, double cy, double size,
+                 const Color& base, double maxWidth) {
   TextStyle t;
   t.face = Face::RoundHeavy;
   t.size = size;
@@ -19,7 +20,8 @@ void buttonLabel(cairo_t* cr, const std::string& text, double cx, double cy, dou
   drawTextCentered(cr, text, t, cx, cy);
 }
 
-Surface pillButton(int w, int h, const std::string& label, const Color& base, IconFn icon, double fontSize, double radius) {
+Surface pillButton(int w, int h, const std::string& label, const Color& base, IconFn icon,
+                   double fontSize, double radius) {
   Surface s(w, h);
   double lip = std::max(4.0, h * 0.07);
   double bx = 3, by = 2, bw = w - 6, bh = h - lip - 6;
@@ -206,4 +208,4 @@ Surface badge(int size, const Color& base, const std::string& text) {
   return s;
 }
 
-} // namespace gen::ui
+}  // namespace gen::ui

@@ -1,9 +1,9 @@
 #pragma once
 // The shared look of the interface: buttons with labels, ribbons, header strips, word art, badges.
-#include "core/Text.h"
-
 #include <functional>
 #include <string>
+
+#include "core/Text.h"
 
 namespace gen::ui {
 
@@ -24,7 +24,7 @@ inline const Color yellow = Color::hex(0xFFC83A);
 inline const Color grey = Color::hex(0xA8AEBB);
 inline const Color facebook = Color::hex(0x4267B2);
 inline const Color sky = Color::hex(0x38B6F0);
-} // namespace pal
+}  // namespace pal
 
 // A glossy pill button of exactly w x h with a label (and an optional icon left of it).
 Surface pillButton(int w, int h, const std::string& label, const Color& base, IconFn icon = nullptr,
@@ -36,9 +36,11 @@ Surface buttonShadow(int w, int h);
 // A ribbon banner with a label.
 Surface ribbon(int w, int h, const std::string& label, const Color& base);
 // Pieces of a header strip (68 high): left cap, middle piece, right cap.
-Surface headerPiece(int w, int h, const Color& base, int which);  // which: -1 left, 0 middle, 1 right
+Surface headerPiece(int w, int h, const Color& base,
+                    int which);  // which: -1 left, 0 middle, 1 right
 // A header label: white outlined text (with an optional icon) on transparent ground.
-Surface headerLabel(int w, int h, const std::string& text, IconFn icon = nullptr, const Color& outline = Color::hex(0x9A4A00));
+Surface headerLabel(int w, int h, const std::string& text, IconFn icon = nullptr,
+                    const Color& outline = Color::hex(0x9A4A00));
 // Big bouncy word art for announcements.
 struct WordStyle {
   Color top, bottom, outline, outer = Color{1, 1, 1, 1};
@@ -49,6 +51,7 @@ Surface wordArt(int w, int h, const std::string& text, const WordStyle& st);
 // A round badge with a number or short text.
 Surface badge(int size, const Color& base, const std::string& text);
 // Draws a label in the button style centred on (cx, cy).
-void buttonLabel(cairo_t* cr, const std::string& text, double cx, double cy, double size, const Color& base, double maxWidth);
+void buttonLabel(cairo_t* cr, const std::string& text, double cx, double cy, double size,
+                 const Color& base, double maxWidth);
 
-} // namespace gen::ui
+}  // namespace gen::ui

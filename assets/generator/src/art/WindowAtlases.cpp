@@ -1,9 +1,9 @@
+#include <tuple>
+
 #include "art/Atlases.h"
 #include "art/Characters.h"
 #include "art/Icons.h"
 #include "art/Ui.h"
-
-#include <tuple>
 
 namespace gen {
 
@@ -59,7 +59,10 @@ Surface pauseBack() {
     fillVertical(c, 14, 90, Color::hex(0x5A3ABF), Color::hex(0x4A2AA8), true);
     strokeWith(c, Color::hex(0x2A1070), 2.5);
     // Sparkles around.
-    for (auto [x, y, sz] : {std::tuple{44.0, 120.0, 18.0}, {600.0, 130.0, 22.0}, {590.0, 392.0, 16.0}, {52.0, 396.0, 20.0}})
+    for (auto [x, y, sz] : {std::tuple{44.0, 120.0, 18.0},
+                            {600.0, 130.0, 22.0},
+                            {590.0, 392.0, 16.0},
+                            {52.0, 396.0, 20.0}})
       icon::sparkle(c, x, y, sz, Color{1, 1, 1, 0.8});
   }
   return s;
@@ -94,16 +97,16 @@ Surface burst(const std::string& word, const Color& base, bool good) {
   return s;
 }
 
-} // namespace
+}  // namespace
 
 Atlas buildPopUp() {
   Atlas a("popUpWindow");
   a.add("confirmWindowHeaderLeft.png", ui::headerPiece(48, 68, kHeaderOrange, -1));
   a.add("confirmWindowHeaderMid.png", ui::headerPiece(32, 68, kHeaderOrange, 0));
   a.add("confirmWindowHeaderRight.png", ui::headerPiece(48, 68, kHeaderOrange, 1));
-  a.add("confirmWindowHeaderLabel.png", ui::headerLabel(240, 58, "알림", [](cairo_t* c, double x, double y, double s) {
-          icon::bulb(c, x, y, s);
-        }));
+  a.add("confirmWindowHeaderLabel.png",
+        ui::headerLabel(240, 58, "알림",
+                        [](cairo_t* c, double x, double y, double s) { icon::bulb(c, x, y, s); }));
   a.add("yesBtn", ui::pillButton(220, 84, "YES", ui::pal::green));
   a.add("noBtn", ui::pillButton(220, 84, "NO", ui::pal::red));
   a.add("okBtn", ui::pillButton(220, 84, "OK", ui::pal::green));
@@ -113,15 +116,15 @@ Atlas buildPopUp() {
 
 Atlas buildShop() {
   Atlas a("shopWindow_new");
-  a.add("rubyShopHeaderLabel", ui::headerLabel(300, 58, "RUBY SHOP", [](cairo_t* c, double x, double y, double s) {
-          icon::ruby(c, x, y, s);
-        }));
-  a.add("coinShopHeaderLabel", ui::headerLabel(300, 58, "COIN SHOP", [](cairo_t* c, double x, double y, double s) {
-          icon::coin(c, x, y, s);
-        }));
-  a.add("heartShopHeaderLabel", ui::headerLabel(300, 58, "HEART SHOP", [](cairo_t* c, double x, double y, double s) {
-          icon::heart(c, x, y, s);
-        }));
+  a.add("rubyShopHeaderLabel",
+        ui::headerLabel(300, 58, "RUBY SHOP",
+                        [](cairo_t* c, double x, double y, double s) { icon::ruby(c, x, y, s); }));
+  a.add("coinShopHeaderLabel",
+        ui::headerLabel(300, 58, "COIN SHOP",
+                        [](cairo_t* c, double x, double y, double s) { icon::coin(c, x, y, s); }));
+  a.add("heartShopHeaderLabel",
+        ui::headerLabel(300, 58, "HEART SHOP",
+                        [](cairo_t* c, double x, double y, double s) { icon::heart(c, x, y, s); }));
   a.add("buyBtn_new.png", ui::pillButton(200, 76, "", ui::pal::green));
   return a;
 }
@@ -131,19 +134,26 @@ Atlas buildCharacterWindow() {
   a.add("characterTitleLeft.png", ui::headerPiece(48, 68, kHeaderViolet, -1));
   a.add("characterTitleMid.png", ui::headerPiece(32, 68, kHeaderViolet, 0));
   a.add("characterTitleRight.png", ui::headerPiece(48, 68, kHeaderViolet, 1));
-  a.add("characterTitleLabel", ui::headerLabel(300, 58, "CHARACTERS", [](cairo_t* c, double x, double y, double s) {
-          icon::star(c, x, y, s);
-        }, Color::hex(0x3A1A90)));
+  a.add("characterTitleLabel",
+        ui::headerLabel(
+            300, 58, "CHARACTERS",
+            [](cairo_t* c, double x, double y, double s) { icon::star(c, x, y, s); },
+            Color::hex(0x3A1A90)));
   a.add("closeBtn", closeButton());
   a.add("characterSymbolSelectBtn_new.png", ui::pillButton(220, 76, "SELECT", ui::pal::blue));
   a.add("buyBtn_new.png", ui::pillButton(200, 76, "", ui::pal::green));
-  a.add("characterSymbolSelected_new.png", ui::pillButton(220, 76, "SELECTED", ui::pal::yellow.darker(0.08),
-                                                          [](cairo_t* c, double x, double y, double s) {
-                                                            icon::check(c, x, y, s * 0.8, Color::hex(0x8A5000), s * 0.26);
-                                                            icon::check(c, x, y, s * 0.8, kWhite, s * 0.14);
-                                                          }, 26));
-  a.add("characterSymbolLockImg", ui::drawn(40, 40, [](cairo_t* c) { icon::padlock(c, 20, 20, 36); }));
-  a.add("characterSymbolXp_new", ui::drawn(84, 84, [](cairo_t* c) { icon::star(c, 42, 42, 82, Color::hex(0xFFD83A)); }));
+  a.add("characterSymbolSelected_new.png", ui::pillButton(
+                                               220, 76, "SELECTED", ui::pal::yellow.darker(0.08),
+                                               [](cairo_t* c, double x, double y, double s) {
+                                                 icon::check(c, x, y, s * 0.8, Color::hex(0x8A5000),
+                                                             s * 0.26);
+                                                 icon::check(c, x, y, s * 0.8, kWhite, s * 0.14);
+                                               },
+                                               26));
+  a.add("characterSymbolLockImg",
+        ui::drawn(40, 40, [](cairo_t* c) { icon::padlock(c, 20, 20, 36); }));
+  a.add("characterSymbolXp_new",
+        ui::drawn(84, 84, [](cairo_t* c) { icon::star(c, 42, 42, 82, Color::hex(0xFFD83A)); }));
   return a;
 }
 
@@ -151,15 +161,22 @@ Atlas buildSetting() {
   Atlas a("settingWindow_new");
   a.add("setting_on_btn", toggle(true));
   a.add("setting_off_btn", toggle(false));
-  a.add("setting_center", ui::pillButton(360, 76, "고객센터", ui::pal::sky, [](cairo_t* c, double x, double y, double s) {
-          icon::envelope(c, x, y, s * 0.9, false);
-        }, 30));
-  a.add("setting_kakao_logout", ui::pillButton(360, 76, "로그아웃", ui::pal::facebook, [](cairo_t* c, double x, double y, double s) {
-          icon::facebookF(c, x, y, s * 0.7);
-        }, 30));
-  a.add("setting_kakao_login", ui::pillButton(360, 76, "로그인", ui::pal::facebook, [](cairo_t* c, double x, double y, double s) {
-          icon::facebookF(c, x, y, s * 0.7);
-        }, 30));
+  a.add("setting_center", ui::pillButton(
+                              360, 76, "고객센터", ui::pal::sky,
+                              [](cairo_t* c, double x, double y, double s) {
+                                icon::envelope(c, x, y, s * 0.9, false);
+                              },
+                              30));
+  a.add(
+      "setting_kakao_logout",
+      ui::pillButton(
+          360, 76, "로그아웃", ui::pal::facebook,
+          [](cairo_t* c, double x, double y, double s) { icon::facebookF(c, x, y, s * 0.7); }, 30));
+  a.add(
+      "setting_kakao_login",
+      ui::pillButton(
+          360, 76, "로그인", ui::pal::facebook,
+          [](cairo_t* c, double x, double y, double s) { icon::facebookF(c, x, y, s * 0.7); }, 30));
   a.add("setting_withdraw", ui::pillButton(360, 60, "회원 탈퇴", ui::pal::grey, nullptr, 24));
   return a;
 }
@@ -167,12 +184,14 @@ Atlas buildSetting() {
 Atlas buildPauseWindow() {
   Atlas a("pauseWindow_2");
   a.add("pauseWindowBack", pauseBack());
-  a.add("pauseWindowResumeBtn", ui::pillButton(492, 92, "RESUME", ui::pal::green, [](cairo_t* c, double x, double y, double s) {
-          icon::play(c, x, y, s * 0.7, kWhite);
-        }));
-  a.add("pauseWindowMainBtn", ui::pillButton(492, 92, "MAIN", ui::pal::orange, [](cairo_t* c, double x, double y, double s) {
-          icon::house(c, x, y, s * 0.85, kWhite);
-        }));
+  a.add("pauseWindowResumeBtn", ui::pillButton(492, 92, "RESUME", ui::pal::green,
+                                               [](cairo_t* c, double x, double y, double s) {
+                                                 icon::play(c, x, y, s * 0.7, kWhite);
+                                               }));
+  a.add("pauseWindowMainBtn", ui::pillButton(492, 92, "MAIN", ui::pal::orange,
+                                             [](cairo_t* c, double x, double y, double s) {
+                                               icon::house(c, x, y, s * 0.85, kWhite);
+                                             }));
   return a;
 }
 
@@ -190,7 +209,8 @@ Atlas buildBonusGame() {
   }
   a.add("bonusGameTitle", std::move(t));
   a.add("okBtn", ui::pillButton(220, 84, "OK", ui::pal::green));
-  a.add("pauseBtn", ui::roundButton(80, ui::pal::blue, [](cairo_t* c, double x, double y, double s) {
+  a.add("pauseBtn",
+        ui::roundButton(80, ui::pal::blue, [](cairo_t* c, double x, double y, double s) {
           icon::pauseBars(c, x, y, s * 0.7, kWhite);
         }));
   a.add("successImg", burst("GOOD!", ui::pal::green, true));
@@ -198,8 +218,9 @@ Atlas buildBonusGame() {
   // Number badges in the colour of the character standing at each place.
   const Kind order[5] = {Kind::Wela, Kind::Rapa, Kind::Tobo, Kind::Kemi, Kind::Popo};
   for (int i = 0; i < 5; ++i)
-    a.add("no_" + std::to_string(i + 1), ui::badge(72, species(order[i]).body.darker(0.12), std::to_string(i + 1)));
+    a.add("no_" + std::to_string(i + 1),
+          ui::badge(72, species(order[i]).body.darker(0.12), std::to_string(i + 1)));
   return a;
 }
 
-} // namespace gen
+}  // namespace gen

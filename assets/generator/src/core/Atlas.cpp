@@ -21,11 +21,11 @@ constexpr int kPad = 2;  // transparent or extruded border around every rectangl
 
 struct Trimmed {
   const std::string* name;
-  Surface image;            // the trimmed picture
+  Surface image;                                       // the trimmed picture
   int frameX = 0, frameY = 0, frameW = 0, frameH = 0;  // untrimmed frame, offsets <= 0
   bool framed = false;
   Pivot pivot;
-  int rect = -1;            // index of the packed rectangle it uses
+  int rect = -1;  // index of the packed rectangle it uses
 };
 
 Surface crop(const Surface& s, int x, int y, int w, int h) {
@@ -38,30 +38,41 @@ Surface crop(const Surface& s, int x, int y, int w, int h) {
 }
 
 std::string num(double v) {
-  if (std::fabs(v - std::round(v)) < 1e-9) return std::to_string(static_cast<long long>(std::llround(v)));
+  if (std::fabs(v - std::round(v)) < 1e-9)
+    return std::to_string(static_cast<long long>(std::llround(v)));
   std::ostringstream o;
   o.precision(6);
   o << v;
   return o.str();
 }
-} // namespace
+}  // namespace
 
 std::string xmlEscape(const std::string& s) {
   std::string o;
   for (char c : s) {
     switch (c) {
-      case '&': o += "&amp;"; break;
-      case '<': o += "&lt;"; break;
-      case '>': o += "&gt;"; break;
-      case '"': o += "&quot;"; break;
-      default: o += c;
+      case '&':
+        o += "&amp;";
+        break;
+      case '<':
+        o += "&lt;";
+        break;
+      case '>':
+        o += "&gt;";
+        break;
+      case '"':
+        o += "&quot;";
+        break;
+      default:
+        o += c;
     }
   }
   return o;
 }
 
 void Atlas::add(const std::string& picture, Surface image, bool trim, Pivot pivot) {
-  if (has(picture)) throw std::runtime_error("atlas " + name_ + ": picture " + picture + " added twice");
+  if (has(picture))
+    throw std::runtime_error("atlas " + name_ + ": picture " + picture + " added twice");
   entries_.push_back({picture, std::move(image), trim, pivot});
 }
 
@@ -81,7 +92,8 @@ std::vector<std::string> Atlas::names() const {
 }
 
 bool Atlas::has(const std::string& picture) const {
-  return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.name == picture; });
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [&](const Entry& e) { return e.name == picture; });
 }
 
 const Surface& Atlas::picture(const std::string& n) const {
@@ -116,13 +128,14 @@ Atlas::Packed Atlas::pack(const std::string& imagePath) const {
     t.frameH = e.image.height();
     items.push_back(std::move(t));
   }
-  std::vector<size_t> owner;           // per rectangle: the item that holds its pixels
+  std::vector<size_t> owner;  // per rectangle: the item that holds its pixels
   std::multimap<uint64_t, size_t> byHash;
   for (size_t i = 0; i < items.size(); ++i) {
     uint64_t h = items[i].image.pixelHash();
     auto range = byHash.equal_range(h);
     for (auto it = range.first; it != range.second; ++it) {
-      if (items[owner[static_cast<size_t>(items[it->second].rect)]].image.samePixels(items[i].image)) {
+      if (items[owner[static_cast<size_t>(items[it->second].rect)]].image.samePixels(
+              items[i].image)) {
         items[i].rect = items[it->second].rect;
         break;
       }
@@ -166,7 +179,8 @@ Atlas::Packed Atlas::pack(const std::string& imagePath) const {
     }
   }
   if (sheetW == 0) throw std::runtime_error("atlas " + name_ + " does not fit 4096x4096");
-  std::sort(rects.begin(), rects.end(), [](const stbrp_rect& a, const stbrp_rect& b) { return a.id < b.id; });
+  std::sort(rects.begin(), rects.end(),
+            [](const stbrp_rect& a, const stbrp_rect& b) { return a.id < b.id; });
 
   Packed out;
   out.image = Surface(sheetW, sheetH);
@@ -181,7 +195,8 @@ Atlas::Packed Atlas::pack(const std::string& imagePath) const {
         for (int dx = -1; dx <= 1; ++dx) {
           if (dx == 0 && dy == 0) continue;
           cairo_save(c);
-          cairo_rectangle(c, x + std::min(dx, 0), y + std::min(dy, 0), img.width() + std::abs(dx), img.height() + std::abs(dy));
+          cairo_rectangle(c, x + std::min(dx, 0), y + std::min(dy, 0), img.width() + std::abs(dx),
+                          img.height() + std::abs(dy));
           cairo_clip(c);
           cairo_set_source_surface(c, img.get(), x + dx, y + dy);
           cairo_paint(c);
@@ -195,19 +210,22 @@ Atlas::Packed Atlas::pack(const std::string& imagePath) const {
 
   std::vector<size_t> order(items.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return *items[a].name < *items[b].name; });
+  std::sort(order.begin(), order.end(),
+            [&](size_t a, size_t b) { return *items[a].name < *items[b].name; });
   std::ostringstream x;
   x << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
   x << "<TextureAtlas imagePath=\"" << xmlEscape(imagePath) << "\">\n";
   for (size_t i : order) {
     const Trimmed& t = items[i];
     const stbrp_rect& r = rects[static_cast<size_t>(t.rect)];
-    x << "  <SubTexture name=\"" << xmlEscape(*t.name) << "\" x=\"" << r.x + kPad << "\" y=\"" << r.y + kPad
-      << "\" width=\"" << t.image.width() << "\" height=\"" << t.image.height() << "\"";
+    x << "  <SubTexture name=\"" << xmlEscape(*t.name) << "\" x=\"" << r.x + kPad << "\" y=\""
+      << r.y + kPad << "\" width=\"" << t.image.width() << "\" height=\"" << t.image.height()
+      << "\"";
     if (t.framed)
       x << " frameX=\"" << t.frameX << "\" frameY=\"" << t.frameY << "\" frameWidth=\"" << t.frameW
         << "\" frameHeight=\"" << t.frameH << "\"";
-    if (t.pivot.set) x << " pivotX=\"" << num(t.pivot.x) << "\" pivotY=\"" << num(t.pivot.y) << "\"";
+    if (t.pivot.set)
+      x << " pivotX=\"" << num(t.pivot.x) << "\" pivotY=\"" << num(t.pivot.y) << "\"";
     x << "/>\n";
   }
   x << "</TextureAtlas>\n";
@@ -231,7 +249,10 @@ std::vector<uint8_t> encodeAtf(const Surface& s) {
   auto u32 = [&](uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
   };
-  u8('P'); u8('A'); u8('T'); u8('F');
+  u8('P');
+  u8('A');
+  u8('T');
+  u8('F');
   u8(1);  // version
   u8(1);  // RGBA8, straight alpha
   u8(1);  // zlib
@@ -260,14 +281,16 @@ void writeAtlas(Package& pkg, const Atlas& atlas, AtlasKind kind) {
   }
 }
 
-} // namespace gen
+}  // namespace gen
 
 namespace gen {
 
 void writeSheet(const Atlas& atlas, const std::string& path, int maxWidth) {
   std::vector<std::string> names = atlas.names();
   // Shelf layout.
-  struct Place { double x, y; };
+  struct Place {
+    double x, y;
+  };
   std::vector<Place> places;
   double x = 10, y = 10, shelf = 0, width = 0;
   const double label = 16;
@@ -311,4 +334,4 @@ void writeSheet(const Atlas& atlas, const std::string& path, int maxWidth) {
   writePng(sheet, path);
 }
 
-} // namespace gen
+}  // namespace gen

@@ -1,10 +1,10 @@
 #pragma once
 // Texture atlases: named pictures packed into one image with the standard texture-atlas XML.
-#include "core/Surface.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "core/Surface.h"
 
 namespace gen {
 
@@ -16,7 +16,7 @@ struct Pivot {
 };
 
 class Atlas {
-public:
+ public:
   // name: the asset name (file name without extension).
   explicit Atlas(std::string name) : name_(std::move(name)) {}
 
@@ -32,13 +32,13 @@ public:
 
   struct Packed {
     Surface image;
-    std::string xml;          // descriptor text
+    std::string xml;  // descriptor text
     int pictures = 0, uniqueRects = 0;
   };
   // Packs everything; imagePath is the image file name written into the descriptor.
   Packed pack(const std::string& imagePath) const;
 
-private:
+ private:
   struct Entry {
     std::string name;
     Surface image;
@@ -63,4 +63,4 @@ std::string xmlEscape(const std::string& s);
 // A contact sheet: every picture of the atlas on a patterned background with its name.
 void writeSheet(const Atlas& atlas, const std::string& path, int maxWidth = 2000);
 
-} // namespace gen
+}  // namespace gen

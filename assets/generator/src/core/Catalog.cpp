@@ -1,12 +1,12 @@
 #include "core/Catalog.h"
 
-#include "core/Atlas.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <set>
 #include <stdexcept>
+
+#include "core/Atlas.h"
 
 namespace gen {
 
@@ -90,10 +90,11 @@ std::vector<std::string> Catalog::check(const std::string& file, const Atlas& at
     const Surface& s = atlas.picture(n);
     int ww = p.at("size")[0], hh = p.at("size")[1];
     if (s.width() != ww || s.height() != hh)
-      problems.push_back(file + ": " + n + " is " + std::to_string(s.width()) + "x" + std::to_string(s.height()) +
-                         ", catalogued " + std::to_string(ww) + "x" + std::to_string(hh));
+      problems.push_back(file + ": " + n + " is " + std::to_string(s.width()) + "x" +
+                         std::to_string(s.height()) + ", catalogued " + std::to_string(ww) + "x" +
+                         std::to_string(hh));
   }
   return problems;
 }
 
-} // namespace gen
+}  // namespace gen

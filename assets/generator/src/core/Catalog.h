@@ -1,7 +1,6 @@
 #pragma once
 // The catalogue of the package (assets/catalog/catalog.json): what every file must hold.
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
@@ -10,7 +9,7 @@ namespace gen {
 class Atlas;
 
 class Catalog {
-public:
+ public:
   static Catalog load(const std::string& path);
 
   // Names expected in an atlas or a skeleton package's textures (frames expanded), sorted.
@@ -23,11 +22,11 @@ public:
   // Problems of an atlas against its entry: missing or unexpected names, sizes that differ.
   std::vector<std::string> check(const std::string& file, const Atlas& atlas) const;
 
-private:
+ private:
   nlohmann::json j_;
   const nlohmann::json* atlasEntry(const std::string& file) const;
   // The picture list of an atlas ("pictures") or of a skeleton package ("textures").
   const nlohmann::json* pictureList(const std::string& file) const;
 };
 
-} // namespace gen
+}  // namespace gen

@@ -1,12 +1,11 @@
 #include "core/Package.h"
 
-#include "core/Sha256.h"
-
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
+
+#include "core/Sha256.h"
 
 namespace gen {
 
@@ -16,7 +15,8 @@ Package::Package(fs::path root) : root_(std::move(root)) {}
 
 void Package::clean() {
   fs::create_directories(root_);
-  for (const char* dir : {"png", "atf.d", "atf.e", "atf.p", "sound", "fonts", "docs"}) fs::remove_all(root_ / dir);
+  for (const char* dir : {"png", "atf.d", "atf.e", "atf.p", "sound", "fonts", "docs"})
+    fs::remove_all(root_ / dir);
   for (const char* file : {"splash.jpg", "manifest.json"}) fs::remove(root_ / file);
 }
 
@@ -33,7 +33,8 @@ void Package::write(const std::string& relPath, const std::vector<uint8_t>& byte
   fs::path p = pathOf(relPath);
   fs::create_directories(p.parent_path());
   std::ofstream out(p, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + p.string());
   recorded(relPath);
 }
@@ -77,4 +78,4 @@ std::vector<uint8_t> readFile(const fs::path& p) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-} // namespace gen
+}  // namespace gen

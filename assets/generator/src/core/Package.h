@@ -8,7 +8,7 @@
 namespace gen {
 
 class Package {
-public:
+ public:
   explicit Package(std::filesystem::path root);
 
   const std::filesystem::path& root() const { return root_; }
@@ -26,11 +26,11 @@ public:
   std::string writeManifest();
   uint64_t totalBytes() const;
 
-private:
+ private:
   std::filesystem::path root_;
   std::vector<std::string> files_;
 };
 
 std::vector<uint8_t> readFile(const std::filesystem::path& p);
 
-} // namespace gen
+}  // namespace gen

@@ -22,7 +22,8 @@ void closedPolygon(cairo_t* cr, int count, PointAt pointAt) {
 }
 
 // Fills (or fills and keeps) the current path with a two-stop gradient.
-void fillGradient(cairo_t* cr, cairo_pattern_t* p, const Color& from, const Color& to, bool preserve) {
+void fillGradient(cairo_t* cr, cairo_pattern_t* p, const Color& from, const Color& to,
+                  bool preserve) {
   cairo_pattern_add_color_stop_rgba(p, 0, from.r, from.g, from.b, from.a);
   cairo_pattern_add_color_stop_rgba(p, 1, to.r, to.g, to.b, to.a);
   cairo_set_source(cr, p);
@@ -32,7 +33,7 @@ void fillGradient(cairo_t* cr, cairo_pattern_t* p, const Color& from, const Colo
     cairo_fill(cr);
 }
 
-} // namespace
+}  // namespace
 
 void setColor(cairo_t* cr, const Color& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
 
@@ -40,7 +41,8 @@ void roundRectPath(cairo_t* cr, double x, double y, double w, double h, double r
   roundRectPath4(cr, x, y, w, h, r, r, r, r);
 }
 
-void roundRectPath4(cairo_t* cr, double x, double y, double w, double h, double tl, double tr, double br, double bl) {
+void roundRectPath4(cairo_t* cr, double x, double y, double w, double h, double tl, double tr,
+                    double br, double bl) {
   double lim = std::min(w, h) / 2;
   tl = std::min(tl, lim);
   tr = std::min(tr, lim);
@@ -54,7 +56,8 @@ void roundRectPath4(cairo_t* cr, double x, double y, double w, double h, double 
   cairo_close_path(cr);
 }
 
-void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double rotation) {
+void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points,
+              double rotation) {
   closedPolygon(cr, points * 2, [&](int i) {
     double a = rotation - M_PI / 2 + i * M_PI / points;
     double r = (i % 2 == 0) ? outer : inner;
@@ -62,7 +65,8 @@ void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int
   });
 }
 
-void softStarPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double rotation) {
+void softStarPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points,
+                  double rotation) {
   // A star whose tips and valleys are rounded with quadratic-like curves.
   cairo_new_sub_path(cr);
   int n = points * 2;
@@ -97,9 +101,12 @@ void heartPath(cairo_t* cr, double cx, double cy, double s) {
   double top = cy - 0.36 * s, bottom = cy + 0.5 * s;
   cairo_new_sub_path(cr);
   cairo_move_to(cr, cx, bottom);
-  cairo_curve_to(cr, cx - 0.18 * s, cy + 0.3 * s, cx - 0.52 * s, cy + 0.08 * s, cx - 0.5 * s, top + 0.12 * s);
-  cairo_curve_to(cr, cx - 0.48 * s, top - 0.12 * s, cx - 0.12 * s, top - 0.2 * s, cx, top + 0.06 * s);
-  cairo_curve_to(cr, cx + 0.12 * s, top - 0.2 * s, cx + 0.48 * s, top - 0.12 * s, cx + 0.5 * s, top + 0.12 * s);
+  cairo_curve_to(cr, cx - 0.18 * s, cy + 0.3 * s, cx - 0.52 * s, cy + 0.08 * s, cx - 0.5 * s,
+                 top + 0.12 * s);
+  cairo_curve_to(cr, cx - 0.48 * s, top - 0.12 * s, cx - 0.12 * s, top - 0.2 * s, cx,
+                 top + 0.06 * s);
+  cairo_curve_to(cr, cx + 0.12 * s, top - 0.2 * s, cx + 0.48 * s, top - 0.12 * s, cx + 0.5 * s,
+                 top + 0.12 * s);
   cairo_curve_to(cr, cx + 0.52 * s, cy + 0.08 * s, cx + 0.18 * s, cy + 0.3 * s, cx, bottom);
   cairo_close_path(cr);
 }
@@ -114,12 +121,14 @@ void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry) {
   cairo_close_path(cr);
 }
 
-void fillVertical(cairo_t* cr, double y0, double y1, const Color& top, const Color& bottom, bool preserve) {
+void fillVertical(cairo_t* cr, double y0, double y1, const Color& top, const Color& bottom,
+                  bool preserve) {
   Pattern p(cairo_pattern_create_linear(0, y0, 0, y1));
   fillGradient(cr, p.get(), top, bottom, preserve);
 }
 
-void fillRadial(cairo_t* cr, double cx, double cy, double r, const Color& inner, const Color& outer, bool preserve) {
+void fillRadial(cairo_t* cr, double cx, double cy, double r, const Color& inner, const Color& outer,
+                bool preserve) {
   Pattern p(cairo_pattern_create_radial(cx, cy, 0, cx, cy, r));
   fillGradient(cr, p.get(), inner, outer, preserve);
 }
@@ -188,4 +197,4 @@ void addDropShadow(Surface& s, double dx, double dy, int blurRadius, double alph
   s = std::move(out);
 }
 
-} // namespace gen
+}  // namespace gen

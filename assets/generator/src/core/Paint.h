@@ -1,9 +1,9 @@
 #pragma once
 // Colours, shape paths and the shared looks (glossy buttons, badges, ribbons) of the game's art.
-#include "core/Surface.h"
-
 #include <cstdint>
 #include <string>
+
+#include "core/Surface.h"
 
 namespace gen {
 
@@ -24,16 +24,21 @@ void setColor(cairo_t* cr, const Color& c);
 
 // Paths (each starts a new sub-path; callers fill or stroke).
 void roundRectPath(cairo_t* cr, double x, double y, double w, double h, double r);
-void roundRectPath4(cairo_t* cr, double x, double y, double w, double h, double tl, double tr, double br, double bl);
-void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double rotation = 0);
-void softStarPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double rotation = 0);
+void roundRectPath4(cairo_t* cr, double x, double y, double w, double h, double tl, double tr,
+                    double br, double bl);
+void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points,
+              double rotation = 0);
+void softStarPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points,
+                  double rotation = 0);
 void polygonPath(cairo_t* cr, double cx, double cy, double r, int sides, double rotation = 0);
 void heartPath(cairo_t* cr, double cx, double cy, double size);
 void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry);
 
 // Fills the current path with a vertical gradient from top colour to bottom colour.
-void fillVertical(cairo_t* cr, double y0, double y1, const Color& top, const Color& bottom, bool preserve = false);
-void fillRadial(cairo_t* cr, double cx, double cy, double r, const Color& inner, const Color& outer, bool preserve = false);
+void fillVertical(cairo_t* cr, double y0, double y1, const Color& top, const Color& bottom,
+                  bool preserve = false);
+void fillRadial(cairo_t* cr, double cx, double cy, double r, const Color& inner, const Color& outer,
+                bool preserve = false);
 void strokeWith(cairo_t* cr, const Color& c, double width, bool preserve = false);
 
 // A glossy top highlight clipped to the current path (a white sheen over the upper part).
@@ -50,9 +55,10 @@ struct PillStyle {
 void drawPill(cairo_t* cr, double x, double y, double w, double h, const PillStyle& st);
 
 // A round glossy button face.
-void drawRoundButton(cairo_t* cr, double cx, double cy, double r, const Color& base, double lip = 5);
+void drawRoundButton(cairo_t* cr, double cx, double cy, double r, const Color& base,
+                     double lip = 5);
 
 // Adds a soft drop shadow beneath what was drawn on s (shadow offset dx, dy).
 void addDropShadow(Surface& s, double dx, double dy, int blurRadius, double alpha);
 
-} // namespace gen
+}  // namespace gen

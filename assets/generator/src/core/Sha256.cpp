@@ -21,7 +21,8 @@ uint32_t rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
 void block(std::array<uint32_t, 8>& h, const uint8_t* p) {
   uint32_t w[64];
   for (int i = 0; i < 16; ++i)
-    w[i] = (uint32_t(p[i * 4]) << 24) | (uint32_t(p[i * 4 + 1]) << 16) | (uint32_t(p[i * 4 + 2]) << 8) | p[i * 4 + 3];
+    w[i] = (uint32_t(p[i * 4]) << 24) | (uint32_t(p[i * 4 + 1]) << 16) |
+           (uint32_t(p[i * 4 + 2]) << 8) | p[i * 4 + 3];
   for (int i = 16; i < 64; ++i) {
     uint32_t s0 = rotr(w[i - 15], 7) ^ rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
     uint32_t s1 = rotr(w[i - 2], 17) ^ rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
@@ -44,9 +45,16 @@ void block(std::array<uint32_t, 8>& h, const uint8_t* p) {
     b = a;
     a = t1 + t2;
   }
-  h[0] += a; h[1] += b; h[2] += c; h[3] += d; h[4] += e; h[5] += f; h[6] += g; h[7] += hh;
+  h[0] += a;
+  h[1] += b;
+  h[2] += c;
+  h[3] += d;
+  h[4] += e;
+  h[5] += f;
+  h[6] += g;
+  h[7] += hh;
 }
-} // namespace
+}  // namespace
 
 std::string sha256Hex(const uint8_t* data, size_t size) {
   std::array<uint32_t, 8> h = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
@@ -59,7 +67,8 @@ std::string sha256Hex(const uint8_t* data, size_t size) {
   tail[rest] = 0x80;
   size_t tailLen = rest + 1 + 8 <= 64 ? 64 : 128;
   uint64_t bits = static_cast<uint64_t>(size) * 8;
-  for (int i = 0; i < 8; ++i) tail[tailLen - 1 - static_cast<size_t>(i)] = static_cast<uint8_t>(bits >> (8 * i));
+  for (int i = 0; i < 8; ++i)
+    tail[tailLen - 1 - static_cast<size_t>(i)] = static_cast<uint8_t>(bits >> (8 * i));
   block(h, tail);
   if (tailLen == 128) block(h, tail + 64);
   char out[65];
@@ -67,4 +76,4 @@ std::string sha256Hex(const uint8_t* data, size_t size) {
   return std::string(out, 64);
 }
 
-} // namespace gen
+}  // namespace gen

@@ -6,5 +6,7 @@
 
 namespace gen {
 std::string sha256Hex(const uint8_t* data, size_t size);
-inline std::string sha256Hex(const std::vector<uint8_t>& v) { return sha256Hex(v.data(), v.size()); }
-} // namespace gen
+inline std::string sha256Hex(const std::vector<uint8_t>& v) {
+  return sha256Hex(v.data(), v.size());
+}
+}  // namespace gen

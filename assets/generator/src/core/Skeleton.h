@@ -1,9 +1,9 @@
 #pragma once
 // Skeleton packages: our skeleton XML (armatures, bones, slots, animations) plus a texture atlas.
-#include "core/Atlas.h"
-
 #include <string>
 #include <vector>
+
+#include "core/Atlas.h"
 
 namespace gen {
 
@@ -51,9 +51,10 @@ struct Armature {
   std::vector<Slot> slots;
   std::vector<Animation> animations;
 
-  Bone& bone(const std::string& name, const std::string& parent = "root", double x = 0, double y = 0);
-  Slot& slot(const std::string& name, const std::string& bone, const std::string& texture, double pivotX,
-             double pivotY, double x = 0, double y = 0);
+  Bone& bone(const std::string& name, const std::string& parent = "root", double x = 0,
+             double y = 0);
+  Slot& slot(const std::string& name, const std::string& bone, const std::string& texture,
+             double pivotX, double pivotY, double x = 0, double y = 0);
 };
 
 struct Skeleton {
@@ -68,4 +69,4 @@ std::string skeletonXml(const Skeleton& sk, const Atlas& textures);
 // Writes png/NAME.png, png/NAME_skeleton.xml and png/NAME_texture.xml.
 void writeSkeletonPackage(Package& pkg, const Skeleton& sk, const Atlas& textures);
 
-} // namespace gen
+}  // namespace gen

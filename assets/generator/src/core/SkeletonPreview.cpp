@@ -1,10 +1,10 @@
 #include "core/SkeletonPreview.h"
 
-#include "core/Text.h"
-
 #include <algorithm>
 #include <cmath>
 #include <map>
+
+#include "core/Text.h"
 
 namespace gen {
 
@@ -41,9 +41,10 @@ Key sample(const Timeline& tl, double frame) {
   return Key{};
 }
 
-} // namespace
+}  // namespace
 
-void drawArmature(cairo_t* cr, const Armature& arm, const Atlas& textures, const std::string& animName, double frame) {
+void drawArmature(cairo_t* cr, const Armature& arm, const Atlas& textures,
+                  const std::string& animName, double frame) {
   const Animation* an = nullptr;
   for (const auto& a : arm.animations)
     if (a.name == animName) an = &a;
@@ -70,7 +71,8 @@ void drawArmature(cairo_t* cr, const Armature& arm, const Atlas& textures, const
   }
   std::vector<const Slot*> slots;
   for (const auto& s : arm.slots) slots.push_back(&s);
-  std::stable_sort(slots.begin(), slots.end(), [](const Slot* a, const Slot* b) { return a->z < b->z; });
+  std::stable_sort(slots.begin(), slots.end(),
+                   [](const Slot* a, const Slot* b) { return a->z < b->z; });
   for (const Slot* s : slots) {
     double alpha = 1;
     if (an)
@@ -85,8 +87,9 @@ void drawArmature(cairo_t* cr, const Armature& arm, const Atlas& textures, const
   }
 }
 
-void writeSkeletonSheet(const Skeleton& sk, const Atlas& textures, const std::string& path, double scale,
-                        double originX, double originY, int width, int height, int count) {
+void writeSkeletonSheet(const Skeleton& sk, const Atlas& textures, const std::string& path,
+                        double scale, double originX, double originY, int width, int height,
+                        int count) {
   int rows = 0;
   for (const auto& a : sk.armatures) rows += static_cast<int>(a.animations.size());
   int cw = static_cast<int>(width * scale), ch = static_cast<int>(height * scale);
@@ -115,11 +118,12 @@ void writeSkeletonSheet(const Skeleton& sk, const Atlas& textures, const std::st
         drawArmature(c, a, textures, an.name, frame);
         cairo_reset_clip(c);
         cairo_identity_matrix(c);
-        drawTextAt(c, a.name + " / " + an.name + " @" + std::to_string(static_cast<int>(frame)), t, x, y + ch + 4);
+        drawTextAt(c, a.name + " / " + an.name + " @" + std::to_string(static_cast<int>(frame)), t,
+                   x, y + ch + 4);
       }
       ++row;
     }
   writePng(sheet, path);
 }
 
-} // namespace gen
+}  // namespace gen

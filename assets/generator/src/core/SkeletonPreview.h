@@ -5,10 +5,12 @@
 namespace gen {
 
 // Draws armature `arm` at frame `frame` of animation `anim` with its origin at (0, 0) of cr.
-void drawArmature(cairo_t* cr, const Armature& arm, const Atlas& textures, const std::string& anim, double frame);
+void drawArmature(cairo_t* cr, const Armature& arm, const Atlas& textures, const std::string& anim,
+                  double frame);
 
 // A strip of `count` moments of each animation of every armature, written as PNG.
-void writeSkeletonSheet(const Skeleton& sk, const Atlas& textures, const std::string& path, double scale,
-                        double originX, double originY, int width, int height, int count = 4);
+void writeSkeletonSheet(const Skeleton& sk, const Atlas& textures, const std::string& path,
+                        double scale, double originX, double originY, int width, int height,
+                        int count = 4);
 
-} // namespace gen
+}  // namespace gen

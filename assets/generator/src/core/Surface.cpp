@@ -9,17 +9,20 @@ namespace gen {
 Surface::Surface(int width, int height)
     : s_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)), w_(width), h_(height) {
   if (cairo_surface_status(s_.get()) != CAIRO_STATUS_SUCCESS)
-    throw std::runtime_error("cannot create a surface of " + std::to_string(width) + "x" + std::to_string(height));
+    throw std::runtime_error("cannot create a surface of " + std::to_string(width) + "x" +
+                             std::to_string(height));
 }
 
 uint32_t* Surface::row(int y) {
   cairo_surface_flush(s_.get());
-  return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s_.get()) + static_cast<size_t>(y) * stride());
+  return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s_.get()) +
+                                     static_cast<size_t>(y) * stride());
 }
 
 const uint32_t* Surface::row(int y) const {
   cairo_surface_flush(s_.get());
-  return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s_.get()) + static_cast<size_t>(y) * stride());
+  return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s_.get()) +
+                                           static_cast<size_t>(y) * stride());
 }
 
 int Surface::stride() const { return cairo_image_surface_get_stride(s_.get()); }
@@ -120,26 +123,29 @@ void boxPass(std::vector<uint32_t>& px, int w, int h, int r, bool horizontal) {
     for (int i = -r; i <= r; ++i) add(i, 1);
     for (int i = 0; i < n; ++i) {
       uint32_t v = 0;
-      for (int c = 0; c < 4; ++c) v |= ((s[c] + static_cast<uint32_t>(win) / 2) / static_cast<uint32_t>(win)) << (8 * c);
+      for (int c = 0; c < 4; ++c)
+        v |= ((s[c] + static_cast<uint32_t>(win) / 2) / static_cast<uint32_t>(win)) << (8 * c);
       at(i) = v;
       add(i - r, -1);
       add(i + r + 1, 1);
     }
   }
 }
-} // namespace
+}  // namespace
 
 void blur(Surface& s, int radius) {
   if (radius <= 0) return;
   int w = s.width(), h = s.height();
   std::vector<uint32_t> px(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y) std::memcpy(&px[static_cast<size_t>(y) * w], s.row(y), static_cast<size_t>(w) * 4);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&px[static_cast<size_t>(y) * w], s.row(y), static_cast<size_t>(w) * 4);
   int r = std::max(1, radius / 2);
   for (int pass = 0; pass < 3; ++pass) {
     boxPass(px, w, h, r, true);
     boxPass(px, w, h, r, false);
   }
-  for (int y = 0; y < h; ++y) std::memcpy(s.row(y), &px[static_cast<size_t>(y) * w], static_cast<size_t>(w) * 4);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(s.row(y), &px[static_cast<size_t>(y) * w], static_cast<size_t>(w) * 4);
   cairo_surface_mark_dirty(s.get());
 }
 
@@ -179,4 +185,4 @@ void writePng(const Surface& s, const std::string& path) {
     throw std::runtime_error("cannot write " + path);
 }
 
-} // namespace gen
+}  // namespace gen

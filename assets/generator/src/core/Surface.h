@@ -18,7 +18,7 @@ struct ContextDeleter {
 
 // A premultiplied ARGB32 image surface owned by value.
 class Surface {
-public:
+ public:
   Surface() = default;
   Surface(int width, int height);
 
@@ -41,32 +41,32 @@ public:
   uint64_t pixelHash() const;
   bool samePixels(const Surface& o) const;
 
-private:
+ private:
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> s_;
   int w_ = 0, h_ = 0;
 };
 
 // A drawing context on a surface.
 class Context {
-public:
+ public:
   explicit Context(Surface& s);
   cairo_t* operator*() const { return c_.get(); }
   cairo_t* get() const { return c_.get(); }
   operator cairo_t*() const { return c_.get(); }
 
-private:
+ private:
   std::unique_ptr<cairo_t, ContextDeleter> c_;
 };
 
 // Saves the cairo state for a scope.
 class Saved {
-public:
+ public:
   explicit Saved(cairo_t* c) : c_(c) { cairo_save(c_); }
   ~Saved() { cairo_restore(c_); }
   Saved(const Saved&) = delete;
   Saved& operator=(const Saved&) = delete;
 
-private:
+ private:
   cairo_t* c_;
 };
 
@@ -79,7 +79,8 @@ using Pattern = std::unique_ptr<cairo_pattern_t, PatternDeleter>;
 void blur(Surface& s, int radius);
 
 // Draws src onto cr at (x, y), optionally scaled.
-void paintSurface(cairo_t* cr, const Surface& src, double x, double y, double scale = 1.0, double alpha = 1.0);
+void paintSurface(cairo_t* cr, const Surface& src, double x, double y, double scale = 1.0,
+                  double alpha = 1.0);
 
 // A copy of src's alpha filled with one colour, blurred: a soft drop shadow.
 Surface shadowOf(const Surface& src, int blurRadius, double r, double g, double b, double a);
@@ -87,4 +88,4 @@ Surface shadowOf(const Surface& src, int blurRadius, double r, double g, double 
 // Writes a PNG (deterministic: no time stamps).
 void writePng(const Surface& s, const std::string& path);
 
-} // namespace gen
+}  // namespace gen

@@ -23,11 +23,16 @@ struct FontOptionsDeleter {
 
 PangoWeight faceWeight(Face f) {
   switch (f) {
-    case Face::Round: return PANGO_WEIGHT_NORMAL;
-    case Face::RoundBold: return PANGO_WEIGHT_BOLD;
-    case Face::RoundHeavy: return PANGO_WEIGHT_ULTRABOLD;
-    case Face::Gothic: return PANGO_WEIGHT_NORMAL;
-    case Face::GothicBold: return PANGO_WEIGHT_BOLD;
+    case Face::Round:
+      return PANGO_WEIGHT_NORMAL;
+    case Face::RoundBold:
+      return PANGO_WEIGHT_BOLD;
+    case Face::RoundHeavy:
+      return PANGO_WEIGHT_ULTRABOLD;
+    case Face::Gothic:
+      return PANGO_WEIGHT_NORMAL;
+    case Face::GothicBold:
+      return PANGO_WEIGHT_BOLD;
   }
   return PANGO_WEIGHT_NORMAL;
 }
@@ -44,7 +49,8 @@ void fixOptions(PangoLayout* layout) {
   pango_layout_context_changed(layout);
 }
 
-std::unique_ptr<PangoLayout, LayoutDeleter> makeLayout(cairo_t* cr, const std::string& text, const TextStyle& st) {
+std::unique_ptr<PangoLayout, LayoutDeleter> makeLayout(cairo_t* cr, const std::string& text,
+                                                       const TextStyle& st) {
   std::unique_ptr<PangoLayout, LayoutDeleter> layout(pango_cairo_create_layout(cr));
   fixOptions(layout.get());
   std::unique_ptr<PangoFontDescription, FontDescDeleter> fd(pango_font_description_new());
@@ -54,7 +60,8 @@ std::unique_ptr<PangoLayout, LayoutDeleter> makeLayout(cairo_t* cr, const std::s
   pango_layout_set_font_description(layout.get(), fd.get());
   if (st.letterSpacing != 0) {
     std::unique_ptr<PangoAttrList, AttrListDeleter> attrs(pango_attr_list_new());
-    pango_attr_list_insert(attrs.get(), pango_attr_letter_spacing_new(static_cast<int>(st.letterSpacing * PANGO_SCALE)));
+    pango_attr_list_insert(attrs.get(), pango_attr_letter_spacing_new(
+                                            static_cast<int>(st.letterSpacing * PANGO_SCALE)));
     pango_layout_set_attributes(layout.get(), attrs.get());
   }
   pango_layout_set_text(layout.get(), text.c_str(), -1);
@@ -68,7 +75,8 @@ cairo_t* scratch() {
   return c.get();
 }
 
-void paintLayout(cairo_t* cr, PangoLayout* layout, const TextStyle& st, double x, double y, const TextExtent& ext) {
+void paintLayout(cairo_t* cr, PangoLayout* layout, const TextStyle& st, double x, double y,
+                 const TextExtent& ext) {
   auto pathAt = [&](double px, double py) {
     cairo_new_path(cr);
     cairo_move_to(cr, px, py);
@@ -123,15 +131,17 @@ TextExtent extentOf(PangoLayout* layout) {
   return e;
 }
 
-} // namespace
+}  // namespace
 
 std::string faceFamily(Face f) {
   switch (f) {
     case Face::Round:
     case Face::RoundBold:
-    case Face::RoundHeavy: return "NanumSquareRound";
+    case Face::RoundHeavy:
+      return "NanumSquareRound";
     case Face::Gothic:
-    case Face::GothicBold: return "NanumGothic";
+    case Face::GothicBold:
+      return "NanumGothic";
   }
   return "NanumSquareRound";
 }
@@ -148,7 +158,8 @@ void drawTextAt(cairo_t* cr, const std::string& text, const TextStyle& st, doubl
   paintLayout(cr, layout.get(), st, x, y, e);
 }
 
-void drawTextCentered(cairo_t* cr, const std::string& text, const TextStyle& st, double cx, double cy) {
+void drawTextCentered(cairo_t* cr, const std::string& text, const TextStyle& st, double cx,
+                      double cy) {
   auto layout = makeLayout(cr, text, st);
   TextExtent e = extentOf(layout.get());
   double x = cx - (e.inkX + e.inkW / 2);
@@ -167,4 +178,4 @@ TextStyle fitWidth(const std::string& text, TextStyle st, double maxWidth) {
   return st;
 }
 
-} // namespace gen
+}  // namespace gen

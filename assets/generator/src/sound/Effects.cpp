@@ -1,10 +1,10 @@
-#include "sound/Instruments.h"
-#include "sound/Sounds.h"
-
 #include <cmath>
 #include <functional>
 #include <map>
 #include <stdexcept>
+
+#include "sound/Instruments.h"
+#include "sound/Sounds.h"
 
 namespace gen::synth {
 
@@ -31,7 +31,8 @@ Mono sparkleTail(uint32_t seed, double start, double seconds, int count, double 
   Noise n(seed);
   const int scale[5] = {0, 2, 4, 7, 9};
   for (int i = 0; i < count; ++i) {
-    double note = base + 12 * (i % 2) + scale[static_cast<size_t>(std::abs(static_cast<int>(n.next() * 5))) % 5];
+    double note = base + 12 * (i % 2) +
+                  scale[static_cast<size_t>(std::abs(static_cast<int>(n.next() * 5))) % 5];
     double t = start + seconds * i / count;
     addInto(m, bell(midiHz(note), 0.35, 0.5), at(t), 0.22 * (1.0 - 0.5 * i / count));
   }
@@ -138,7 +139,10 @@ const std::map<std::string, std::function<Mono()>>& table() {
          addInto(m, marimba(midiHz(84), 0.08), at(0.02), 0.2);
          return m;
        }},
-      {"matchSuccess", [] { return chime({88, 92, 95}, 0.05, 0.7, 0.5); }},
+      {"matchSuccess",
+       [] {
+         return chime({88, 92, 95}, 0.05, 0.7, 0.5);
+       }},
       {"matchFail",
        [] {
          Mono m = buffer(0.35);
@@ -150,14 +154,21 @@ const std::map<std::string, std::function<Mono()>>& table() {
            for (size_t i = 0; i < b.size(); ++i) {
              double tt = static_cast<double>(i) / kRate;
              p += hz / kRate;
-             b[i] = static_cast<float>(lp.lowpass(squareBlep(p, hz / kRate), 1200) * adsr(tt, 0.08, 0.005, 0.02, 0.8, 0.03));
+             b[i] = static_cast<float>(lp.lowpass(squareBlep(p, hz / kRate), 1200) *
+                                       adsr(tt, 0.08, 0.005, 0.02, 0.8, 0.03));
            }
            addInto(m, b, at(k * 0.13), 0.55);
          }
          return m;
        }},
-      {"combo_1", [] { return chime({84, 88, 91}, 0.045, 0.5, 0.5); }},
-      {"combo_2", [] { return chime({89, 93, 96}, 0.045, 0.5, 0.5); }},
+      {"combo_1",
+       [] {
+         return chime({84, 88, 91}, 0.045, 0.5, 0.5);
+       }},
+      {"combo_2",
+       [] {
+         return chime({89, 93, 96}, 0.045, 0.5, 0.5);
+       }},
       {"combo_3",
        [] {
          Mono m = chime({96, 100, 103}, 0.045, 0.55, 0.5);
@@ -177,7 +188,8 @@ const std::map<std::string, std::function<Mono()>>& table() {
            double tt = static_cast<double>(i) / kRate, k = tt / 0.5;
            double hz = 110 * std::pow(4.0, k);
            p += hz / kRate;
-           sweep[i] = static_cast<float>(f.lowpass(sawBlep(p, hz / kRate), 400 + 5000 * k, 2.0) * k);
+           sweep[i] =
+               static_cast<float>(f.lowpass(sawBlep(p, hz / kRate), 400 + 5000 * k, 2.0) * k);
          }
          addInto(m, sweep, 0, 0.4);
          double t = 0.5;
@@ -185,7 +197,8 @@ const std::map<std::string, std::function<Mono()>>& table() {
            addInto(m, lead(midiHz(n), 0.09, 0.0), at(t), 0.35);
            t += 0.1;
          }
-         for (double n : {72.0, 76.0, 79.0, 84.0}) addInto(m, lead(midiHz(n), 0.55, 0.006), at(t), 0.2);
+         for (double n : {72.0, 76.0, 79.0, 84.0})
+           addInto(m, lead(midiHz(n), 0.55, 0.006), at(t), 0.2);
          addInto(m, kick(0.3), at(t), 0.5);
          addInto(m, sparkleTail(17, t, 0.5, 6, 96), 0, 0.7);
          return m;
@@ -215,7 +228,8 @@ const std::map<std::string, std::function<Mono()>>& table() {
            double tt = static_cast<double>(i) / kRate;
            double hz = 210 * (1 + 0.35 * std::exp(-tt / 0.08) * sine(14 * tt)) * (1 - 0.25 * tt);
            p += hz / kRate;
-           b[i] = static_cast<float>((sine(p) + 0.25 * triangle(2 * p)) * std::min(1.0, tt / 0.005) * std::exp(-tt / 0.13));
+           b[i] = static_cast<float>((sine(p) + 0.25 * triangle(2 * p)) *
+                                     std::min(1.0, tt / 0.005) * std::exp(-tt / 0.13));
          }
          addInto(m, b, 0, 0.8);
          return m;
@@ -265,7 +279,8 @@ const std::map<std::string, std::function<Mono()>>& table() {
              double tt = static_cast<double>(i) / kRate, q = tt / 0.12;
              double hz = 2100 + 1300 * std::sin(M_PI * q);
              p += hz / kRate;
-             c[i] = static_cast<float>(sine(p) * std::sin(M_PI * q) * (0.75 + 0.25 * sine(60 * tt)));
+             c[i] =
+                 static_cast<float>(sine(p) * std::sin(M_PI * q) * (0.75 + 0.25 * sine(60 * tt)));
            }
            addInto(m, c, at(k * 0.14), 0.45);
          }
@@ -275,7 +290,7 @@ const std::map<std::string, std::function<Mono()>>& table() {
   return effects;
 }
 
-} // namespace
+}  // namespace
 
 bool hasEffect(const std::string& name) { return table().count(name) > 0; }
 
@@ -292,4 +307,4 @@ Mono effect(const std::string& name) {
   return m;
 }
 
-} // namespace gen::synth
+}  // namespace gen::synth

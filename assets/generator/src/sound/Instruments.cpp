@@ -19,7 +19,8 @@ Mono bell(double hz, double seconds, double brightness) {
     pm += hz * 2.0 / kRate;
     pc += hz / kRate;
     pp += hz * 2.76 / kRate;
-    double v = sine(pc + index * 0.16 * sine(pm)) + 0.28 * brightness * sine(pp) * std::exp(-t / 0.09);
+    double v =
+        sine(pc + index * 0.16 * sine(pm)) + 0.28 * brightness * sine(pp) * std::exp(-t / 0.09);
     double env = std::min(1.0, t / 0.002) * std::exp(-t / (0.18 + 0.25 * seconds));
     m[i] = static_cast<float>(lp.lowpass(v * env, 9000));
   }
@@ -115,7 +116,8 @@ Mono marimba(double hz, double seconds) {
   for (size_t i = 0; i < m.size(); ++i) {
     double t = static_cast<double>(i) / kRate;
     p += hz / kRate;
-    double x = sine(p) + 0.3 * sine(4 * p) * std::exp(-t / 0.03) + 0.12 * sine(10 * p) * std::exp(-t / 0.01);
+    double x = sine(p) + 0.3 * sine(4 * p) * std::exp(-t / 0.03) +
+               0.12 * sine(10 * p) * std::exp(-t / 0.01);
     m[i] = static_cast<float>(x * std::min(1.0, t / 0.001) * std::exp(-t / 0.22));
   }
   fadeEdges(m, 0, 0.01);
@@ -174,7 +176,8 @@ Mono clap(uint32_t seed) {
     double t = static_cast<double>(i) / kRate;
     // Three quick bursts then a tail, like hands clapping together.
     double env = 0;
-    for (double at : {0.0, 0.011, 0.022}) env = std::max(env, t >= at ? std::exp(-(t - at) / 0.006) : 0.0);
+    for (double at : {0.0, 0.011, 0.022})
+      env = std::max(env, t >= at ? std::exp(-(t - at) / 0.006) : 0.0);
     env = std::max(env, t >= 0.022 ? 0.6 * std::exp(-(t - 0.022) / 0.06) : 0.0);
     m[i] = static_cast<float>(f.bandpass(n.next(), 1500, 1.2) * env * 2.0);
   }
@@ -221,4 +224,4 @@ Mono swish(uint32_t seed, double c0, double c1, double seconds, double q) {
   return m;
 }
 
-} // namespace gen::synth
+}  // namespace gen::synth

@@ -1,8 +1,8 @@
 #pragma once
 // Instruments of the synthesiser; each renders one note as a mono buffer.
-#include "sound/Synth.h"
-
 #include <cstdint>
+
+#include "sound/Synth.h"
 
 namespace gen::synth {
 
@@ -25,4 +25,4 @@ Mono swish(uint32_t seed, double c0, double c1, double seconds, double q = 2.0);
 
 size_t samplesOf(double seconds);
 
-} // namespace gen::synth
+}  // namespace gen::synth

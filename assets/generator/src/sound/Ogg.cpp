@@ -1,8 +1,8 @@
-#include "sound/Sounds.h"
-
 #include <vorbis/vorbisenc.h>
 
 #include <stdexcept>
+
+#include "sound/Sounds.h"
 
 namespace gen::synth {
 
@@ -79,12 +79,14 @@ std::vector<uint8_t> encode(const std::vector<const Mono*>& channels, float qual
   return out;
 }
 
-} // namespace
+}  // namespace
 
-std::vector<uint8_t> encodeOgg(const Mono& mono, float quality, int serial) { return encode({&mono}, quality, serial); }
+std::vector<uint8_t> encodeOgg(const Mono& mono, float quality, int serial) {
+  return encode({&mono}, quality, serial);
+}
 
 std::vector<uint8_t> encodeOgg(const Stereo& stereo, float quality, int serial) {
   return encode({&stereo.l, &stereo.r}, quality, serial);
 }
 
-} // namespace gen::synth
+}  // namespace gen::synth

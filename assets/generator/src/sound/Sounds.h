@@ -1,8 +1,8 @@
 #pragma once
 // The game's sound effects and its two music loops.
-#include "sound/Synth.h"
-
 #include <string>
+
+#include "sound/Synth.h"
 
 namespace gen::synth {
 
@@ -18,4 +18,4 @@ bool hasMusic(const std::string& name);
 std::vector<uint8_t> encodeOgg(const Mono& mono, float quality, int serial);
 std::vector<uint8_t> encodeOgg(const Stereo& stereo, float quality, int serial);
 
-} // namespace gen::synth
+}  // namespace gen::synth

@@ -26,7 +26,7 @@ double blep(double t, double dt) {
   }
   return 0;
 }
-} // namespace
+}  // namespace
 
 double sawBlep(double phase, double dt) {
   double p = phase - std::floor(phase);
@@ -94,8 +94,10 @@ Reverb::Reverb(double room, double damp, double width) : room_(room), damp_(damp
   const int combLen[4] = {1116, 1277, 1422, 1557};
   const int allLen[2] = {556, 341};
   for (int ch = 0; ch < 2; ++ch) {
-    for (int n : combLen) combs_[ch].push_back({std::vector<float>(static_cast<size_t>(n + ch * 23)), 0, 0});
-    for (int n : allLen) alls_[ch].push_back({std::vector<float>(static_cast<size_t>(n + ch * 23)), 0});
+    for (int n : combLen)
+      combs_[ch].push_back({std::vector<float>(static_cast<size_t>(n + ch * 23)), 0, 0});
+    for (int n : allLen)
+      alls_[ch].push_back({std::vector<float>(static_cast<size_t>(n + ch * 23)), 0});
   }
 }
 
@@ -120,18 +122,21 @@ void Reverb::process(const Stereo& in, Stereo& out, double wet) {
         if (++a.i >= a.buf.size()) a.i = 0;
       }
     }
-    float w1 = static_cast<float>(wet * (width_ / 2 + 0.5)), w2 = static_cast<float>(wet * ((1 - width_) / 2));
+    float w1 = static_cast<float>(wet * (width_ / 2 + 0.5)),
+          w2 = static_cast<float>(wet * ((1 - width_) / 2));
     out.l[n] = o[0] * w1 + o[1] * w2;
     out.r[n] = o[1] * w1 + o[0] * w2;
   }
 }
 
 void addInto(Mono& dst, const Mono& src, size_t at, double gain) {
-  for (size_t i = 0; i < src.size() && at + i < dst.size(); ++i) dst[at + i] += static_cast<float>(static_cast<double>(src[i]) * gain);
+  for (size_t i = 0; i < src.size() && at + i < dst.size(); ++i)
+    dst[at + i] += static_cast<float>(static_cast<double>(src[i]) * gain);
 }
 
 void addInto(Stereo& dst, const Mono& src, size_t at, double gain, double pan) {
-  double gl = gain * std::cos((pan + 1) * M_PI / 4) * M_SQRT2, gr = gain * std::sin((pan + 1) * M_PI / 4) * M_SQRT2;
+  double gl = gain * std::cos((pan + 1) * M_PI / 4) * M_SQRT2,
+         gr = gain * std::sin((pan + 1) * M_PI / 4) * M_SQRT2;
   for (size_t i = 0; i < src.size() && at + i < dst.size(); ++i) {
     dst.l[at + i] += static_cast<float>(static_cast<double>(src[i]) * gl);
     dst.r[at + i] += static_cast<float>(static_cast<double>(src[i]) * gr);
@@ -171,4 +176,4 @@ void fadeEdges(Mono& m, double inSec, double outSec) {
   for (size_t i = 0; i < no && i < m.size(); ++i) m[m.size() - 1 - i] *= static_cast<float>(i) / no;
 }
 
-} // namespace gen::synth
+}  // namespace gen::synth

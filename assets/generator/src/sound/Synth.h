@@ -17,14 +17,14 @@ struct Stereo {
 
 // Deterministic noise (a fixed linear congruential sequence per seed).
 class Noise {
-public:
+ public:
   explicit Noise(uint32_t seed) : s_(seed * 2654435761u + 1) {}
   float next() {
     s_ = s_ * 1664525u + 1013904223u;
     return static_cast<float>(static_cast<int32_t>(s_)) / 2147483648.0f;
   }
 
-private:
+ private:
   uint32_t s_;
 };
 
@@ -47,7 +47,7 @@ struct Svf {
   double bandpass(double x, double cutoff, double q);
   double highpass(double x, double cutoff, double q);
 
-private:
+ private:
   // Advances the filter by one sample; returns the high-pass output.
   double step(double x, double cutoff, double q);
 };
@@ -60,11 +60,11 @@ struct OnePole {
 
 // Freeverb-style reverb (four combs, two allpasses per channel).
 class Reverb {
-public:
+ public:
   Reverb(double room, double damp, double width);
   void process(const Stereo& in, Stereo& out, double wet);
 
-private:
+ private:
   struct Comb {
     std::vector<float> buf;
     size_t i = 0;
@@ -87,4 +87,4 @@ void normalise(Stereo& s, double peak);
 void softClip(Stereo& s, double drive);
 void fadeEdges(Mono& m, double inSec, double outSec);
 
-} // namespace gen::synth
+}  // namespace gen::synth
