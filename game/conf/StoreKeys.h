@@ -1,6 +1,7 @@
 #pragma once
 // Keys of the device's local store (GameConfig::GAME_KEY) and the value a reader assumes when a
-// key is absent. Read them through GameHelper, which also copes with a value of the wrong type.
+// key is absent. Read them through GameHelper (last_message_sent_at through the friend rows,
+// FacebookGameFriend), which also cope with a value of the wrong type.
 namespace pairora::StoreKeys {
 
 inline constexpr const char* BGM_VOLUME = "bgmVolume";                   // number 0 or 1

@@ -10,7 +10,6 @@
 #include "engine/text/TextField.h"
 #include "game/data/Item.h"
 #include "game/helper/StringHelper.h"
-#include "game/manager/media/GameAssetManager.h"
 #include "game/toolkit/asset/AssetHelper.h"
 
 namespace pairora {
@@ -104,7 +103,8 @@ eng::TexturePtr DisplayObjectHelper::makeRoundRectTexture(int w, int h, std::uin
 
 eng::TexturePtr DisplayObjectHelper::makeCostBtnTexture(AssetHelper& assetHelper,
                                                         const std::string& btnAssetName,
-                                                        std::optional<ItemQty> cost) {
+                                                        std::optional<ItemQty> cost,
+                                                        AssetHelper* itemAssetHelper) {
   const eng::TexturePtr faceTexture = assetHelper.getTexture(btnAssetName);
   if (!faceTexture) return nullptr;
   auto result = eng::RenderTexture::make(static_cast<int>(faceTexture->width()),
@@ -114,8 +114,9 @@ eng::TexturePtr DisplayObjectHelper::makeCostBtnTexture(AssetHelper& assetHelper
   face->dispose();
   if (!cost) return result;
 
-  if (const Item* item = cost->item()) {
-    if (auto iconTexture = GameAssetManager::current().itemAssetHelper().getTexture(item->tKey())) {
+  const Item* item = cost->item();
+  if (item && itemAssetHelper) {
+    if (auto iconTexture = itemAssetHelper->getTexture(item->tKey())) {
       auto icon = std::make_shared<eng::Image>(iconTexture);
       icon->alignPivot();
       icon->setScale(0.4f);

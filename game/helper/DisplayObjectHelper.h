@@ -26,11 +26,13 @@ struct DisplayObjectHelper {
                                      double rounded = 20, std::uint32_t lineCol = 0,
                                      int lineThickness = 0);
 
-  // The button face btnAssetName of assetHelper, with the cost's item icon and amount printed
-  // on it when a cost is given. Null when the face is missing.
+  // The button face btnAssetName of assetHelper, with the cost's amount printed on it when a
+  // cost is given, and the cost's item icon from itemAssetHelper (the item atlas) when one is
+  // given. Null when the face is missing.
   static eng::TexturePtr makeCostBtnTexture(AssetHelper& assetHelper,
                                             const std::string& btnAssetName,
-                                            std::optional<ItemQty> cost = std::nullopt);
+                                            std::optional<ItemQty> cost = std::nullopt,
+                                            AssetHelper* itemAssetHelper = nullptr);
 };
 
 }  // namespace pairora

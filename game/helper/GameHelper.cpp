@@ -70,20 +70,4 @@ void GameHelper::writeId(const std::string& id) {
   store.set(StoreKeys::LAST_MESSAGE_SENT_AT, nlohmann::json::object());
 }
 
-std::int64_t GameHelper::lastMessageSentAt(const std::string& userId) {
-  const nlohmann::json sent = getLocalStore().get(StoreKeys::LAST_MESSAGE_SENT_AT);
-  if (!sent.is_object()) return StoreKeys::DEFAULT_LAST_MESSAGE_SENT_AT;
-  const auto it = sent.find(userId);
-  if (it == sent.end() || !it->is_number()) return StoreKeys::DEFAULT_LAST_MESSAGE_SENT_AT;
-  return it->get<std::int64_t>();
-}
-
-void GameHelper::setLastMessageSentAt(const std::string& userId, std::int64_t time) {
-  auto& store = getLocalStore();
-  nlohmann::json sent = store.get(StoreKeys::LAST_MESSAGE_SENT_AT);
-  if (!sent.is_object()) sent = nlohmann::json::object();
-  sent[userId] = time;
-  store.set(StoreKeys::LAST_MESSAGE_SENT_AT, std::move(sent));
-}
-
 }  // namespace pairora

@@ -55,11 +55,9 @@ struct GameHelper {
 
   // The player record's id: none when no record exists on this device; "" for a guest.
   static std::optional<std::string> storedId();
-  // Writes "id" and starts "last_message_sent_at" afresh.
+  // Writes "id" and starts "last_message_sent_at" afresh (the friend rows read and write that
+  // map themselves, FacebookGameFriend::last_message_sent_at).
   static void writeId(const std::string& id);
-  // When a heart was last sent to that friend, in Ticker seconds; 0 when never.
-  static std::int64_t lastMessageSentAt(const std::string& userId);
-  static void setLastMessageSentAt(const std::string& userId, std::int64_t time);
 
   // floor(n * r) for a draw r in [0, 1), kept below n.
   static std::size_t drawIndex(std::size_t n);

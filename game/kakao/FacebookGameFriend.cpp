@@ -1,10 +1,18 @@
 #include "game/kakao/FacebookGameFriend.h"
 
+#include "engine/store/LocalStore.h"
+#include "game/conf/GameConfig.h"
+#include "game/conf/StoreKeys.h"
 #include "game/core/object/ObjRead.h"
 #include "game/data/GameInfo.h"
-#include "game/helper/GameHelper.h"
 
 namespace pairora {
+
+namespace {
+
+eng::LocalStore& store() { return eng::LocalStore::named(GameConfig::GAME_KEY); }
+
+}  // namespace
 
 FacebookGameFriend::FacebookGameFriend(std::string user_id, int rank, long long best_score,
                                        std::string nickname, bool message_blocked,
@@ -36,11 +44,19 @@ int FacebookGameFriend::characterID() const {
 }
 
 long long FacebookGameFriend::last_message_sent_at() const {
-  return GameHelper::lastMessageSentAt(user_id_);
+  const nlohmann::json sent = store().get(StoreKeys::LAST_MESSAGE_SENT_AT);
+  if (!sent.is_object()) return StoreKeys::DEFAULT_LAST_MESSAGE_SENT_AT;
+  const auto it = sent.find(user_id_);
+  if (it == sent.end() || !it->is_number()) return StoreKeys::DEFAULT_LAST_MESSAGE_SENT_AT;
+  return it->get<long long>();
 }
 
 void FacebookGameFriend::recordMessageSent(long long now) const {
-  GameHelper::setLastMessageSentAt(user_id_, now);
+  auto& local = store();
+  nlohmann::json sent = local.get(StoreKeys::LAST_MESSAGE_SENT_AT);
+  if (!sent.is_object()) sent = nlohmann::json::object();
+  sent[user_id_] = now;
+  local.set(StoreKeys::LAST_MESSAGE_SENT_AT, std::move(sent));
 }
 
 bool FacebookGameFriend::canSendHeartAt(long long now) const {

@@ -146,11 +146,12 @@ void UIManager::openWindow(const std::shared_ptr<LoaderPanel>& window, std::opti
   const double y = py.value_or(-static_cast<double>(window->height()) / 2);
   const std::string h = hAlign.empty() ? "center" : hAlign;
   const std::string v = vAlign.empty() ? "center" : vAlign;
+  auto* popup = dynamic_cast<Window*>(window.get());
+  if (popup) popup->setHost(this);
   if (isOpen(*window)) {
     // Already open: placed again and brought to the top without leaving the stage (a window
     // in its closing fade stays open).
-    if (auto* popup = dynamic_cast<Window*>(window.get()); popup && popup->closing())
-      popup->cancelClose();
+    if (popup && popup->closing()) popup->cancelClose();
     const eng::Point at = windowContainer_->placement(x, y, h, v);
     window->setPosition(at.x, at.y);
     windowContainer_->setChildIndex(window.get(), windowContainer_->numChildren() - 1);

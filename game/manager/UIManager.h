@@ -15,6 +15,7 @@
 #include "game/toolkit/IPageManagable.h"
 #include "game/toolkit/LoaderPanel.h"
 #include "game/toolkit/Page.h"
+#include "game/ui/window/IWindowHost.h"
 
 namespace pairora {
 
@@ -31,7 +32,7 @@ class ShopWindow;
 class CharacterWindow;
 class ProgressWindow;
 
-class UIManager : public IPageManagable {
+class UIManager : public IPageManagable, public IWindowHost {
  public:
   static constexpr const char* GUEST_ALERT_TEXT =
       "게스트 로그인 중에는 사용할 수 없습니다. 카카오 계정으로 로그인 하겠습니까?";
@@ -50,18 +51,19 @@ class UIManager : public IPageManagable {
   void start(eng::DisplayObjectContainer& main);
 
   void openPage(const std::shared_ptr<Page>& page) override;
-  // Centred by default; a window already open is moved to the top.
+  // Centred by default; a window already open is moved to the top. A Window gets this manager
+  // as its host.
   void openWindow(const std::shared_ptr<LoaderPanel>& window,
                   std::optional<double> px = std::nullopt, std::optional<double> py = std::nullopt,
                   const std::string& hAlign = "", const std::string& vAlign = "") override;
   // true opens the progress window; false closes it when it is open.
-  void showProgress(bool show = true);
+  void showProgress(bool show = true) override;
   void openGuestAlertWindow();
   void openShopWindow(const std::string& shopName, std::vector<Sale> sales);
   // While the ready page is on the stage, redraws its counters; otherwise nothing.
   void refreshGages();
   // Plays "click" and stops the touch from reaching the ancestors.
-  void onButtonTouchBegan(eng::TouchEvent& touchEvent);
+  void onButtonTouchBegan(eng::TouchEvent& touchEvent) override;
 
   // The page opened after the start-up delay: "title" (the default), or for development
   // "ready", "game" or "bonus" with no player signed in. False for another name.
@@ -74,7 +76,7 @@ class UIManager : public IPageManagable {
   const std::shared_ptr<Page>& currentPage() const { return currentPage_; }
   double scale() const { return scale_; }
   int gameWidth() const;
-  int gameHeight() const;
+  int gameHeight() const override;
 
   const std::shared_ptr<TitlePage>& titlePage() const { return titlePage_; }
   const std::shared_ptr<ReadyPage>& readyPage() const { return readyPage_; }

@@ -11,6 +11,7 @@
 #include "engine/store/LocalStore.h"
 #include "game/conf/StoreKeys.h"
 #include "game/helper/GameHelper.h"
+#include "game/kakao/FacebookGameFriend.h"
 
 namespace pairora {
 namespace {
@@ -96,7 +97,7 @@ TEST(GameHelperTest, StoreReadersSupplyTheirDefaults) {
   EXPECT_EQ(GameHelper::soundEffectVolume(), 1);
   EXPECT_EQ(GameHelper::vibration(), 1);
   EXPECT_FALSE(GameHelper::storedId().has_value());
-  EXPECT_EQ(GameHelper::lastMessageSentAt("u1"), 0);
+  EXPECT_EQ(FacebookGameFriend("u1", 0, 0, "").last_message_sent_at(), 0);
 
   store.set(StoreKeys::BGM_VOLUME, "loud");  // a broken value reads as absent
   EXPECT_EQ(GameHelper::bgmVolume(), 1);
@@ -104,12 +105,13 @@ TEST(GameHelperTest, StoreReadersSupplyTheirDefaults) {
   EXPECT_EQ(GameHelper::bgmVolume(), 0);
   EXPECT_FALSE(store.dirty());  // saved at once
 
-  GameHelper::setLastMessageSentAt("u1", 12345);
-  EXPECT_EQ(GameHelper::lastMessageSentAt("u1"), 12345);
+  FacebookGameFriend("u1", 0, 0, "").recordMessageSent(12345);
+  EXPECT_EQ(FacebookGameFriend("u1", 0, 0, "").last_message_sent_at(), 12345);
   GameHelper::writeId("");  // a guest: the key is present with an empty id
   ASSERT_TRUE(GameHelper::storedId().has_value());
   EXPECT_EQ(*GameHelper::storedId(), "");
-  EXPECT_EQ(GameHelper::lastMessageSentAt("u1"), 0);  // writing the id starts the sent times afresh
+  EXPECT_EQ(FacebookGameFriend("u1", 0, 0, "").last_message_sent_at(),
+            0);  // writing the id starts the sent times afresh
   EXPECT_EQ(store.get(StoreKeys::LAST_MESSAGE_SENT_AT), nlohmann::json::object());
 }
 

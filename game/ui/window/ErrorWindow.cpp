@@ -2,7 +2,6 @@
 
 #include "engine/text/TextField.h"
 #include "game/helper/DisplayObjectHelper.h"
-#include "game/manager/UIManager.h"
 
 namespace pairora {
 
@@ -19,7 +18,7 @@ void ErrorWindow::addedToStage() {
   button->addChild(label);
   wire(*button, [this] {
     close();
-    UIManager::current().showProgress(false);
+    if (host()) host()->showProgress(false);
   });
 }
 

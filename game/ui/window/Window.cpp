@@ -4,10 +4,22 @@
 #include "engine/display/TouchEvent.h"
 #include "game/conf/GameConfig.h"
 #include "game/helper/DisplayObjectHelper.h"
-#include "game/manager/UIManager.h"
 #include "game/toolkit/EventManager.h"
+#include "game/toolkit/Viewport.h"
 
 namespace pairora {
+
+namespace {
+
+// The design canvas's height: the host's, or without one the viewport's shape at 1280 wide.
+int canvasHeightFor(const IWindowHost* host) {
+  if (host) return host->gameHeight();
+  if (Viewport::width() <= 0) return 0;
+  return static_cast<int>(static_cast<long long>(GameConfig::GAME_WIDTH) * Viewport::height() /
+                          Viewport::width());
+}
+
+}  // namespace
 
 Window::Window(int newWidth, int newHeight, FileList fileNames, bool useBlack)
     : LoaderPanel(newWidth, newHeight, std::move(fileNames)), useBlack_(useBlack) {}
@@ -22,7 +34,7 @@ void Window::addedToStage() {
 
 void Window::makeBlack() {
   const float canvasWidth = GameConfig::GAME_WIDTH;
-  const auto canvasHeight = static_cast<float>(UIManager::current().gameHeight());
+  const auto canvasHeight = static_cast<float>(canvasHeightFor(host_));
   black_ = std::make_shared<eng::Quad>(canvasWidth, canvasHeight, 0x000000);
   black_->setName("black");
   black_->setPosition((width() - canvasWidth) / 2, (height() - canvasHeight) / 2);
@@ -126,7 +138,13 @@ void Window::wire(eng::DisplayObject& control, std::function<void()> action) {
         if (!keep || closing_ || stage() == nullptr) return;
         if (run) run();
       },
-      [](eng::TouchEvent& e) { UIManager::current().onButtonTouchBegan(e); });
+      [weakSelf, this](eng::TouchEvent& e) {
+        const auto keep = weakSelf.lock();
+        if (keep && host_)
+          host_->onButtonTouchBegan(e);
+        else
+          e.stopPropagation();
+      });
 }
 
 void Window::wireAnswer(eng::DisplayObject& control, const std::function<void()>& answer) {

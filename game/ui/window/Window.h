@@ -14,6 +14,7 @@
 #include "engine/display/Quad.h"
 #include "engine/render/Texture.h"
 #include "game/toolkit/LoaderPanel.h"
+#include "game/ui/window/IWindowHost.h"
 
 namespace pairora {
 
@@ -25,6 +26,12 @@ class Window : public LoaderPanel {
   explicit Window(int newWidth = NO_SIZE, int newHeight = NO_SIZE,
                   FileList fileNames = std::nullopt, bool useBlack = true);
   ~Window() override;
+
+  // The screen the window is shown on, set by the host as it opens the window; null for a
+  // window put on the stage some other way (its backdrop then follows the viewport's shape and
+  // its buttons play no click).
+  IWindowHost* host() const { return host_; }
+  void setHost(IWindowHost* host) { host_ = host; }
 
   bool useBlack() const { return useBlack_; }
   // The backdrop while the window is on the stage, else null.
@@ -66,6 +73,7 @@ class Window : public LoaderPanel {
   void makeBlack();
   void stopAnimations();
 
+  IWindowHost* host_ = nullptr;
   bool useBlack_;
   bool closing_ = false;
   eng::QuadPtr black_;
