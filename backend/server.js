@@ -46,6 +46,13 @@ async function main() {
     mountPath,
     schema,
     allowClientClassCreation: false,
+    // A create carries an object id chosen by the client, so a create sent again after a lost
+    // answer is refused as a duplicate (code 137) instead of stored twice.
+    allowCustomObjectId: true,
+    // Writes that carry X-Parse-Request-Id are done once; a repeat is answered with code 159.
+    // Parse Server does not apply this to the operations inside a batch (they reach the class
+    // routes without the request's headers): for batches the object ids above do the work.
+    idempotencyOptions: { paths: ['batch', 'classes/.*'], ttl: 300 },
     logLevel: process.env.PAIRORA_PARSE_LOG_LEVEL || 'warn',
     logsFolder,
     cloud: () => defineCloud({ take: (...a) => ledger.take(...a), giveBack: (...a) => ledger.giveBack(...a) }),
