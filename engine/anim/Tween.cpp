@@ -504,6 +504,10 @@ bool Timeline::hasTweensOf(const void* target) const {
 
 // ---------------------------------------------------------------------------------------------
 
+TweenEngine::~TweenEngine() {
+  for (TweenGroup* g : groups_) g->engine_ = nullptr;
+}
+
 TweenPtr TweenEngine::to(const void* target, double duration) {
   auto tween = std::make_shared<Tween>(target, duration);
   adopt(tween);
@@ -517,16 +521,36 @@ TweenPtr TweenEngine::delayedCall(double delay, std::function<void()> fn, const 
   return tween;
 }
 
-TimelinePtr TweenEngine::timeline() {
+TimelinePtr TweenEngine::timeline() { return addTimeline(nullptr); }
+
+TimelinePtr TweenEngine::addTimeline(const TweenGroup* group) {
   auto line = std::make_shared<Timeline>();
+  line->group_ = group;
   timelines_.push_back(line);
   return line;
 }
 
-void TweenEngine::adopt(const TweenPtr& tween) {
+void TweenEngine::adopt(const TweenPtr& tween, const TweenGroup* group) {
   tween->owner_ = Tween::Owner::Engine;
   tween->timeline_ = nullptr;
+  tween->group_ = group;
   tweens_.push_back(tween);
+}
+
+void TweenEngine::killGroup(const TweenGroup* group) {
+  // Copies: a kill releases callbacks, whose captures may end more of the group.
+  const std::vector<TweenPtr> tweens = tweens_;
+  for (const TweenPtr& t : tweens) {
+    if (t->group_ != group) continue;
+    t->group_ = nullptr;
+    if (t->owner_ == Tween::Owner::Engine) t->kill();
+  }
+  const std::vector<TimelinePtr> lines = timelines_;
+  for (const TimelinePtr& l : lines) {
+    if (l->group_ != group) continue;
+    l->group_ = nullptr;
+    l->kill();
+  }
 }
 
 void TweenEngine::killTweensOf(const void* target) {
@@ -598,6 +622,69 @@ std::size_t TweenEngine::count() const {
 TweenEngine& tweens() {
   static TweenEngine engine;
   return engine;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TweenGroup::TweenGroup(TweenEngine& engine) : engine_(&engine) { engine.groups_.push_back(this); }
+
+TweenGroup::~TweenGroup() {
+  if (!engine_) return;
+  engine_->killGroup(this);
+  std::erase(engine_->groups_, this);
+}
+
+TweenPtr TweenGroup::to(const void* target, double duration) {
+  auto tween = std::make_shared<Tween>(target, duration);
+  if (engine_) engine_->adopt(tween, this);
+  return tween;
+}
+
+TweenPtr TweenGroup::delayedCall(double delay, std::function<void()> fn, const void* target) {
+  auto tween = std::make_shared<Tween>(target, 0.0);
+  tween->delay(delay).onComplete(std::move(fn));
+  if (engine_) engine_->adopt(tween, this);
+  return tween;
+}
+
+TimelinePtr TweenGroup::timeline() {
+  return engine_ ? engine_->addTimeline(this) : std::make_shared<Timeline>();
+}
+
+void TweenGroup::killTweensOf(const void* target) {
+  if (!engine_ || !target) return;
+  // Copies: a kill releases callbacks, whose captures may make or end tweens.
+  const std::vector<TweenPtr> tweens = engine_->tweens_;
+  for (const TweenPtr& t : tweens)
+    if (t->group_ == this && t->owner_ == Tween::Owner::Engine && t->target_ == target) t->kill();
+  const std::vector<TimelinePtr> lines = engine_->timelines_;
+  for (const TimelinePtr& l : lines)
+    if (l->group_ == this) l->killTweensOf(target);
+}
+
+bool TweenGroup::isTweening(const void* target) const {
+  if (!engine_ || !target) return false;
+  for (const TweenPtr& t : engine_->tweens_)
+    if (t->group_ == this && t->owner_ == Tween::Owner::Engine && t->target_ == target &&
+        t->active())
+      return true;
+  for (const TimelinePtr& l : engine_->timelines_)
+    if (l->group_ == this && l->hasTweensOf(target)) return true;
+  return false;
+}
+
+void TweenGroup::clear() {
+  if (engine_) engine_->killGroup(this);
+}
+
+std::size_t TweenGroup::count() const {
+  if (!engine_) return 0;
+  std::size_t n = 0;
+  for (const TweenPtr& t : engine_->tweens_)
+    if (t->group_ == this && t->owner_ == Tween::Owner::Engine && t->active()) ++n;
+  for (const TimelinePtr& l : engine_->timelines_)
+    if (l->group_ == this && l->active()) ++n;
+  return n;
 }
 
 }  // namespace eng

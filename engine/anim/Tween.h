@@ -11,6 +11,11 @@
 //
 // Callbacks may create, pause or kill tweens freely, the running one included, and may call
 // killAll. A killed tween runs no further callback.
+//
+// Owners make their tweens through a TweenGroup (a page, a window, a panel keeps one as a
+// member): everything made through a group ends when the group is cleared or destroyed, so its
+// callbacks may capture the owner. The engine's pauseAll, resumeAll and killAll act on every
+// tween, whichever group made it.
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -25,6 +30,7 @@ namespace eng {
 class Tween;
 class Timeline;
 class TweenEngine;
+class TweenGroup;
 using TweenPtr = std::shared_ptr<Tween>;
 using TimelinePtr = std::shared_ptr<Timeline>;
 
@@ -95,6 +101,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
  private:
   friend class TweenEngine;
   friend class Timeline;
+  friend class TweenGroup;
   struct Track;
   struct Curve;
 
@@ -120,6 +127,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   State state_ = State::Waiting;
   Owner owner_ = Owner::None;
   const Timeline* timeline_ = nullptr;  // the timeline driving it, when owner_ is Timeline
+  const TweenGroup* group_ = nullptr;   // the group it was made through, if any
   double waited_ = 0;                   // delay time consumed
   double runTime_ = 0;                  // time within the current run
   int run_ = 0;                         // index of the current run
@@ -177,6 +185,7 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
 
  private:
   friend class TweenEngine;
+  friend class TweenGroup;
   struct Child {
     TweenPtr tween;
     double start = 0;
@@ -202,6 +211,7 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
   bool paused_ = false;
   bool held_ = false;
   bool done_ = false;
+  const TweenGroup* group_ = nullptr;
 };
 
 class TweenEngine {
@@ -209,6 +219,8 @@ class TweenEngine {
   TweenEngine() = default;
   TweenEngine(const TweenEngine&) = delete;
   TweenEngine& operator=(const TweenEngine&) = delete;
+  // Groups still alive keep working as empty groups that make nothing.
+  ~TweenEngine();
 
   // A tween of `duration` seconds on `target`; it starts counting on the next advance.
   TweenPtr to(const void* target, double duration);
@@ -220,12 +232,13 @@ class TweenEngine {
   void killTweensOf(const void* target);
   bool isTweening(const void* target) const;
 
-  // Holds every tween, delayed call and timeline that exists now; resumeAll lets them go on
-  // from where they stood. A tween paused on its own stays paused through resumeAll. Tweens
-  // made while held run normally (so the lobby animates after a paused game was left).
+  // Holds every tween, delayed call and timeline that exists now, in every group; resumeAll lets
+  // them go on from where they stood. A tween paused on its own stays paused through resumeAll.
+  // Tweens made while held run normally (so the lobby animates after a paused game was left).
   void pauseAll();
   void resumeAll();
-  // Kills every tween, delayed call and timeline at once; no callback of theirs runs.
+  // Kills every tween, delayed call and timeline at once, in every group; no callback of theirs
+  // runs. The groups stay usable.
   void killAll();
   bool pausedAll() const { return pausedAll_; }
 
@@ -236,11 +249,15 @@ class TweenEngine {
 
  private:
   friend class Timeline;
-  void adopt(const TweenPtr& tween);
+  friend class TweenGroup;
+  void adopt(const TweenPtr& tween, const TweenGroup* group = nullptr);
+  TimelinePtr addTimeline(const TweenGroup* group);
   void hold(bool held);  // pauseAll / resumeAll
+  void killGroup(const TweenGroup* group);
 
   std::vector<TweenPtr> tweens_;
   std::vector<TimelinePtr> timelines_;
+  std::vector<TweenGroup*> groups_;
   double time_ = 0;
   bool pausedAll_ = false;
   int depth_ = 0;  // nesting of advance() (a callback may advance another engine, never this one)
@@ -248,5 +265,35 @@ class TweenEngine {
 
 // The application's tween engine, advanced once per frame by the frame loop.
 TweenEngine& tweens();
+
+// The tweens, delayed calls and timelines of one owner. Everything made through the group
+// (timelines with their children) is killed when the group is cleared or destroyed, even from
+// inside one of its own callbacks: the running callback finishes, no other runs. Tweens keep
+// their place among all the engine's tweens (the engine steps them in the order they were
+// made, whatever their group) and obey its global pause, resume and kill.
+class TweenGroup {
+ public:
+  explicit TweenGroup(TweenEngine& engine = tweens());
+  TweenGroup(const TweenGroup&) = delete;
+  TweenGroup& operator=(const TweenGroup&) = delete;
+  ~TweenGroup();
+
+  // As TweenEngine::to, delayedCall and timeline, owned by this group.
+  TweenPtr to(const void* target, double duration);
+  TweenPtr delayedCall(double delay, std::function<void()> fn, const void* target = nullptr);
+  TimelinePtr timeline();
+
+  // Kills the group's tweens and delayed calls of one target (inside its timelines too).
+  void killTweensOf(const void* target);
+  bool isTweening(const void* target) const;
+  // Kills everything made through the group so far; it goes on making new ones.
+  void clear();
+  // Live tweens, delayed calls and timelines of the group (children of timelines not counted).
+  std::size_t count() const;
+
+ private:
+  friend class TweenEngine;
+  TweenEngine* engine_;  // null once the engine is gone
+};
 
 }  // namespace eng

@@ -11,22 +11,31 @@ using Get = float (DisplayObject::*)() const;
 using Set = void (DisplayObject::*)(float);
 
 struct Property {
+  Prop prop;
   std::string_view name;
   Get get;
   Set set;
 };
 
+// Indexed by Prop.
 constexpr Property kProperties[] = {
-    {"x", &DisplayObject::x, &DisplayObject::setX},
-    {"y", &DisplayObject::y, &DisplayObject::setY},
-    {"scaleX", &DisplayObject::scaleX, &DisplayObject::setScaleX},
-    {"scaleY", &DisplayObject::scaleY, &DisplayObject::setScaleY},
-    {"scale", &DisplayObject::scaleX, &DisplayObject::setScale},
-    {"alpha", &DisplayObject::alpha, &DisplayObject::setAlpha},
-    {"rotation", &DisplayObject::rotation, &DisplayObject::setRotation},
-    {"pivotX", &DisplayObject::pivotX, &DisplayObject::setPivotX},
-    {"pivotY", &DisplayObject::pivotY, &DisplayObject::setPivotY},
+    {Prop::X, "x", &DisplayObject::x, &DisplayObject::setX},
+    {Prop::Y, "y", &DisplayObject::y, &DisplayObject::setY},
+    {Prop::ScaleX, "scaleX", &DisplayObject::scaleX, &DisplayObject::setScaleX},
+    {Prop::ScaleY, "scaleY", &DisplayObject::scaleY, &DisplayObject::setScaleY},
+    {Prop::Scale, "scale", &DisplayObject::scaleX, &DisplayObject::setScale},
+    {Prop::Alpha, "alpha", &DisplayObject::alpha, &DisplayObject::setAlpha},
+    {Prop::Rotation, "rotation", &DisplayObject::rotation, &DisplayObject::setRotation},
+    {Prop::PivotX, "pivotX", &DisplayObject::pivotX, &DisplayObject::setPivotX},
+    {Prop::PivotY, "pivotY", &DisplayObject::pivotY, &DisplayObject::setPivotY},
 };
+
+constexpr bool tableFollowsProp() {
+  for (std::size_t i = 0; i < std::size(kProperties); ++i)
+    if (static_cast<std::size_t>(kProperties[i].prop) != i) return false;
+  return true;
+}
+static_assert(tableFollowsProp(), "kProperties is indexed by Prop");
 
 // The object while it can still be written to.
 DisplayObjectPtr live(const std::weak_ptr<DisplayObject>& weak) {
@@ -47,20 +56,41 @@ Tween::Setter setter(std::weak_ptr<DisplayObject> weak, Set set) {
   };
 }
 
-}  // namespace
-
-Tween& prop(Tween& tween, const DisplayObjectPtr& object, std::string_view name, double end) {
-  for (const Property& p : kProperties) {
-    if (p.name == name) return tween.prop(getter(object, p.get), setter(object, p.set), end);
-  }
-  log::warn("tween: unknown display property \"" + std::string(name) + "\"");
+template <class Maker>
+TweenPtr make(Maker& maker, const DisplayObjectPtr& object, double duration, Props props) {
+  TweenPtr tween = maker.to(object.get(), duration);
+  for (const PropEnd& p : props) prop(*tween, object, p.prop, p.end);
   return tween;
 }
 
-TweenPtr to(const DisplayObjectPtr& object, double duration, PropList props, TweenEngine& engine) {
-  TweenPtr tween = engine.to(object.get(), duration);
-  for (const auto& [name, end] : props) prop(*tween, object, name, end);
+template <class Maker>
+TweenPtr makeFade(Maker& maker, const DisplayObjectPtr& object, double duration, double endAlpha) {
+  TweenPtr tween = maker.to(object.get(), duration);
+  fade(*tween, object, endAlpha);
   return tween;
+}
+
+template <class Maker>
+TweenPtr makeBezier(Maker& maker, const DisplayObjectPtr& object, double duration,
+                    std::vector<BezierPoint> points, BezierPath path) {
+  TweenPtr tween = maker.to(object.get(), duration);
+  bezier(*tween, object, std::move(points), path);
+  return tween;
+}
+
+}  // namespace
+
+Tween& prop(Tween& tween, const DisplayObjectPtr& object, Prop prop, double end) {
+  const Property& p = kProperties[static_cast<std::size_t>(prop)];
+  return tween.prop(getter(object, p.get), setter(object, p.set), end);
+}
+
+TweenPtr to(const DisplayObjectPtr& object, double duration, Props props, TweenGroup& group) {
+  return make(group, object, duration, props);
+}
+
+TweenPtr to(const DisplayObjectPtr& object, double duration, Props props, TweenEngine& engine) {
+  return make(engine, object, duration, props);
 }
 
 Tween& fade(Tween& tween, const DisplayObjectPtr& object, double endAlpha) {
@@ -77,10 +107,13 @@ Tween& fade(Tween& tween, const DisplayObjectPtr& object, double endAlpha) {
 }
 
 TweenPtr fadeTo(const DisplayObjectPtr& object, double duration, double endAlpha,
+                TweenGroup& group) {
+  return makeFade(group, object, duration, endAlpha);
+}
+
+TweenPtr fadeTo(const DisplayObjectPtr& object, double duration, double endAlpha,
                 TweenEngine& engine) {
-  TweenPtr tween = engine.to(object.get(), duration);
-  fade(*tween, object, endAlpha);
-  return tween;
+  return makeFade(engine, object, duration, endAlpha);
 }
 
 Tween& bezier(Tween& tween, const DisplayObjectPtr& object, std::vector<BezierPoint> points,
@@ -91,15 +124,34 @@ Tween& bezier(Tween& tween, const DisplayObjectPtr& object, std::vector<BezierPo
 }
 
 TweenPtr bezierTo(const DisplayObjectPtr& object, double duration, std::vector<BezierPoint> points,
+                  BezierPath path, TweenGroup& group) {
+  return makeBezier(group, object, duration, std::move(points), path);
+}
+
+TweenPtr bezierTo(const DisplayObjectPtr& object, double duration, std::vector<BezierPoint> points,
                   BezierPath path, TweenEngine& engine) {
-  TweenPtr tween = engine.to(object.get(), duration);
-  bezier(*tween, object, std::move(points), path);
-  return tween;
+  return makeBezier(engine, object, duration, std::move(points), path);
 }
 
 void killTweensOf(const DisplayObject* object, TweenEngine& engine) { engine.killTweensOf(object); }
 bool isTweening(const DisplayObject* object, TweenEngine& engine) {
   return engine.isTweening(object);
+}
+
+// --- properties by name ------------------------------------------------------------------------
+
+Tween& prop(Tween& tween, const DisplayObjectPtr& object, std::string_view name, double end) {
+  for (const Property& p : kProperties) {
+    if (p.name == name) return prop(tween, object, p.prop, end);
+  }
+  log::warn("tween: unknown display property \"" + std::string(name) + "\"");
+  return tween;
+}
+
+TweenPtr to(const DisplayObjectPtr& object, double duration, PropList props, TweenEngine& engine) {
+  TweenPtr tween = engine.to(object.get(), duration);
+  for (const auto& [name, end] : props) prop(*tween, object, name, end);
+  return tween;
 }
 
 }  // namespace eng::dtween

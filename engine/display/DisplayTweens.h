@@ -1,12 +1,15 @@
 #pragma once
 // Tweens of display object properties on the tween engine (engine/anim/Tween.h).
 //
-// Properties by name: "x", "y", "scaleX", "scaleY", "scale" (both), "alpha", "rotation",
-// "pivotX", "pivotY". Tweens hold the object weakly: a tween neither keeps it alive nor writes
-// to it once it is gone or disposed. The tween's target key is the object's address, so
-// killTweensOf(object) stops them.
+// Properties are named by Prop, so a wrong one does not compile. Tweens hold the object
+// weakly: a tween neither keeps it alive nor writes to it once it is gone or disposed. The
+// tween's target key is the object's address, so killTweensOf(object) stops them.
+//
+// Each maker comes in two forms: made through an owner's TweenGroup (the tween ends with the
+// group), or on an engine without an owner (the application's by default).
 #include <initializer_list>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -15,18 +18,40 @@
 
 namespace eng::dtween {
 
-using PropList = std::initializer_list<std::pair<std::string_view, double>>;
+enum class Prop {
+  X,
+  Y,
+  ScaleX,
+  ScaleY,
+  Scale,  // both scales (read from scaleX)
+  Alpha,
+  Rotation,  // radians
+  PivotX,
+  PivotY,
+};
+
+// One property and the value it runs to.
+struct PropEnd {
+  template <class V>
+  requires std::is_arithmetic_v<V> PropEnd(Prop p, V value)
+      : prop(p), end(static_cast<double>(value)) {}  // NOLINT
+  Prop prop;
+  double end;
+};
+using Props = std::initializer_list<PropEnd>;
 
 // A tween of `duration` seconds driving the listed properties to their end values.
-// An unknown name is skipped with a warning.
-TweenPtr to(const DisplayObjectPtr& object, double duration, PropList props,
+TweenPtr to(const DisplayObjectPtr& object, double duration, Props props, TweenGroup& group);
+TweenPtr to(const DisplayObjectPtr& object, double duration, Props props,
             TweenEngine& engine = tweens());
 // Adds one property track to a tween made for `object`.
-Tween& prop(Tween& tween, const DisplayObjectPtr& object, std::string_view name, double end);
+Tween& prop(Tween& tween, const DisplayObjectPtr& object, Prop prop, double end);
 
 // An alpha track that also switches visibility: the object becomes visible as soon as its
 // alpha is above 0 and invisible whenever it reaches 0 (so a fade to 0 ends invisible).
 Tween& fade(Tween& tween, const DisplayObjectPtr& object, double endAlpha);
+TweenPtr fadeTo(const DisplayObjectPtr& object, double duration, double endAlpha,
+                TweenGroup& group);
 TweenPtr fadeTo(const DisplayObjectPtr& object, double duration, double endAlpha,
                 TweenEngine& engine = tweens());
 
@@ -34,9 +59,19 @@ TweenPtr fadeTo(const DisplayObjectPtr& object, double duration, double endAlpha
 Tween& bezier(Tween& tween, const DisplayObjectPtr& object, std::vector<BezierPoint> points,
               BezierPath path = BezierPath::Through);
 TweenPtr bezierTo(const DisplayObjectPtr& object, double duration, std::vector<BezierPoint> points,
+                  BezierPath path, TweenGroup& group);
+TweenPtr bezierTo(const DisplayObjectPtr& object, double duration, std::vector<BezierPoint> points,
                   BezierPath path = BezierPath::Through, TweenEngine& engine = tweens());
 
 void killTweensOf(const DisplayObject* object, TweenEngine& engine = tweens());
 bool isTweening(const DisplayObject* object, TweenEngine& engine = tweens());
+
+// The older form with properties named by text ("x", "y", "scaleX", "scaleY", "scale",
+// "alpha", "rotation", "pivotX", "pivotY"), checked only when the tween is made: an unknown
+// name is skipped with a warning. Being replaced by Prop.
+using PropList = std::initializer_list<std::pair<std::string_view, double>>;
+TweenPtr to(const DisplayObjectPtr& object, double duration, PropList props,
+            TweenEngine& engine = tweens());
+Tween& prop(Tween& tween, const DisplayObjectPtr& object, std::string_view name, double end);
 
 }  // namespace eng::dtween

@@ -7,24 +7,66 @@ namespace {
 EventDispatcher::ListenerId nextListenerId = 1;
 }
 
-EventDispatcher::~EventDispatcher() = default;
+// A listener and the dispatcher it sits on (null once that is gone).
+class EventDispatcher::ListenerSlot : public Slot {
+ public:
+  ListenerSlot(EventDispatcher* owner, Listener fn) : owner_(owner), fn_(std::move(fn)) {}
+  void run(Event& event) { fn_(event); }
+  void orphan() {
+    owner_ = nullptr;
+    disconnect();
+  }
+
+ protected:
+  void detach() override {
+    if (owner_) owner_->drop(this);
+  }
+
+ private:
+  EventDispatcher* owner_;
+  Listener fn_;
+};
+
+EventDispatcher::~EventDispatcher() {
+  for (auto& e : listeners_)
+    if (e.slot) e.slot->orphan();
+}
+
+std::shared_ptr<EventDispatcher::ListenerSlot> EventDispatcher::add(const std::string& type,
+                                                                    Listener listener) {
+  if (!listener) return nullptr;
+  auto slot = std::make_shared<ListenerSlot>(this, std::move(listener));
+  listeners_.push_back(Entry{type, nextListenerId++, slot});
+  listenersChanged(type);
+  return slot;
+}
+
+Connection EventDispatcher::connect(const std::string& type, Listener listener) {
+  return Connection(add(type, std::move(listener)));
+}
 
 EventDispatcher::ListenerId EventDispatcher::addEventListener(const std::string& type,
                                                               Listener listener) {
-  if (!listener) return 0;
-  const ListenerId id = nextListenerId++;
-  listeners_.push_back(Entry{type, id, std::make_shared<Listener>(std::move(listener))});
-  listenersChanged(type);
-  return id;
+  return add(type, std::move(listener)) ? listeners_.back().id : 0;
+}
+
+void EventDispatcher::drop(const ListenerSlot* slot) {
+  for (auto& e : listeners_) {
+    if (e.slot.get() != slot) continue;
+    const std::string type = e.type;  // the entry may be erased below
+    e.slot.reset();
+    pendingErase_ = true;
+    if (dispatching_ == 0) compact();
+    listenersChanged(type);
+    return;
+  }
 }
 
 bool EventDispatcher::removeEventListener(const std::string& type, ListenerId id) {
   for (auto& e : listeners_) {
-    if (e.id == id && e.fn && e.type == type) {
-      e.fn.reset();
-      pendingErase_ = true;
-      if (dispatching_ == 0) compact();
-      listenersChanged(type);
+    if (e.id == id && e.slot && e.type == type) {
+      const std::shared_ptr<ListenerSlot> slot = e.slot;
+      slot->disconnect();
       return true;
     }
   }
@@ -34,8 +76,9 @@ bool EventDispatcher::removeEventListener(const std::string& type, ListenerId id
 void EventDispatcher::removeEventListeners(const std::string& type) {
   bool any = false;
   for (auto& e : listeners_) {
-    if (e.fn && e.type == type) {
-      e.fn.reset();
+    if (e.slot && e.type == type) {
+      e.slot->orphan();
+      e.slot.reset();
       any = true;
     }
   }
@@ -49,8 +92,10 @@ void EventDispatcher::removeEventListeners() {
   if (listeners_.empty()) return;
   std::vector<std::string> types;
   for (auto& e : listeners_) {
-    if (e.fn) types.push_back(e.type);
-    e.fn.reset();
+    if (!e.slot) continue;
+    types.push_back(e.type);
+    e.slot->orphan();
+    e.slot.reset();
   }
   pendingErase_ = true;
   if (dispatching_ == 0) compact();
@@ -59,7 +104,7 @@ void EventDispatcher::removeEventListeners() {
 
 bool EventDispatcher::hasEventListener(const std::string& type) const {
   return std::any_of(listeners_.begin(), listeners_.end(),
-                     [&](const Entry& e) { return e.fn && e.type == type; });
+                     [&](const Entry& e) { return e.slot && e.type == type; });
 }
 
 void EventDispatcher::dispatchEvent(Event& event) {
@@ -80,9 +125,9 @@ void EventDispatcher::invokeListeners(Event& event) {
   // nulled, never erased, while any dispatch runs, so indices stay valid.
   const std::size_t count = listeners_.size();
   for (std::size_t i = 0; i < count && i < listeners_.size(); ++i) {
-    if (!listeners_[i].fn || listeners_[i].type != event.type()) continue;
-    const std::shared_ptr<Listener> fn = listeners_[i].fn;
-    (*fn)(event);
+    if (!listeners_[i].slot || listeners_[i].type != event.type()) continue;
+    const std::shared_ptr<ListenerSlot> slot = listeners_[i].slot;
+    slot->run(event);
     if (event.isImmediatePropagationStopped()) break;
   }
   if (--dispatching_ == 0 && pendingErase_) compact();
@@ -90,7 +135,7 @@ void EventDispatcher::invokeListeners(Event& event) {
 
 void EventDispatcher::compact() {
   listeners_.erase(
-      std::remove_if(listeners_.begin(), listeners_.end(), [](const Entry& e) { return !e.fn; }),
+      std::remove_if(listeners_.begin(), listeners_.end(), [](const Entry& e) { return !e.slot; }),
       listeners_.end());
   pendingErase_ = false;
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/Trace.h"
 #include "engine/text/Utf8.h"
@@ -262,6 +263,45 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion done) {
   }
   im.live.emplace(id, std::move(t));
   return id;
+}
+
+namespace {
+
+// A request owned through a connection. The client holds it (inside the completion it was
+// given) until the completion ran or the transfer was dropped, so it never outlives the client.
+class PendingRequest : public Slot {
+ public:
+  PendingRequest(HttpClient& client, HttpClient::Completion done)
+      : client_(client), done_(std::move(done)) {}
+  void setId(HttpClient::RequestId id) { id_ = id; }
+  void answer(const HttpResponse& response) {
+    HttpClient::Completion done = std::move(done_);
+    id_ = 0;
+    disconnect();
+    if (done) done(response);
+  }
+
+ protected:
+  void detach() override {
+    done_ = nullptr;
+    if (const HttpClient::RequestId id = std::exchange(id_, 0)) client_.cancel(id);
+  }
+
+ private:
+  HttpClient& client_;
+  HttpClient::Completion done_;
+  HttpClient::RequestId id_ = 0;
+};
+
+}  // namespace
+
+Connection HttpClient::request(HttpRequest request, Completion done) {
+  auto pending = std::make_shared<PendingRequest>(*this, std::move(done));
+  Connection connection{std::weak_ptr<Slot>(pending)};
+  // The completion never runs inside send(), so the request is still pending when it gets its id.
+  pending->setId(send(std::move(request),
+                      [pending](const HttpResponse& response) { pending->answer(response); }));
+  return connection;
 }
 
 void HttpClient::cancel(RequestId id) {

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Connection.h"
+
 namespace eng {
 
 struct HttpHeader {
@@ -55,6 +57,11 @@ class HttpClient {
   // Drops every transfer; no completion runs.
   ~HttpClient();
 
+  // Sends a request whose completion runs only while the returned connection is held; ending
+  // the connection cancels the transfer. The connection reads as ended once the completion ran.
+  Connection request(HttpRequest request, Completion done);
+
+  // The older form, cancelled by hand with the id.
   RequestId send(HttpRequest request, Completion done);
   // The completion of a cancelled request never runs. Unknown or finished ids are ignored.
   void cancel(RequestId id);

@@ -14,24 +14,19 @@ double effectiveDelay(double ms) { return ms >= kMinDelayMs ? ms : kMinDelayMs; 
 
 }  // namespace
 
-struct DelayHandle::State {
+struct TimerScheduler::Delay : Slot {
   double due = 0;
   std::uint64_t order = 0;
   std::function<void()> fn;
   bool done = false;
-};
 
-void DelayHandle::cancel() {
-  if (auto s = state_.lock()) {
-    s->done = true;
-    s->fn = nullptr;
+ protected:
+  // Cancelled or fired: the scheduler skips it and drops it after its advance.
+  void detach() override {
+    done = true;
+    fn = nullptr;
   }
-}
-
-bool DelayHandle::pending() const {
-  auto s = state_.lock();
-  return s && !s->done;
-}
+};
 
 // ---------------------------------------------------------------------------------------------
 
@@ -100,13 +95,13 @@ void TimerScheduler::enrol(Timer* timer) { timers_.push_back(timer); }
 
 void TimerScheduler::withdraw(Timer* timer) { std::erase(timers_, timer); }
 
-DelayHandle TimerScheduler::delay(double delayMs, std::function<void()> fn) {
-  auto state = std::make_shared<DelayHandle::State>();
+Connection TimerScheduler::delay(double delayMs, std::function<void()> fn) {
+  auto state = std::make_shared<Delay>();
   state->due = timeMs_ + std::max(0.0, delayMs);
   state->order = nextOrder_++;
   state->fn = std::move(fn);
   delays_.push_back(state);
-  return DelayHandle(state);
+  return Connection(state);
 }
 
 std::size_t TimerScheduler::pending() const {
@@ -135,7 +130,7 @@ void TimerScheduler::advance(double dtSeconds) {
         order = t->order_;
       }
     }
-    std::shared_ptr<DelayHandle::State> call;
+    std::shared_ptr<Delay> call;
     for (const auto& d : delays_) {
       if (d->done || d->due > end + kEpsMs) continue;
       if (d->due < due || (d->due == due && d->order < order)) {
@@ -148,9 +143,8 @@ void TimerScheduler::advance(double dtSeconds) {
     if (!timer && !call) break;
     timeMs_ = std::max(timeMs_, due);
     if (call) {
-      call->done = true;
       std::function<void()> fn = std::move(call->fn);
-      call->fn = nullptr;
+      call->disconnect();  // fired: its connection reads as ended from now on
       std::erase(delays_, call);
       if (fn) fn();
     } else {
@@ -166,7 +160,7 @@ TimerScheduler& timers() {
   return scheduler;
 }
 
-DelayHandle delay(double delayMs, std::function<void()> fn) {
+Connection delay(double delayMs, std::function<void()> fn) {
   return timers().delay(delayMs, std::move(fn));
 }
 

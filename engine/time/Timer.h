@@ -1,6 +1,10 @@
 #pragma once
 // Repeating timers and one-shot delays, driven by a scheduler that the frame loop advances.
 //
+// Both end with their owner: a Timer is an object its owner keeps (destroying it unregisters
+// it, inside its own callbacks too), and a delay is a Connection (engine/core/Connection.h):
+// dropping or resetting it cancels the call, and it reads as not connected once fired.
+//
 // A timer expires every `delay` milliseconds after start(). When one advance crosses several
 // due times (a slow frame), every expiry is delivered, in due-time order across all timers, and
 // during each callback the scheduler's time() is that expiry's due time. Delays below 1 ms count
@@ -9,6 +13,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "engine/core/Connection.h"
 
 namespace eng {
 
@@ -59,21 +65,6 @@ class Timer {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // expires with the timer
 };
 
-// Handle of a one-shot delay; dropping the handle does not cancel the call.
-class DelayHandle {
- public:
-  DelayHandle() = default;
-  void cancel();
-  // Not yet fired and not cancelled.
-  bool pending() const;
-
- private:
-  friend class TimerScheduler;
-  struct State;
-  explicit DelayHandle(std::weak_ptr<State> state) : state_(std::move(state)) {}
-  std::weak_ptr<State> state_;
-};
-
 class TimerScheduler {
  public:
   TimerScheduler() = default;
@@ -85,8 +76,8 @@ class TimerScheduler {
   void advance(double dtSeconds);
   // Milliseconds of scheduler time.
   double time() const { return timeMs_; }
-  // Calls fn once, `delayMs` from now.
-  DelayHandle delay(double delayMs, std::function<void()> fn);
+  // Calls fn once, `delayMs` from now, unless the connection has ended before.
+  Connection delay(double delayMs, std::function<void()> fn);
   // Running timers plus pending delays.
   std::size_t pending() const;
 
@@ -96,7 +87,8 @@ class TimerScheduler {
   void withdraw(Timer* timer);
 
   std::vector<Timer*> timers_;
-  std::vector<std::shared_ptr<DelayHandle::State>> delays_;
+  struct Delay;
+  std::vector<std::shared_ptr<Delay>> delays_;
   double timeMs_ = 0;
   std::uint64_t nextOrder_ = 0;
 };
@@ -104,7 +96,7 @@ class TimerScheduler {
 // The application's scheduler, advanced once per frame by the frame loop.
 TimerScheduler& timers();
 
-// A one-shot call on the application's scheduler.
-DelayHandle delay(double delayMs, std::function<void()> fn);
+// A one-shot call on the application's scheduler, for as long as the connection is held.
+Connection delay(double delayMs, std::function<void()> fn);
 
 }  // namespace eng

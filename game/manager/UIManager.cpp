@@ -36,7 +36,7 @@ UIManager& UIManager::current() {
   return manager;
 }
 
-UIManager::~UIManager() { titleDelay_.cancel(); }
+UIManager::~UIManager() = default;
 
 int UIManager::gameHeightFor(int viewportWidth, int viewportHeight) {
   if (viewportWidth <= 0) return 0;
@@ -237,7 +237,7 @@ const std::shared_ptr<ProgressWindow>& UIManager::progressWindow() {
 }
 
 void UIManager::reset() {
-  titleDelay_.cancel();
+  titleDelay_.reset();
   if (windowContainer_) {
     removeAllWindows();
     windowContainer_->removeFromParent();

@@ -108,7 +108,7 @@ class UIManager : public IPageManagable, public IWindowHost {
   std::shared_ptr<Page> currentPage_;
   double scale_ = 1;
   int gameHeight_ = 0;
-  eng::DelayHandle titleDelay_;
+  eng::Connection titleDelay_;  // the title page's opening, cancelled with the manager
   std::string startPage_ = "title";
 
   std::shared_ptr<TitlePage> titlePage_;

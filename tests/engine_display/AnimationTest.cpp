@@ -177,3 +177,36 @@ TEST(DisplayTweens, NeitherKeepAliveNorTouchGoneObjects) {
   dtween::killTweensOf(d.get(), engine);
   EXPECT_FALSE(dtween::isTweening(d.get(), engine));
 }
+
+TEST(DisplayTweens, TypedPropertiesAndGroupsOfAnOwner) {
+  TweenEngine engine;
+  auto q = eng::test::quad(0, 0, 10, 10);
+  {
+    TweenGroup group(engine);
+    dtween::to(q, 1.0,
+               {{dtween::Prop::X, 100}, {dtween::Prop::ScaleY, 3}, {dtween::Prop::Alpha, 0.5f}},
+               group)
+        ->ease(ease::linear);
+    dtween::fadeTo(q, 2.0, 0, group)->delay(1.0).ease(ease::linear);
+    dtween::bezierTo(q, 1.0, {{0, 50}}, BezierPath::Through, group)->delay(5);
+    engine.advance(1.0);
+    EXPECT_FLOAT_EQ(q->x(), 100);
+    EXPECT_FLOAT_EQ(q->scaleY(), 3);
+    EXPECT_FLOAT_EQ(q->alpha(), 0.5f);
+    engine.advance(1.0);
+    EXPECT_FLOAT_EQ(q->alpha(), 0.25f);
+    EXPECT_TRUE(group.isTweening(q.get()));
+  }  // the owner goes: its fade stops half way and the motion never starts
+  engine.advance(10);
+  EXPECT_FLOAT_EQ(q->alpha(), 0.25f);
+  EXPECT_TRUE(q->visible());
+  EXPECT_FLOAT_EQ(q->y(), 0);
+  EXPECT_FALSE(dtween::isTweening(q.get(), engine));
+
+  auto tween = engine.to(q.get(), 1.0);
+  dtween::prop(*tween, q, dtween::Prop::Rotation, 1);
+  dtween::prop(*tween, q, dtween::Prop::PivotX, 4);
+  engine.advance(1.0);
+  EXPECT_FLOAT_EQ(q->rotation(), 1);
+  EXPECT_FLOAT_EQ(q->pivotX(), 4);
+}

@@ -105,3 +105,92 @@ TEST(Events, EnterFrameReachesListenersOnStageOnly) {
   EXPECT_EQ(offCalls, 0);
   EXPECT_DOUBLE_EQ(stage->time(), 0.5);
 }
+
+TEST(Events, AConnectedListenerRunsWhileItsConnectionIsHeld) {
+  auto q = quad(0, 0, 1, 1, "q");
+  std::vector<std::string> calls;
+  Connection first = q->connect("ping", [&](Event&) { calls.push_back("first"); });
+  Connection moved;
+  {
+    Connection scoped = q->connect("ping", [&](Event&) { calls.push_back("scoped"); });
+    moved = std::move(scoped);  // moved out of the scope: still listening
+  }
+  {
+    Connection dropped = q->connect("ping", [&](Event&) { calls.push_back("dropped"); });
+  }
+  q->dispatchEventWith("ping");
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "scoped"}));
+
+  calls.clear();
+  moved.reset();
+  q->dispatchEventWith("ping");
+  EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+  EXPECT_TRUE(first.connected());
+
+  // Typed: only events of that class reach it.
+  std::vector<double> passed;
+  Connection typed = q->connect<EnterFrameEvent>(
+      Event::ENTER_FRAME, [&](EnterFrameEvent& e) { passed.push_back(e.passedTime()); });
+  q->dispatchEventWith(Event::ENTER_FRAME);
+  EnterFrameEvent frame(0.5);
+  q->dispatchEvent(frame);
+  EXPECT_EQ(passed, (std::vector<double>{0.5}));
+
+  // Disposing the dispatcher ends every connection; ending them afterwards is harmless.
+  q->dispose();
+  EXPECT_FALSE(first.connected());
+  EXPECT_FALSE(q->hasEventListener("ping"));
+}
+
+TEST(Events, ConnectionsEndedDuringADispatchTakeEffectAtOnce) {
+  auto q = quad(0, 0, 1, 1, "q");
+  std::vector<int> calls;
+  Connection second;
+  Connection self;
+  Connections added;
+  auto owned = std::make_shared<int>(7);
+  self = q->connect("ping", [&, owned](Event&) {
+    calls.push_back(*owned);
+    self.reset();    // its own connection: the running call finishes
+    second.reset();  // a later listener of the same dispatch: not called
+    added += q->connect("ping", [&](Event&) { calls.push_back(3); });  // from the next one on
+    calls.push_back(*owned);
+  });
+  owned.reset();
+  second = q->connect("ping", [&](Event&) { calls.push_back(2); });
+  q->dispatchEventWith("ping");
+  EXPECT_EQ(calls, (std::vector<int>{7, 7}));
+  calls.clear();
+  q->dispatchEventWith("ping");
+  EXPECT_EQ(calls, (std::vector<int>{3}));
+
+  // A listener whose dispatcher is destroyed: the connection outlives it safely.
+  Connection late;
+  {
+    auto gone = quad(0, 0, 1, 1, "gone");
+    late = gone->connect("ping", [&](Event&) { calls.push_back(9); });
+    EXPECT_TRUE(late.connected());
+  }
+  EXPECT_FALSE(late.connected());
+  late.reset();
+
+  // An owner destroyed by its own listener during a bubbling dispatch: the listeners above
+  // it still run, its own later listener does not.
+  auto parent = std::make_shared<Sprite>();
+  auto child = quad(0, 0, 1, 1, "child");
+  parent->addChild(child);
+  struct Owner {
+    Connection a, b;
+  };
+  auto owner = std::make_unique<Owner>();
+  calls.clear();
+  owner->a = child->connect("ping", [&](Event&) {
+    calls.push_back(1);
+    owner.reset();
+  });
+  owner->b = child->connect("ping", [&](Event&) { calls.push_back(2); });
+  Connection above = parent->connect("ping", [&](Event&) { calls.push_back(4); });
+  Event ping("ping", true);
+  child->dispatchEvent(ping);
+  EXPECT_EQ(calls, (std::vector<int>{1, 4}));
+}

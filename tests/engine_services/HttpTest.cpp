@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -296,6 +297,41 @@ TEST(HttpClient, SeveralInFlightCompleteOnPollAndACancelledOneNeverCompletes) {
   EXPECT_EQ(client.inFlight(), 0u);
   server.release();
   client.pollUntil([] { return false; }, 0.2);
+  EXPECT_EQ(held, 0);
+}
+
+TEST(HttpClient, ARequestOwnedThroughAConnectionIsCancelledWhenTheConnectionEnds) {
+  LoopbackServer server;
+  HttpClient client;
+  int held = 0, answered = 0;
+  HttpRequest hold;
+  hold.url = server.url("/hold");
+  {
+    eng::Connection dropped = client.request(hold, [&](const HttpResponse&) { ++held; });
+    EXPECT_TRUE(dropped.connected());
+    EXPECT_EQ(client.inFlight(), 1u);
+  }
+  EXPECT_EQ(client.inFlight(), 0u) << "dropping the connection cancels the transfer";
+
+  HttpRequest get;
+  get.url = server.url("/status/204");
+  eng::Connection kept = client.request(get, [&](const HttpResponse& r) {
+    answered = r.status;
+    kept.reset();  // harmless inside its own completion
+  });
+  ASSERT_TRUE(client.pollUntil([&] { return answered != 0; }, kPatience));
+  EXPECT_EQ(answered, 204);
+  EXPECT_FALSE(kept.connected());
+  server.release();
+  client.pollUntil([] { return false; }, 0.2);
+  EXPECT_EQ(held, 0);
+
+  // A connection that outlives its client ends harmlessly.
+  auto shortLived = std::make_unique<HttpClient>();
+  eng::Connection orphan = shortLived->request(get, [&](const HttpResponse&) { ++held; });
+  shortLived.reset();
+  EXPECT_FALSE(orphan.connected());
+  orphan.reset();
   EXPECT_EQ(held, 0);
 }
 

@@ -101,28 +101,50 @@ TEST(Timer, MayBeDestroyedOrStoppedInsideItsOwnCallbacks) {
 
 TEST(Timer, OneShotDelaysFireOnceAndCanBeCancelled) {
   TimerScheduler s;
-  int fired = 0, cancelled = 0;
-  eng::DelayHandle h = s.delay(2000, [&] { ++fired; });
-  eng::DelayHandle c = s.delay(1000, [&] { ++cancelled; });
-  EXPECT_TRUE(h.pending());
-  c.cancel();
-  EXPECT_FALSE(c.pending());
+  int fired = 0, cancelled = 0, dropped = 0;
+  eng::Connection h = s.delay(2000, [&] { ++fired; });
+  eng::Connection c = s.delay(1000, [&] { ++cancelled; });
+  {
+    eng::Connection gone = s.delay(500, [&] { ++dropped; });
+  }  // a dropped delay is cancelled
+  EXPECT_TRUE(h.connected());
+  c.reset();
+  EXPECT_FALSE(c.connected());
   for (int i = 0; i < 119; ++i) s.advance(1.0 / 60);
   EXPECT_EQ(fired, 0);
   s.advance(1.0 / 60);  // 120 frames reach 2000 ms
   EXPECT_EQ(fired, 1);
-  EXPECT_FALSE(h.pending());
+  EXPECT_FALSE(h.connected());
   s.advance(5);
   EXPECT_EQ(fired, 1);
   EXPECT_EQ(cancelled, 0);
+  EXPECT_EQ(dropped, 0);
+  EXPECT_EQ(s.pending(), 0u);
 
   // A delay made inside a callback counts from that callback's due time.
   std::vector<double> at;
-  s.delay(100, [&] { s.delay(100, [&] { at.push_back(s.time()); }); });
+  eng::Connection inner;
+  eng::Connection outer =
+      s.delay(100, [&] { inner = s.delay(100, [&] { at.push_back(s.time()); }); });
   const double start = s.time();
   s.advance(1);
   ASSERT_EQ(at.size(), 1u);
   EXPECT_DOUBLE_EQ(at[0] - start, 200);
+
+  // Cancelled from inside its own call, or after the scheduler is gone: nothing happens.
+  auto other = std::make_unique<TimerScheduler>();
+  eng::Connection self;
+  int selfRuns = 0;
+  self = other->delay(10, [&] {
+    ++selfRuns;
+    self.reset();
+  });
+  eng::Connection orphan = other->delay(1000, [&] { ++selfRuns; });
+  other->advance(0.1);
+  other.reset();
+  EXPECT_FALSE(orphan.connected());
+  orphan.reset();
+  EXPECT_EQ(selfRuns, 1);
 }
 
 TEST(Clock, RunningClockFollowsFramesAndDeviceClockCanBeReplaced) {

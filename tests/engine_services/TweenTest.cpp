@@ -409,4 +409,122 @@ TEST(Timeline, PositionsAndPause) {
   EXPECT_FALSE(line->active());
 }
 
+TEST(TweenGroup, EverythingMadeThroughAGroupEndsWithItAndOnlyThat) {
+  TweenEngine e;
+  Value mine, lined, theirs;
+  std::vector<std::string> order;
+  auto group = std::make_unique<eng::TweenGroup>(e);
+  eng::TweenGroup other(e);
+  group->to(&mine, 1.0)->prop(mine.get(), mine.set(), 1).ease(eng::ease::linear);
+  other.delayedCall(0.25, [&] { order.push_back("other"); });
+  group->delayedCall(0.25, [&] { order.push_back("group"); });
+  auto line = group->timeline();
+  line->to(&lined, 1.0)->prop(lined.get(), lined.set(), 1).ease(eng::ease::linear);
+  line->call([&] { order.push_back("line"); }, 0.75);
+  TweenPtr free = e.to(&theirs, 1.0);
+  free->prop(theirs.get(), theirs.set(), 1).ease(eng::ease::linear);
+  EXPECT_EQ(group->count(), 3u);
+  EXPECT_TRUE(group->isTweening(&mine));
+  EXPECT_FALSE(other.isTweening(&mine));
+
+  e.advance(0.5);  // calls of different groups due together fire in the order they were made
+  EXPECT_EQ(order, (std::vector<std::string>{"other", "group"}));
+  group.reset();
+  EXPECT_FALSE(line->active());
+  e.advance(1);
+  EXPECT_DOUBLE_EQ(mine.v, 0.5);
+  EXPECT_DOUBLE_EQ(lined.v, 0.5);
+  EXPECT_EQ(order.size(), 2u) << "the timeline's call died with its group";
+  EXPECT_EQ(theirs.v, 1);
+
+  // clear() ends what the group made so far and it goes on making new ones.
+  Value again;
+  other.to(&again, 1.0)->prop(again.get(), again.set(), 1);
+  other.clear();
+  other.to(&again, 0.5)->prop(again.get(), again.set(), 2);
+  e.advance(1);
+  EXPECT_EQ(again.v, 2);
+  EXPECT_EQ(other.count(), 0u);
+}
+
+TEST(TweenGroup, DestroyedByOneOfItsOwnCallbacksNothingElseOfItRuns) {
+  struct Owner {
+    explicit Owner(TweenEngine& e) : tweens(e) {}
+    eng::TweenGroup tweens;
+    Value v;
+  };
+  TweenEngine e;
+  auto owner = std::make_unique<Owner>(e);
+  int updates = 0, completes = 0, sibling = 0;
+  auto captured = std::make_shared<int>(0);
+  std::weak_ptr<int> watch = captured;
+  owner->tweens.to(&owner->v, 1.0)
+      ->prop(owner->v.get(), owner->v.set(), 1)
+      .onUpdate([&, captured] {
+        ++updates;
+        owner.reset();  // the group dies inside its tween's callback
+        ++*captured;    // the running callback still holds its captures
+      })
+      .onComplete([&] { ++completes; });
+  owner->tweens.delayedCall(0.5, [&] { ++sibling; });
+  auto line = owner->tweens.timeline();
+  line->call([&] { ++sibling; }, 0.6);
+  captured.reset();
+
+  e.advance(0.1);
+  EXPECT_EQ(owner, nullptr);
+  e.advance(2);
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(completes, 0);
+  EXPECT_EQ(sibling, 0);
+  EXPECT_TRUE(watch.expired()) << "a killed tween lets go of its callbacks";
+  EXPECT_EQ(e.count(), 0u);
+}
+
+TEST(TweenGroup, GlobalPauseResumeAndKillActOnEveryGroup) {
+  TweenEngine e;
+  eng::TweenGroup page(e), window(e);
+  Value a, b, c;
+  page.to(&a, 1.0)->prop(a.get(), a.set(), 1).ease(eng::ease::linear);
+  window.to(&b, 1.0)->prop(b.get(), b.set(), 1).ease(eng::ease::linear);
+  e.to(&c, 1.0)->prop(c.get(), c.set(), 1).ease(eng::ease::linear);
+  e.advance(0.25);
+  e.pauseAll();
+  e.advance(1);
+  EXPECT_DOUBLE_EQ(a.v, 0.25);
+  EXPECT_DOUBLE_EQ(b.v, 0.25);
+  EXPECT_DOUBLE_EQ(c.v, 0.25);
+  e.resumeAll();
+  e.advance(0.25);
+  EXPECT_DOUBLE_EQ(a.v, 0.5);
+  EXPECT_DOUBLE_EQ(b.v, 0.5);
+
+  e.killAll();
+  e.advance(1);
+  EXPECT_DOUBLE_EQ(a.v, 0.5);
+  EXPECT_DOUBLE_EQ(b.v, 0.5);
+  EXPECT_EQ(page.count() + window.count() + e.count(), 0u);
+  int fired = 0;
+  page.delayedCall(0.1, [&] { ++fired; });  // a group is usable after killAll
+  e.advance(0.1);
+  EXPECT_EQ(fired, 1);
+
+  // Killing one target in one group leaves it alone in another.
+  window.to(&a, 1.0)->prop(a.get(), a.set(), 0);
+  page.to(&a, 1.0)->prop(a.get(), a.set(), 0);
+  page.killTweensOf(&a);
+  EXPECT_FALSE(page.isTweening(&a));
+  EXPECT_TRUE(window.isTweening(&a));
+  EXPECT_TRUE(e.isTweening(&a));
+
+  // A group that outlives its engine makes nothing and ends harmlessly.
+  auto shortLived = std::make_unique<TweenEngine>();
+  eng::TweenGroup orphan(*shortLived);
+  orphan.to(&a, 1.0);
+  shortLived.reset();
+  EXPECT_EQ(orphan.count(), 0u);
+  orphan.delayedCall(0.1, [&] { ++fired; });
+  orphan.clear();
+}
+
 }  // namespace
