@@ -16,7 +16,7 @@
 // frameRate(); headless, dt is exactly 1/60 s of a virtual clock that only moves when told
 // (the driver's "advance", or advanceFrames()), and nothing is drawn except for screenshots.
 //
-// Events dispatched on the application (addEventListener): "activate" and "deactivate" when
+// Events dispatched on the application (connect): "activate" and "deactivate" when
 // the window gains or loses focus or is minimised and restored (windowed mode only).
 //
 // Sound: the audio code starts SDL's audio itself (SDL_InitSubSystem(SDL_INIT_AUDIO) counts

@@ -33,11 +33,13 @@ std::vector<Pending>& pending() {
 void hookFrameLoop() {
   Application* app = Application::current();
   if (!app || !app->stage()) return;
-  static std::weak_ptr<Stage> hooked;
+  // The hook ends with the stage it sits on; a later application's stage gets its own.
+  static Connection pump;
+  static const Stage* hooked = nullptr;
   const StagePtr& stage = app->stage();
-  if (hooked.lock() == stage) return;
-  stage->addEventListener(Event::ENTER_FRAME, [](Event&) { pumpLoads(); });
-  hooked = stage;
+  if (pump.connected() && hooked == stage.get()) return;
+  pump = stage->connect(Event::ENTER_FRAME, [](Event&) { pumpLoads(); });
+  hooked = stage.get();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace eng {
 namespace {
@@ -38,6 +39,7 @@ Timer::Timer(double delayMs, int repeatCount, TimerScheduler& scheduler)
 }
 
 Timer::~Timer() {
+  if (destroyedFlag_) *destroyedFlag_ = true;
   if (scheduler_) scheduler_->withdraw(this);
 }
 
@@ -75,11 +77,17 @@ void Timer::expire() {
     order_ = scheduler_->nextOrder_++;
   }
   // Copies: the callback may destroy this timer or replace its callbacks.
-  std::weak_ptr<bool> alive = alive_;
   Callback tick = onTimer;
   Callback complete = last ? onComplete : Callback();
+  bool destroyed = false;
+  bool* outer = std::exchange(destroyedFlag_, &destroyed);
   if (tick) tick();
-  if (complete && !alive.expired()) complete();
+  if (destroyed) {
+    if (outer) *outer = true;
+    return;
+  }
+  destroyedFlag_ = outer;
+  if (complete) complete();
 }
 
 // ---------------------------------------------------------------------------------------------

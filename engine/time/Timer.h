@@ -62,7 +62,7 @@ class Timer {
   bool running_ = false;
   double due_ = 0;  // scheduler milliseconds
   std::uint64_t order_ = 0;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // expires with the timer
+  bool* destroyedFlag_ = nullptr;  // set while a callback runs: tells expire() the timer died
 };
 
 class TimerScheduler {
