@@ -7,9 +7,7 @@ namespace pairora {
 Gage::Gage(int newWidth, int newHeight, double tweenDuration)
     : Panel(newWidth, newHeight), tweenDuration_(tweenDuration) {}
 
-Gage::~Gage() {
-  if (tween_) tween_->kill();
-}
+Gage::~Gage() = default;
 
 void Gage::reset(double value, bool useTween) {
   currentValue_ = value;
@@ -22,7 +20,7 @@ void Gage::reset(double value, bool useTween) {
     update();
     return;
   }
-  tween_ = eng::tweens().to(this, tweenDuration_);
+  tween_ = tweens_.to(this, tweenDuration_);
   tween_->prop([this] { return showingValue; }, [this](double v) { showingValue = v; }, value)
       .ease(eng::ease::linear)
       .onUpdate([this] { update(); });

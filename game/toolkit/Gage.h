@@ -28,6 +28,7 @@ class Gage : public Panel {
  private:
   double currentValue_ = 0;
   double tweenDuration_;
+  eng::TweenGroup tweens_;  // the shown value's run, which ends with the gauge
   eng::TweenPtr tween_;
 };
 

@@ -10,15 +10,14 @@ int ListSymbol::idx() const { return parent() ? parent()->getChildIndex(this) : 
 
 void ListSymbol::addedToStage() {
   Panel::addedToStage();
-  touchId_ = on<eng::TouchEvent>(eng::Event::TOUCH, [this](eng::TouchEvent& e) {
+  touch_ = connect<eng::TouchEvent>(eng::Event::TOUCH, [this](eng::TouchEvent& e) {
     if (e.getTouch(this, eng::TouchPhase::Began)) showTouchBegan();
     if (e.getTouch(this, eng::TouchPhase::Ended)) showTouchEnded();
   });
 }
 
 void ListSymbol::removedFromStage() {
-  removeEventListener(eng::Event::TOUCH, touchId_);
-  touchId_ = 0;
+  touch_.reset();
   Panel::removedFromStage();
 }
 

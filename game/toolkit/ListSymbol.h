@@ -33,7 +33,7 @@ class ListSymbol : public Panel {
  private:
   int px_ = 0;
   int py_ = 0;
-  eng::EventDispatcher::ListenerId touchId_ = 0;
+  eng::Connection touch_;  // while on the stage
 };
 
 // Offered by entries that load their pictures lazily: a scroller calls load() whenever it finds

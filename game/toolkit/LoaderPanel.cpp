@@ -16,19 +16,15 @@ LoaderPanel::~LoaderPanel() = default;
 
 void LoaderPanel::addedToStage() {
   Panel::addedToStage();
-  const int visit = ++*visit_;
+  loading_.reset();
   if (!fileNames_) {
     show();
     return;
   }
-  std::weak_ptr<int> alive = visit_;
+  auto [loading, showOnce] = eng::guard([this] { show(); });
+  loading_ = std::move(loading);
   try {
-    assetHelper_->loadAssets(
-        [this, alive, visit] {
-          const auto current = alive.lock();
-          if (current && *current == visit) show();
-        },
-        *fileNames_);
+    assetHelper_->loadAssets(std::move(showOnce), *fileNames_);
   } catch (const std::exception& e) {
     // A wrongly named asset: nothing was loaded and the panel stays empty.
     eng::log::error(e.what());
@@ -36,7 +32,7 @@ void LoaderPanel::addedToStage() {
 }
 
 void LoaderPanel::removedFromStage() {
-  ++*visit_;
+  loading_.reset();
   assetHelper_->dispose();
   Panel::removedFromStage();
 }

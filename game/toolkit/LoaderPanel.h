@@ -34,9 +34,9 @@ class LoaderPanel : public Panel {
  private:
   std::unique_ptr<AssetHelper> assetHelper_;
   FileList fileNames_;
-  // Bumped on every stage entry and exit: a loading that completes after the panel left (or
-  // left and came back) shows nothing.
-  std::shared_ptr<int> visit_ = std::make_shared<int>(0);
+  // The completion of this stay's loading: leaving the stage ends it, so a loading that
+  // completes after the panel left (or left and came back) shows nothing.
+  eng::Connection loading_;
 };
 
 using LoaderPanelPtr = std::shared_ptr<LoaderPanel>;

@@ -15,12 +15,12 @@ Page::Page(int gameWidth, int gameHeight, int parentWidth, int parentHeight,
       skeletonFileNames_(std::move(skeletonFileNames)),
       prevPage_(prevPage),
       nextPage_(nextPage) {
-  addEventListener(eng::Event::ADDED_TO_STAGE, [this](eng::Event&) { addedToStage(); });
+  stageHooks_ += connect(eng::Event::ADDED_TO_STAGE, [this](eng::Event&) { addedToStage(); });
   // Keys reach the page only while it is on the stage, however it left it.
-  addEventListener(eng::Event::REMOVED_FROM_STAGE, [this](eng::Event&) { stopKeys(); });
+  stageHooks_ += connect(eng::Event::REMOVED_FROM_STAGE, [this](eng::Event&) { stopKeys(); });
 }
 
-Page::~Page() { stopKeys(); }
+Page::~Page() = default;
 
 void Page::load(std::function<void()> compFunc) {
   struct Pending {
@@ -31,16 +31,14 @@ void Page::load(std::function<void()> compFunc) {
   };
   auto pending = std::make_shared<Pending>();
   pending->done = std::move(compFunc);
-  const int generation = ++*loadGeneration_;
-  std::weak_ptr<int> alive = loadGeneration_;
-  const auto finishIfDone = [pending, generation, alive] {
-    const auto current = alive.lock();
-    if (!current || *current != generation) return;  // the page is gone or loads again
+  // Runs only while this is the page's current load.
+  auto [loading, finishIfDone] = eng::guard([pending] {
     if (pending->atlases && pending->skeletons && !pending->called) {
       pending->called = true;
       if (pending->done) pending->done();
     }
-  };
+  });
+  loading_ = std::move(loading);
 
   // Both flags are cleared before either loading starts, so a loading that completes at once
   // cannot finish the whole load early.
@@ -81,21 +79,13 @@ void Page::goNext() {
 
 void Page::addedToStage() {
   stopKeys();
-  keyStage_ = stage();
-  if (keyStage_ == nullptr) return;
-  keyStageRef_ = keyStage_->weak_from_this();
-  keyStageShared_ = !keyStageRef_.expired();
-  keyId_ = keyStage_->on<eng::KeyboardEvent>(eng::Event::KEY_DOWN,
-                                             [this](eng::KeyboardEvent& e) { onKeyDown(e); });
+  if (eng::Stage* s = stage()) {
+    keys_ = s->connect<eng::KeyboardEvent>(eng::Event::KEY_DOWN,
+                                           [this](eng::KeyboardEvent& e) { onKeyDown(e); });
+  }
 }
 
-void Page::stopKeys() {
-  // A stage owned by a shared pointer may be gone already; then so is the listener.
-  const bool stageAlive = keyStage_ != nullptr && (!keyStageShared_ || !keyStageRef_.expired());
-  if (stageAlive) keyStage_->removeEventListener(eng::Event::KEY_DOWN, keyId_);
-  keyStage_ = nullptr;
-  keyId_ = 0;
-}
+void Page::stopKeys() { keys_.reset(); }
 
 void Page::close() {
   stopKeys();

@@ -12,10 +12,6 @@
 #include "engine/display/KeyboardEvent.h"
 #include "game/toolkit/Container.h"
 
-namespace eng {
-class Stage;
-}
-
 namespace pairora {
 
 class AssetHelper;
@@ -78,12 +74,10 @@ class Page : public Container {
   std::weak_ptr<Page> prevPage_;
   std::weak_ptr<Page> nextPage_;
   IPageManagable* pageManagable_ = nullptr;
-  eng::Stage* keyStage_ = nullptr;
-  std::weak_ptr<eng::DisplayObject> keyStageRef_;
-  bool keyStageShared_ = false;
-  eng::EventDispatcher::ListenerId keyId_ = 0;
-  // Bumped by each load, so a completion of a superseded load is ignored.
-  std::shared_ptr<int> loadGeneration_ = std::make_shared<int>(0);
+  eng::Connections stageHooks_;
+  eng::Connection keys_;  // the stage's key presses while the page is on it
+  // The completion of the last load(); a new load (or the page's end) drops the one before.
+  eng::Connection loading_;
 };
 
 using PagePtr = std::shared_ptr<Page>;

@@ -9,20 +9,15 @@ Panel::Panel(int newWidth, int newHeight) : width_(newWidth), height_(newHeight)
 Panel::~Panel() = default;
 
 void Panel::listenForAdded() {
-  addedId_ = addEventListener(eng::Event::ADDED_TO_STAGE, [this](eng::Event&) { onAdded(); });
+  stageHook_ = connect(eng::Event::ADDED_TO_STAGE, [this](eng::Event&) { onAdded(); });
 }
 
 void Panel::onAdded() {
-  removeEventListener(eng::Event::ADDED_TO_STAGE, addedId_);
-  addedId_ = 0;
-  removedId_ =
-      addEventListener(eng::Event::REMOVED_FROM_STAGE, [this](eng::Event&) { onRemoved(); });
+  stageHook_ = connect(eng::Event::REMOVED_FROM_STAGE, [this](eng::Event&) { onRemoved(); });
   addedToStage();
 }
 
 void Panel::onRemoved() {
-  removeEventListener(eng::Event::REMOVED_FROM_STAGE, removedId_);
-  removedId_ = 0;
   listenForAdded();
   removedFromStage();
 }

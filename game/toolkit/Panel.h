@@ -36,8 +36,7 @@ class Panel : public eng::Sprite {
 
   int width_;
   int height_;
-  eng::EventDispatcher::ListenerId addedId_ = 0;
-  eng::EventDispatcher::ListenerId removedId_ = 0;
+  eng::Connection stageHook_;  // "addedToStage" while off the stage, "removedFromStage" while on
 };
 
 using PanelPtr = std::shared_ptr<Panel>;

@@ -34,7 +34,7 @@ Scroller::Scroller(int w, int h, int direction, int symbolNumInLine, int hGap, i
   setClipRect(viewPort_);
 }
 
-Scroller::~Scroller() { stopTween(); }
+Scroller::~Scroller() = default;
 
 void Scroller::stopTween() {
   if (tween_) tween_->kill();
@@ -131,7 +131,9 @@ void Scroller::stop(int dX, int dY) {
   if (std::abs(d) < 5 && !clamped) return;
 
   stopTween();
-  tween_ = eng::dtween::to(content_, SNAP_DURATION, {{horizontal() ? "x" : "y", target}});
+  using eng::dtween::Prop;
+  tween_ = eng::dtween::to(content_, SNAP_DURATION, {{horizontal() ? Prop::X : Prop::Y, target}},
+                           tweens_);
   tween_->onUpdate([this] { hideOutSymbols(); });
 }
 
@@ -177,12 +179,11 @@ void Scroller::addedToStage() {
   // The list keeps the offset it had when it left (owners call clear() to reset it).
   contentAtDown_ = {0, 0};
   addChild(content_);
-  touchId_ = on<eng::TouchEvent>(eng::Event::TOUCH, [this](eng::TouchEvent& e) { onTouch(e); });
+  touch_ = connect<eng::TouchEvent>(eng::Event::TOUCH, [this](eng::TouchEvent& e) { onTouch(e); });
 }
 
 void Scroller::removedFromStage() {
-  removeEventListener(eng::Event::TOUCH, touchId_);
-  touchId_ = 0;
+  touch_.reset();
   stopTween();
   content_->clear();
   removeChild(content_.get());

@@ -80,8 +80,9 @@ class Scroller : public Panel {
   eng::Point touchNow_;
   eng::Point contentAtDown_;
   eng::Point lastMovement_;
+  eng::TweenGroup tweens_;  // the fling and snap, which end with the scroller
   eng::TweenPtr tween_;
-  eng::EventDispatcher::ListenerId touchId_ = 0;
+  eng::Connection touch_;  // while on the stage
 };
 
 using ScrollerPtr = std::shared_ptr<Scroller>;

@@ -15,16 +15,14 @@ int StageSprite::screenWidth() const { return Viewport::width(); }
 int StageSprite::screenHeight() const { return Viewport::height(); }
 
 void StageSprite::listenForAdded() {
-  addedId_ = addEventListener(eng::Event::ADDED_TO_STAGE, [this](eng::Event&) {
-    removeEventListener(eng::Event::ADDED_TO_STAGE, addedId_);
-    addedId_ = 0;
+  stageHook_ = connect(eng::Event::ADDED_TO_STAGE, [this](eng::Event&) {
     if (needRemovedFromStageListener_) {
-      removedId_ = addEventListener(eng::Event::REMOVED_FROM_STAGE, [this](eng::Event&) {
-        removeEventListener(eng::Event::REMOVED_FROM_STAGE, removedId_);
-        removedId_ = 0;
+      stageHook_ = connect(eng::Event::REMOVED_FROM_STAGE, [this](eng::Event&) {
         listenForAdded();
         removedFromStage();
       });
+    } else {
+      stageHook_.reset();
     }
     addedToStage();
   });

@@ -26,8 +26,7 @@ class StageSprite : public eng::Sprite {
 
   bool needDispose_;
   bool needRemovedFromStageListener_;
-  eng::EventDispatcher::ListenerId addedId_ = 0;
-  eng::EventDispatcher::ListenerId removedId_ = 0;
+  eng::Connection stageHook_;  // "addedToStage" while off the stage, "removedFromStage" while on
 };
 
 }  // namespace pairora
