@@ -25,14 +25,10 @@ Main::Main() {
   instance = this;
   // Opacity tweens that switch visibility and Bezier motion are features of the display
   // tweens themselves (engine/display/DisplayTweens.h); nothing needs switching on.
-  addEventListener(eng::Event::ADDED_TO_STAGE, [this](eng::Event&) { onAddedToStage(); });
+  onStage_ = connect(eng::Event::ADDED_TO_STAGE, [this](eng::Event&) { onAddedToStage(); });
 }
 
 Main::~Main() {
-  if (auto* app = eng::Application::current()) {
-    if (activateId_ != 0) app->removeEventListener(eng::Application::ACTIVATE, activateId_);
-    if (deactivateId_ != 0) app->removeEventListener(eng::Application::DEACTIVATE, deactivateId_);
-  }
   if (instance == this) instance = nullptr;
 }
 
@@ -46,10 +42,9 @@ void Main::onAddedToStage() {
 
   if (!ApplicationHelper::isWindow()) {
     if (auto* app = eng::Application::current()) {
-      deactivateId_ =
-          app->addEventListener(eng::Application::DEACTIVATE, [this](eng::Event&) { disable(); });
-      activateId_ =
-          app->addEventListener(eng::Application::ACTIVATE, [this](eng::Event&) { enable(); });
+      subscriptions_ +=
+          app->connect(eng::Application::DEACTIVATE, [this](eng::Event&) { disable(); });
+      subscriptions_ += app->connect(eng::Application::ACTIVATE, [this](eng::Event&) { enable(); });
     }
   }
 
@@ -59,13 +54,12 @@ void Main::onAddedToStage() {
   // one that never completes leaves the screen empty. The shared loaders may outlive this
   // object, so a completion after it is gone does nothing.
   auto& assets = GameAssetManager::current();
-  std::weak_ptr<bool> alive = alive_;
-  assets.loadFonts([this, alive] {
-    if (!alive.expired()) fontsLoaded();
-  });
-  assets.loadSounds([this, alive] {
-    if (!alive.expired()) soundsLoaded();
-  });
+  auto fonts = eng::guard([this] { fontsLoaded(); });
+  auto sounds = eng::guard([this] { soundsLoaded(); });
+  subscriptions_ += std::move(fonts.connection);
+  subscriptions_ += std::move(sounds.connection);
+  assets.loadFonts(std::move(fonts.callback));
+  assets.loadSounds(std::move(sounds.callback));
 }
 
 void Main::fontsLoaded() {
@@ -85,16 +79,12 @@ void Main::maybeStart() {
 }
 
 void Main::registerFrameHandler() {
-  if (frameId_ != 0) return;
-  frameId_ = on<eng::EnterFrameEvent>(eng::Event::ENTER_FRAME,
-                                      [this](eng::EnterFrameEvent& e) { frame(e.passedTime()); });
+  if (frame_.connected()) return;
+  frame_ = connect<eng::EnterFrameEvent>(
+      eng::Event::ENTER_FRAME, [this](eng::EnterFrameEvent& e) { frame(e.passedTime()); });
 }
 
-void Main::removeFrameHandler() {
-  if (frameId_ == 0) return;
-  removeEventListener(eng::Event::ENTER_FRAME, frameId_);
-  frameId_ = 0;
-}
+void Main::removeFrameHandler() { frame_.reset(); }
 
 void Main::frame(double passedTime) {
   GameManager& game = GameManager::current();

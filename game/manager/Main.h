@@ -27,7 +27,7 @@ class Main : public eng::Sprite {
 
   // One frame of the game's clocks: animations, skeletons, then the game clock.
   void frame(double passedTime);
-  bool frameHandlerRegistered() const { return frameId_ != 0; }
+  bool frameHandlerRegistered() const { return frame_.connected(); }
 
   // Each loading's completion: whichever comes second starts the screen manager, once.
   void fontsLoaded();
@@ -43,11 +43,11 @@ class Main : public eng::Sprite {
   bool soundsLoaded_ = false;
   bool startedScreens_ = false;
   bool onStageOnce_ = false;
-  eng::EventDispatcher::ListenerId frameId_ = 0;
-  eng::EventDispatcher::ListenerId activateId_ = 0;
-  eng::EventDispatcher::ListenerId deactivateId_ = 0;
-  // Expires with this object: loading completions check it.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  eng::Connection onStage_;
+  eng::Connection frame_;
+  // The application's activate and deactivate, and the font and sound loadings' completions
+  // (the shared loaders may outlive this object).
+  eng::Connections subscriptions_;
 };
 
 }  // namespace pairora

@@ -60,7 +60,7 @@ void UIManager::start(eng::DisplayObjectContainer& main) {
   gameHeight_ = gameHeightFor(vw, vh);
 
   windowContainer_ = std::make_shared<Container>(gameWidth(), gameHeight_, vw, vh);
-  windowContainer_->addEventListener(eng::Event::REMOVED, [this](eng::Event& e) {
+  windowClosing_ = windowContainer_->connect(eng::Event::REMOVED, [this](eng::Event& e) {
     // Sent before the window is detached, so its parent still tells a window from its content.
     const auto* window = e.targetAs<eng::DisplayObject>();
     if (window && isOpen(*window)) {

@@ -104,6 +104,7 @@ class UIManager : public IPageManagable, public IWindowHost {
 
   eng::DisplayObjectContainer* main_ = nullptr;
   std::shared_ptr<Container> windowContainer_;
+  eng::Connection windowClosing_;  // traces each window leaving the window layer
   std::shared_ptr<eng::Sprite> topLayer_;
   std::shared_ptr<Page> currentPage_;
   double scale_ = 1;

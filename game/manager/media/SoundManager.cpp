@@ -49,7 +49,7 @@ std::shared_ptr<eng::audio::Channel> SoundManager::playEffect(const std::string&
 void SoundManager::fadeMusicTo(double volume, std::function<void()> completion) {
   if (fade_) fade_->kill();
   const double target = std::clamp(volume, 0.0, 1.0);
-  fade_ = eng::tweens().to(this, FADE_TIME);
+  fade_ = tweens_.to(this, FADE_TIME);
   fade_->ease(eng::ease::linear)
       .prop([this] { return musicChannel_->volume(); },
             [this](double v) { musicChannel_->setVolume(v); }, target);
@@ -73,7 +73,7 @@ void SoundManager::playBGM(const std::string& name, int loops, double volume, do
   // A change still pending gives way to this one.
   if (change_) change_->kill();
   fadeMusicTo(0, {});
-  change_ = eng::tweens().delayedCall(
+  change_ = tweens_.delayedCall(
       FADE_TIME,
       [this, name, loops, panning] {
         change_.reset();

@@ -65,8 +65,9 @@ class SoundManager {
   std::string currentMusicName_;
   double soundEffectVolume_ = 1;
   double bgmVolume_ = 1;
-  eng::TweenPtr fade_;    // the running music fade
-  eng::TweenPtr change_;  // the pending start of the next piece
+  eng::TweenGroup tweens_;  // the fades and changes of the music, which end with the manager
+  eng::TweenPtr fade_;      // the running music fade
+  eng::TweenPtr change_;    // the pending start of the next piece
 };
 
 }  // namespace pairora
