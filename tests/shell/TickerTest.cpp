@@ -19,6 +19,7 @@ class TickerTest : public ::testing::Test {
   }
   Ticker& ticker = Ticker::current();
   CountingTickable a, b;
+  eng::Connections registrations;
 };
 
 TEST_F(TickerTest, FramesMoveTheClockAndTickAtMostOncePerFrame) {
@@ -38,7 +39,7 @@ TEST_F(TickerTest, FramesMoveTheClockAndTickAtMostOncePerFrame) {
     SCOPED_TRACE(testing::Message() << "start " << c.startElapsed << " frame " << c.frame);
     ticker.setInitialTime(1000);
     ticker.setElapsedTime(c.startElapsed);
-    ticker.add(&a, false);
+    registrations += ticker.add(&a, false);
     a.ticks = 0;
     ticker.setElapsedTime(ticker.elapsedTime() + c.frame);
     EXPECT_EQ(ticker.currentTime(), c.expectedTime);
@@ -48,7 +49,7 @@ TEST_F(TickerTest, FramesMoveTheClockAndTickAtMostOncePerFrame) {
 }
 
 TEST_F(TickerTest, SettingInitialTimeRestartsWithoutTicking) {
-  ticker.add(&a, false);
+  registrations += ticker.add(&a, false);
   ticker.setElapsedTime(5.5);
   ASSERT_EQ(a.ticks, 1);
   ticker.setInitialTime(2000);
@@ -63,11 +64,11 @@ TEST_F(TickerTest, SettingInitialTimeRestartsWithoutTicking) {
 }
 
 TEST_F(TickerTest, AddRegistersOnceAndTicksOnlyWhenAsked) {
-  ticker.add(&a);
+  registrations += ticker.add(&a);
   EXPECT_EQ(a.ticks, 1);
-  ticker.add(&a);  // already there: neither registered again nor ticked
+  registrations += ticker.add(&a);  // already there: neither registered again nor ticked
   EXPECT_EQ(a.ticks, 1);
-  ticker.add(&b, false);
+  registrations += ticker.add(&b, false);
   EXPECT_EQ(b.ticks, 0);
   EXPECT_TRUE(ticker.has(&b));
   ticker.tick();
@@ -92,12 +93,41 @@ TEST_F(TickerTest, ATickMayRemoveAnotherTickableNotYetTicked) {
   first.ticker = second.ticker = &ticker;
   first.victim = &second;
   second.victim = &first;
-  ticker.add(&first, false);
-  ticker.add(&second, false);
+  registrations += ticker.add(&first, false);
+  registrations += ticker.add(&second, false);
   ticker.tick();  // whichever runs first unregisters the other, which must not run
   EXPECT_EQ(ticker.has(&first) + ticker.has(&second), 1);
   ticker.remove(&first);
   ticker.remove(&second);
+}
+
+TEST_F(TickerTest, ARegistrationEndsWithItsConnection) {
+  {
+    eng::Connection held = ticker.add(&a, false);
+    ticker.tick();
+    EXPECT_EQ(a.ticks, 1);
+  }  // the owner let go
+  EXPECT_FALSE(ticker.has(&a));
+  ticker.tick();
+  EXPECT_EQ(a.ticks, 1);
+
+  // Removed by hand, the connection reads as ended; a tick may end its own registration.
+  eng::Connection byHand = ticker.add(&a, false);
+  ticker.remove(&a);
+  EXPECT_FALSE(byHand.connected());
+  struct SelfEnding : ITickable {
+    eng::Connection registration;
+    int ticks = 0;
+    void tick() override {
+      ++ticks;
+      registration.reset();
+    }
+  } self;
+  self.registration = ticker.add(&self, false);
+  ticker.tick();
+  ticker.tick();
+  EXPECT_EQ(self.ticks, 1);
+  EXPECT_FALSE(ticker.has(&self));
 }
 
 }  // namespace

@@ -11,6 +11,18 @@ namespace {
 bool constructed = false;
 }
 
+class Ticker::Registration : public eng::Slot {
+ public:
+  Registration(Ticker& ticker, ITickable* tickable) : ticker_(ticker), tickable_(tickable) {}
+
+ protected:
+  void detach() override { ticker_.remove(tickable_); }
+
+ private:
+  Ticker& ticker_;
+  ITickable* tickable_;
+};
+
 Ticker& Ticker::current() {
   static Ticker ticker;
   return ticker;
@@ -46,25 +58,35 @@ std::int32_t Ticker::currentTime() const {
   return static_cast<std::int32_t>(now);
 }
 
-void Ticker::add(ITickable* tickable, bool tickImmediately) {
-  if (tickable == nullptr || has(tickable)) return;
-  tickables_.push_back(tickable);
+eng::Connection Ticker::add(ITickable* tickable, bool tickImmediately) {
+  if (tickable == nullptr || has(tickable)) return {};
+  auto registration = std::make_shared<Registration>(*this, tickable);
+  eng::Connection connection{std::weak_ptr<eng::Slot>(registration)};
+  tickables_.push_back({tickable, std::move(registration)});
   if (tickImmediately) tickable->tick();
+  return connection;
 }
 
 void Ticker::remove(ITickable* tickable) {
-  const auto it = std::find(tickables_.begin(), tickables_.end(), tickable);
-  if (it != tickables_.end()) tickables_.erase(it);
+  const auto it = std::find_if(tickables_.begin(), tickables_.end(),
+                               [&](const Entry& e) { return e.tickable == tickable; });
+  if (it == tickables_.end()) return;
+  const std::shared_ptr<Registration> ending = std::move(it->registration);
+  tickables_.erase(it);
+  ending->disconnect();  // its connection reads as ended (nothing left to detach)
 }
 
 bool Ticker::has(const ITickable* tickable) const {
-  return std::find(tickables_.begin(), tickables_.end(), tickable) != tickables_.end();
+  return std::any_of(tickables_.begin(), tickables_.end(),
+                     [&](const Entry& e) { return e.tickable == tickable; });
 }
 
 void Ticker::tick() {
   // A tick may add or remove tickables (a panel closing itself): walk a copy, and skip any
   // object that left meanwhile, since it may be gone.
-  const std::vector<ITickable*> snapshot = tickables_;
+  std::vector<ITickable*> snapshot;
+  snapshot.reserve(tickables_.size());
+  for (const Entry& e : tickables_) snapshot.push_back(e.tickable);
   for (ITickable* tickable : snapshot) {
     if (has(tickable)) tickable->tick();
   }

@@ -2,9 +2,14 @@
 // The game's clock in whole seconds since 1970, set from the backend at sign-in (from the
 // device for a guest) and advanced by the frame time while a player is signed in. Registered
 // objects are ticked once per whole second it crosses, at most once per advance.
+//
+// A registration is a Connection (engine/core/Connection.h): the object is ticked while its
+// owner holds the connection returned by add(), and never after the connection ends.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "engine/core/Connection.h"
 #include "game/core/object/ITickable.h"
 
 namespace pairora {
@@ -30,9 +35,11 @@ class Ticker {
   // initialTime + elapsedTime, the fraction cut off.
   std::int32_t currentTime() const;
 
-  // Registers once; a newly registered object is ticked at once unless told otherwise.
-  void add(ITickable* tickable, bool tickImmediately = true);
-  // Unregistering an unknown object is ignored; safe from inside a tick.
+  // Registers the object for as long as the returned connection is held; a newly registered
+  // object is ticked at once unless told otherwise. An object registered already is neither
+  // registered again nor ticked (its first connection keeps it; this one is empty).
+  eng::Connection add(ITickable* tickable, bool tickImmediately = true);
+  // Unregisters (its connection ends); an unknown object is ignored; safe from inside a tick.
   void remove(ITickable* tickable);
   bool has(const ITickable* tickable) const;
   std::size_t count() const { return tickables_.size(); }
@@ -46,7 +53,12 @@ class Ticker {
   std::int32_t initialTime_ = 0;
   std::int32_t prevTime_ = 0;
   double elapsedTime_ = 0;
-  std::vector<ITickable*> tickables_;
+  class Registration;
+  struct Entry {
+    ITickable* tickable;
+    std::shared_ptr<Registration> registration;
+  };
+  std::vector<Entry> tickables_;
 };
 
 }  // namespace pairora
