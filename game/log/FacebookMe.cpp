@@ -1,14 +1,12 @@
 #include "game/log/FacebookMe.h"
 
-#include <algorithm>
-
 #include "engine/core/Log.h"
 #include "game/conf/GameConfig.h"
 #include "game/core/manager/Ticker.h"
 #include "game/core/object/ObjRead.h"
-#include "game/data/GameInfo.h"
 #include "game/data/Item.h"
 #include "game/data/Level.h"
+#include "game/log/PlayerEconomy.h"
 #include "game/log/PlayerHooks.h"
 #include "game/parse/ParseManager.h"
 
@@ -189,62 +187,24 @@ CharacterLogPtr FacebookMe::characterLog() const {
 int FacebookMe::totalHeart() const { return totalHeartAt(Ticker::current().currentTime()); }
 
 int FacebookMe::totalHeartAt(long long now) const {
-  const GameInfo* info = GameInfo::current();
-  const int limit = info ? info->rechargeable_heart() : GameInfo::RECHARGEABLE_HEART;
-  const int interval = info ? info->heart_regen_interval() : GameInfo::HEART_REGEN_INTERVAL;
-  if (heart_regen_starts_at_ == 0 || heart_ >= limit) return heart_;
-  // A clock behind the refill start refills nothing (it never takes hearts away).
-  long long refilled = std::max(0LL, (now - heart_regen_starts_at_) / interval);
-  return static_cast<int>(std::min<long long>(heart_ + refilled, limit));
+  return PlayerEconomy::totalHeart(heart_, heart_regen_starts_at_, now,
+                                   PlayerEconomy::HeartRefill::current());
 }
 
-int FacebookMe::timeVal() const {
-  return GameConfig::DEFAULT_TIME + GameConfig::ADDED_TIME * (timeLv_ - 1);
-}
-int FacebookMe::hintVal() const {
-  return GameConfig::DEFAULT_HINT + GameConfig::ADDED_HINT * (hintLv_ - 1);
-}
-double FacebookMe::feverVal() const {
-  return (GameConfig::DEFAULT_FEVER + GameConfig::ADDED_FEVER * (feverLv_ - 1)) * 0.1;
-}
-double FacebookMe::comboVal() const {
-  return GameConfig::DEFAULT_COMBO + GameConfig::ADDED_COMBO * (comboLv_ - 1);
-}
+int FacebookMe::timeVal() const { return PlayerEconomy::timeVal(timeLv_); }
+int FacebookMe::hintVal() const { return PlayerEconomy::hintVal(hintLv_); }
+double FacebookMe::feverVal() const { return PlayerEconomy::feverVal(feverLv_); }
+double FacebookMe::comboVal() const { return PlayerEconomy::comboVal(comboLv_); }
 
 std::vector<ItemLogPtr> FacebookMe::applyItemLogs(const std::vector<ItemQty>& pairs) {
-  std::vector<ItemLogPtr> touched;
-  for (const ItemQty& p : pairs) {
-    ItemLogPtr log = itemLogIndex_.findByKey(p.key());
-    if (log) {
-      log->setQty(log->qty() + p.qty);
-    } else {
-      log = std::make_shared<ItemLog>(p.itemID, p.qty);
-      itemLogIndex_.add(log);
-    }
-    touched.push_back(log);
-  }
-  return touched;
+  return PlayerEconomy::applyItemLogs(*this, pairs);
 }
 
-void FacebookMe::applyEquippedItems() {
-  int sum = 0;
-  for (const auto& log : equippedItemLogs) {
-    if (!log) continue;
-    if (log->qty() > 0) {
-      log->setQty(log->qty() - 1);
-    } else if (const Item* item = log->item()) {
-      sum += item->price();
-    }
-  }
-  setCoin(coin() - sum);
-}
+void FacebookMe::applyEquippedItems() { PlayerEconomy::applyEquippedItems(*this); }
 
 bool FacebookMe::upgrade(std::function<void()> completion, const std::string& propertyLevelName,
                          int price) {
-  int* level = propertyLevel(propertyLevelName);
-  if (!level || coin() < price) return false;
-  ++*level;
-  setCoin(coin() - price);
+  if (!PlayerEconomy::buyUpgrade(*this, propertyLevelName, price)) return false;
   save([completion = std::move(completion)] {
     if (auto& refresh = PlayerHooks::refreshGages()) refresh();
     if (completion) completion();
@@ -253,22 +213,7 @@ bool FacebookMe::upgrade(std::function<void()> completion, const std::string& pr
 }
 
 void FacebookMe::updateGameResult(std::function<void()> completion, ParseFailFunc onError) {
-  const int before = lv();
-  exp_ += earnedXp;
-  levelUpFlag_ = lv() > before;
-  setCoin(static_cast<int>(coin() + earnedCoin));
-  const long long score = earnedScore;
-  if (score > best_score_) best_score_ = score;
-  if (score > season_score_) season_score_ = score;
-  if (auto row = facebookGameFriend()) {
-    row->set_best_score(best_score_);
-    row->set_season_score(season_score_);
-  }
-  // The gains are in the record now; clearing them here keeps a second call (after a failed
-  // save) from applying them twice.
-  earnedXp = 0;
-  earnedCoin = 0;
-  earnedScore = 0;
+  levelUpFlag_ = PlayerEconomy::applyGameResult(*this);
   save(std::move(completion), std::move(onError));
 }
 

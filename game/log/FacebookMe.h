@@ -2,6 +2,8 @@
 // The signed-in player's record: identity, experience, coins and rubies (item logs), hearts with
 // their refill, owned characters, the four player properties, scores, the inbox of received
 // hearts and the friends ranking. Stored whole as one object of the backend class "FacebookMe".
+// The rules of the economy (hearts, upgrades, chosen items, game results) are PlayerEconomy's;
+// the record's operations apply them, then save the record.
 //
 // Held by shared pointer (the save queue keeps records by identity while they are in flight).
 #include <functional>

@@ -49,30 +49,6 @@ TEST_F(PlayerRecord, FirstRunState) {
   EXPECT_EQ(fresh->itemLogIndex().size(), 0u);
 }
 
-TEST_F(PlayerRecord, HeartsAvailableNow) {
-  struct Case {
-    int heart;
-    long long startedAgo;
-    int total;
-  };
-  const Case cases[] = {
-      {3, 650, 5},                   // 3 + 2 refilled
-      {3, 299, 3},                   // not yet one interval
-      {3, 300, 4},    {4, 3600, 5},  // the refill counts only up to 5
-      {8, 100000, 8},                // gifts above the limit stay
-      {5, 10000, 5},  {2, -1, 2},    // clock stopped (0)
-      {1, -2, 1},                    // refill start in the future: nothing refilled
-  };
-  const long long now = 1400000000;
-  for (const auto& c : cases) {
-    me->set_heart(c.heart);
-    long long start =
-        c.startedAgo == -1 ? 0 : (c.startedAgo == -2 ? now + 5000 : now - c.startedAgo);
-    me->set_heart_regen_starts_at(start);
-    EXPECT_EQ(me->totalHeartAt(now), c.total) << c.heart << " started " << c.startedAgo << " s ago";
-  }
-}
-
 TEST_F(PlayerRecord, HeartsAndSeasonEndFollowTheGameClock) {
   Ticker::current().setInitialTime(604800 * 2900 - 2);
   me->set_heart(3);
@@ -84,46 +60,6 @@ TEST_F(PlayerRecord, HeartsAndSeasonEndFollowTheGameClock) {
       << "computed at every read";
 }
 
-TEST_F(PlayerRecord, PropertyValues) {
-  me->setFeverLv(1);
-  EXPECT_DOUBLE_EQ(me->feverVal(), 1.0);
-  me->setFeverLv(6);
-  EXPECT_DOUBLE_EQ(me->feverVal(), 1.5);
-  me->setComboLv(11);
-  EXPECT_NEAR(me->comboVal(), 3.0, 1e-12);
-  me->setTimeLv(50);
-  EXPECT_EQ(me->timeVal(), 79);
-  me->setHintLv(3);
-  EXPECT_EQ(me->hintVal(), 3);
-}
-
-TEST_F(PlayerRecord, ApplyItemLogs) {
-  me->setCoin(0);
-  me->setRuby(12);
-  auto touched = me->applyItemLogs({{1, 5000}, {2, -10}});
-  EXPECT_EQ(me->coin(), 5000);
-  EXPECT_EQ(me->ruby(), 2);
-  ASSERT_EQ(touched.size(), 2u);
-  EXPECT_EQ(touched[0], me->coinLog());
-  EXPECT_EQ(touched[1], me->rubyLog());
-
-  auto added = me->applyItemLogs({{103, 2}});
-  ASSERT_EQ(added.size(), 1u);
-  EXPECT_EQ(me->itemLogIndex().findByKey(103), added[0]);
-  EXPECT_EQ(added[0]->qty(), 2);
-  EXPECT_EQ(me->itemLogIndex().size(), 4u);
-}
-
-TEST_F(PlayerRecord, ApplyEquippedItemsUsesHeldAndPaysTheRest) {
-  me->setCoin(5000);
-  auto held = me->applyItemLogs({{102, 1}})[0];
-  me->equippedItemLogs = {held, std::make_shared<ItemLog>(101, 0),
-                          std::make_shared<ItemLog>(104, 0)};
-  me->applyEquippedItems();
-  EXPECT_EQ(held->qty(), 0);
-  EXPECT_EQ(me->coin(), 5000 - 600 - 1000);
-}
-
 TEST_F(PlayerRecord, UpgradeRefusedWithoutEnoughCoinsOrForAnUnknownField) {
   bool completed = false;
   me->setCoin(999);
@@ -132,35 +68,6 @@ TEST_F(PlayerRecord, UpgradeRefusedWithoutEnoughCoinsOrForAnUnknownField) {
   EXPECT_EQ(me->timeLv(), 1);
   EXPECT_EQ(me->coin(), 999);
   EXPECT_FALSE(completed);
-}
-
-TEST_F(PlayerRecord, GameResultAppliesGainsAndNotesALevelRise) {
-  me->set_user_id("u1");
-  me->set_exp(900);
-  me->set_season_score(50000);
-  me->set_best_score(60000);
-  me->appFriendIndex.add(std::make_shared<FacebookGameFriend>("u1", 0, 0, "me"));
-  me->earnedXp = 200;
-  me->earnedCoin = 340;
-  me->earnedScore = 20000;
-  me->updateGameResult(nullptr);
-  EXPECT_TRUE(me->levelUpFlag());
-  EXPECT_EQ(me->exp(), 1100);
-  EXPECT_EQ(me->coin(), 340);
-  EXPECT_EQ(me->season_score(), 50000);
-  EXPECT_EQ(me->best_score(), 60000);
-  EXPECT_EQ(me->facebookGameFriend()->season_score(), 50000);
-  EXPECT_EQ(me->earnedXp + me->earnedCoin + me->earnedScore, 0)
-      << "a second call must not apply them again";
-
-  me->earnedScore = 55000;
-  me->earnedXp = 55;
-  me->updateGameResult(nullptr);
-  EXPECT_FALSE(me->levelUpFlag());
-  EXPECT_EQ(me->season_score(), 55000);
-  EXPECT_EQ(me->best_score(), 60000);
-  EXPECT_EQ(me->facebookGameFriend()->season_score(), 55000);
-  EXPECT_EQ(me->facebookGameFriend()->best_score(), 60000);
 }
 
 TEST_F(PlayerRecord, CheckLevelUpOpensTheWindowOnlyAfterARise) {

@@ -1,0 +1,113 @@
+#include "game/log/PlayerEconomy.h"
+
+#include <algorithm>
+
+#include "game/conf/GameConfig.h"
+#include "game/data/GameInfo.h"
+#include "game/data/Item.h"
+#include "game/data/ItemQty.h"
+#include "game/log/FacebookMe.h"
+
+namespace pairora {
+
+PlayerEconomy::HeartRefill PlayerEconomy::HeartRefill::current() {
+  if (const GameInfo* info = GameInfo::current())
+    return {info->rechargeable_heart(), info->heart_regen_interval()};
+  return {GameInfo::RECHARGEABLE_HEART, GameInfo::HEART_REGEN_INTERVAL};
+}
+
+int PlayerEconomy::totalHeart(int heart, long long regenStartsAt, long long now,
+                              HeartRefill refill) {
+  if (regenStartsAt == 0 || heart >= refill.limit || refill.interval <= 0) return heart;
+  const long long refilled = std::max(0LL, (now - regenStartsAt) / refill.interval);
+  return static_cast<int>(std::min<long long>(heart + refilled, refill.limit));
+}
+
+bool PlayerEconomy::spendHeart(FacebookMe& me, long long now, HeartRefill refill) {
+  const int total = totalHeart(me.heart(), me.heart_regen_starts_at(), now, refill);
+  if (total <= 0) return false;
+  if (me.heart() > refill.limit) {
+    me.set_heart(me.heart() - 1);
+    me.set_heart_regen_starts_at(0);
+    return true;
+  }
+  me.set_heart(total - 1);
+  long long startsAt = me.heart_regen_starts_at();
+  if (startsAt > 0 && refill.interval > 0 && now - startsAt >= refill.interval)
+    startsAt += (now - startsAt) / refill.interval * refill.interval;
+  if (me.heart() == refill.limit - 1) startsAt = now;
+  me.set_heart_regen_starts_at(startsAt);
+  return true;
+}
+
+int PlayerEconomy::timeVal(int timeLv) {
+  return GameConfig::DEFAULT_TIME + GameConfig::ADDED_TIME * (timeLv - 1);
+}
+int PlayerEconomy::hintVal(int hintLv) {
+  return GameConfig::DEFAULT_HINT + GameConfig::ADDED_HINT * (hintLv - 1);
+}
+double PlayerEconomy::feverVal(int feverLv) {
+  return (GameConfig::DEFAULT_FEVER + GameConfig::ADDED_FEVER * (feverLv - 1)) * 0.1;
+}
+double PlayerEconomy::comboVal(int comboLv) {
+  return GameConfig::DEFAULT_COMBO + GameConfig::ADDED_COMBO * (comboLv - 1);
+}
+
+std::vector<ItemLogPtr> PlayerEconomy::applyItemLogs(FacebookMe& me,
+                                                     const std::vector<ItemQty>& pairs) {
+  std::vector<ItemLogPtr> touched;
+  for (const ItemQty& p : pairs) {
+    ItemLogPtr log = me.itemLogIndex().findByKey(p.key());
+    if (log) {
+      log->setQty(log->qty() + p.qty);
+    } else {
+      log = std::make_shared<ItemLog>(p.itemID, p.qty);
+      me.itemLogIndex().add(log);
+    }
+    touched.push_back(log);
+  }
+  return touched;
+}
+
+void PlayerEconomy::applyEquippedItems(FacebookMe& me) {
+  int sum = 0;
+  for (const auto& log : me.equippedItemLogs) {
+    if (!log) continue;
+    if (log->qty() > 0) {
+      log->setQty(log->qty() - 1);
+    } else if (const Item* item = log->item()) {
+      sum += item->price();
+    }
+  }
+  me.setCoin(me.coin() - sum);
+}
+
+bool PlayerEconomy::buyUpgrade(FacebookMe& me, const std::string& levelName, int price) {
+  int* level = me.propertyLevel(levelName);
+  if (!level || me.coin() < price) return false;
+  ++*level;
+  me.setCoin(me.coin() - price);
+  return true;
+}
+
+bool PlayerEconomy::applyGameResult(FacebookMe& me) {
+  const int before = me.lv();
+  me.set_exp(me.exp() + me.earnedXp);
+  const bool levelRose = me.lv() > before;
+  me.setCoin(static_cast<int>(me.coin() + me.earnedCoin));
+  const long long score = me.earnedScore;
+  if (score > me.best_score()) me.set_best_score(score);
+  if (score > me.season_score()) me.set_season_score(score);
+  if (auto row = me.facebookGameFriend()) {
+    row->set_best_score(me.best_score());
+    row->set_season_score(me.season_score());
+  }
+  // The gains are in the record now; clearing them here keeps a second call (after a failed
+  // save) from applying them twice.
+  me.earnedXp = 0;
+  me.earnedCoin = 0;
+  me.earnedScore = 0;
+  return levelRose;
+}
+
+}  // namespace pairora

@@ -1,0 +1,55 @@
+#pragma once
+// The rules of the player's economy, apart from the record that holds its state and from its
+// saving: hearts and their refill, the four player properties and their upgrade, the items
+// chosen for a game, and the gains of a finished game. Nothing here saves, reads a clock or opens
+// a screen: the record (FacebookMe) applies these rules and then saves itself.
+#include <string>
+#include <vector>
+
+#include "game/log/ItemLog.h"
+
+namespace pairora {
+
+class FacebookMe;
+struct ItemQty;
+
+struct PlayerEconomy {
+  // The game settings of the heart refill.
+  struct HeartRefill {
+    int limit;     // hearts up to which the count refills by itself
+    int interval;  // seconds for one heart to refill
+    // The settings of GameInfo, or their fixed values before GameInfo is made.
+    static HeartRefill current();
+  };
+
+  // Hearts that can be spent at now: heart plus one per whole interval since regenStartsAt, up
+  // to the limit. A stopped refill clock (0) or a count at or above the limit refills nothing,
+  // and so does a clock behind the refill start (it never takes hearts away).
+  static int totalHeart(int heart, long long regenStartsAt, long long now, HeartRefill refill);
+  // Spends one heart at now, when there is one to spend: above the limit the count drops by one
+  // and the refill clock stops; otherwise the refilled hearts are folded into the count, the
+  // clock keeps only the part of an interval already run, and a count one below the limit
+  // starts a fresh interval now. Returns false, changing nothing, without a heart.
+  static bool spendHeart(FacebookMe& me, long long now, HeartRefill refill);
+
+  // What the four properties give at a level: seconds of play, hints per game, seconds of
+  // fever, and seconds within which the next match keeps a combo.
+  static int timeVal(int timeLv);
+  static int hintVal(int hintLv);
+  static double feverVal(int feverLv);
+  static double comboVal(int comboLv);
+
+  // Adds each pair's quantity to the player's log of its item (a new log for an item not held);
+  // returns the logs touched, in the order of the pairs.
+  static std::vector<ItemLogPtr> applyItemLogs(FacebookMe& me, const std::vector<ItemQty>& pairs);
+  // Uses up one of each chosen item held and charges the coin price of each chosen item not held.
+  static void applyEquippedItems(FacebookMe& me);
+  // When the player has at least price coins and levelName names a property ("timeLv", "hintLv",
+  // "feverLv", "comboLv"): raises that level by 1 and pays. Returns whether it did.
+  static bool buyUpgrade(FacebookMe& me, const std::string& levelName, int price);
+  // Applies the pending gains: experience, coins, and the best and season scores, which are also
+  // copied into the player's own ranking row; the gains are then 0. Returns whether the level rose.
+  static bool applyGameResult(FacebookMe& me);
+};
+
+}  // namespace pairora
