@@ -16,6 +16,13 @@ eng::LocalStore& store() { return eng::LocalStore::named(GameConfig::GAME_KEY); 
 
 FacebookGameFriend::FacebookGameFriend(std::string user_id, int rank, long long best_score,
                                        std::string nickname, bool message_blocked,
+                                       long long last_message_time, long long season_score,
+                                       long long last_season_score, long long exp)
+    : FacebookGameFriend(std::move(user_id), rank, best_score, std::move(nickname), message_blocked,
+                         last_message_time, season_score, last_season_score, exp, nullptr) {}
+
+FacebookGameFriend::FacebookGameFriend(std::string user_id, int rank, long long best_score,
+                                       std::string nickname, bool message_blocked,
                                        long long /*last_message_time*/, long long season_score,
                                        long long last_season_score, long long exp,
                                        nlohmann::json public_data, bool supported_device)
@@ -24,8 +31,9 @@ FacebookGameFriend::FacebookGameFriend(std::string user_id, int rank, long long 
       rank_(rank),
       best_score_(best_score),
       season_score_(season_score),
-      last_season_score_(last_season_score),
-      public_data_(std::move(public_data)) {}
+      last_season_score_(last_season_score) {
+  set_public_data(std::move(public_data));
+}
 
 std::shared_ptr<FacebookGameFriend> FacebookGameFriend::create(const nlohmann::json& record) {
   auto f = std::make_shared<FacebookGameFriend>(
@@ -38,9 +46,18 @@ std::shared_ptr<FacebookGameFriend> FacebookGameFriend::create(const nlohmann::j
   return f;
 }
 
+const nlohmann::json& FacebookGameFriend::public_data() const {
+  static const nlohmann::json none;
+  return public_data_ ? *public_data_ : none;
+}
+
+void FacebookGameFriend::set_public_data(nlohmann::json v) {
+  public_data_ = v.is_null() ? nullptr : std::make_shared<const nlohmann::json>(std::move(v));
+}
+
 int FacebookGameFriend::characterID() const {
-  if (!public_data_.is_object()) return 1;
-  return obj::readInt(public_data_, "characterID", 1);
+  if (!public_data().is_object()) return 1;
+  return obj::readInt(public_data(), "characterID", 1);
 }
 
 long long FacebookGameFriend::last_message_sent_at() const {

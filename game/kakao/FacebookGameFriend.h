@@ -1,5 +1,7 @@
 #pragma once
 // One row of the friends ranking.
+#include <memory>
+
 #include "game/kakao/FacebookFriend.h"
 
 namespace pairora {
@@ -8,8 +10,13 @@ class FacebookGameFriend : public FacebookFriend {
  public:
   FacebookGameFriend(std::string user_id, int rank, long long best_score, std::string nickname,
                      bool message_blocked = false, long long last_message_time = 0,
-                     long long season_score = 0, long long last_season_score = 0, long long exp = 0,
-                     nlohmann::json public_data = nullptr, bool supported_device = true);
+                     long long season_score = 0, long long last_season_score = 0,
+                     long long exp = 0);
+  // The same with the public data, and whether the friend's device can receive an invitation.
+  FacebookGameFriend(std::string user_id, int rank, long long best_score, std::string nickname,
+                     bool message_blocked, long long last_message_time, long long season_score,
+                     long long last_season_score, long long exp, nlohmann::json public_data,
+                     bool supported_device = true);
 
   // From an object with the members of the same names ("objectId" or "id" for the id).
   static std::shared_ptr<FacebookGameFriend> create(const nlohmann::json& record);
@@ -26,8 +33,9 @@ class FacebookGameFriend : public FacebookFriend {
   void set_season_score(long long v) { season_score_ = v; }
   long long last_season_score() const { return last_season_score_; }
   void set_last_season_score(long long v) { last_season_score_ = v; }
-  const nlohmann::json& public_data() const { return public_data_; }
-  void set_public_data(nlohmann::json v) { public_data_ = std::move(v); }
+  // Null (none) when the friend has no public data.
+  const nlohmann::json& public_data() const;
+  void set_public_data(nlohmann::json v);
 
   // "characterID" of the public data, 1 without public data.
   int characterID() const;
@@ -45,7 +53,8 @@ class FacebookGameFriend : public FacebookFriend {
   long long best_score_ = 0;
   long long season_score_ = 0;
   long long last_season_score_ = 0;
-  nlohmann::json public_data_;
+  // Shared once made, so the row copies cheaply and this header needs no JSON reader.
+  std::shared_ptr<const nlohmann::json> public_data_;
 };
 
 using FacebookGameFriendPtr = std::shared_ptr<FacebookGameFriend>;

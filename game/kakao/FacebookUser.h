@@ -1,7 +1,7 @@
 #pragma once
 // A user's identity on the social network.
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace pairora {

@@ -70,26 +70,26 @@ void FacebookMe::init(const nlohmann::json& record) {
   heart_regen_starts_at_ = obj::readLong(record, "heart_regen_starts_at", heart_regen_starts_at_);
   best_score_ = obj::readLong(record, "best_score", best_score_);
   season_score_ = obj::readLong(record, "season_score", season_score_);
-  if (record.contains("private_data")) private_data_ = record["private_data"];
-  if (record.contains("public_data")) public_data_ = record["public_data"];
+  if (record.contains("private_data")) set_private_data(record["private_data"]);
+  if (record.contains("public_data")) set_public_data(record["public_data"]);
   if (record.contains("messages") && record["messages"].is_array()) {
     messages = textsOf(record["messages"]);
     storedMessages_ = messages;
   }
 
-  characterID_ = obj::readInt(public_data_, "characterID", characterID_);
-  if (obj::has(private_data_, "itemLogs")) {
-    auto logs = listOf(private_data_, "itemLogs");
+  characterID_ = obj::readInt(public_data(), "characterID", characterID_);
+  if (obj::has(private_data(), "itemLogs")) {
+    auto logs = listOf(private_data(), "itemLogs");
     itemLogIndex_.reset(logs);
   }
-  if (obj::has(private_data_, "characterLogs")) {
-    auto logs = listOf(private_data_, "characterLogs");
+  if (obj::has(private_data(), "characterLogs")) {
+    auto logs = listOf(private_data(), "characterLogs");
     characterLogIndex_.reset(logs);
   }
-  timeLv_ = obj::readInt(private_data_, "timeLv", timeLv_);
-  feverLv_ = obj::readInt(private_data_, "feverLv", feverLv_);
-  comboLv_ = obj::readInt(private_data_, "comboLv", comboLv_);
-  hintLv_ = obj::readInt(private_data_, "hintLv", hintLv_);
+  timeLv_ = obj::readInt(private_data(), "timeLv", timeLv_);
+  feverLv_ = obj::readInt(private_data(), "feverLv", feverLv_);
+  comboLv_ = obj::readInt(private_data(), "comboLv", comboLv_);
+  hintLv_ = obj::readInt(private_data(), "hintLv", hintLv_);
 }
 
 nlohmann::json FacebookMe::toPrivateObj() const {

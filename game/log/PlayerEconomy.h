@@ -3,14 +3,14 @@
 // saving: hearts and their refill, the four player properties and their upgrade, the items
 // chosen for a game, and the gains of a finished game. Nothing here saves, reads a clock or opens
 // a screen: the record (FacebookMe) applies these rules and then saves itself.
+#include <memory>
 #include <string>
 #include <vector>
-
-#include "game/log/ItemLog.h"
 
 namespace pairora {
 
 class FacebookMe;
+class ItemLog;
 struct ItemQty;
 
 struct PlayerEconomy {
@@ -41,7 +41,8 @@ struct PlayerEconomy {
 
   // Adds each pair's quantity to the player's log of its item (a new log for an item not held);
   // returns the logs touched, in the order of the pairs.
-  static std::vector<ItemLogPtr> applyItemLogs(FacebookMe& me, const std::vector<ItemQty>& pairs);
+  static std::vector<std::shared_ptr<ItemLog>> applyItemLogs(FacebookMe& me,
+                                                             const std::vector<ItemQty>& pairs);
   // Uses up one of each chosen item held and charges the coin price of each chosen item not held.
   static void applyEquippedItems(FacebookMe& me);
   // When the player has at least price coins and levelName names a property ("timeLv", "hintLv",

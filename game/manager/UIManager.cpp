@@ -4,6 +4,7 @@
 #include "engine/core/Trace.h"
 #include "game/conf/GameConfig.h"
 #include "game/core/helper/ApplicationHelper.h"
+#include "game/data/Sale.h"
 #include "game/log/PlayerHooks.h"
 #include "game/manager/media/GameAssetManager.h"
 #include "game/manager/media/SoundManager.h"

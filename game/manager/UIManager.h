@@ -10,7 +10,6 @@
 #include "engine/display/Sprite.h"
 #include "engine/display/TouchEvent.h"
 #include "engine/time/Timer.h"
-#include "game/data/Sale.h"
 #include "game/toolkit/Container.h"
 #include "game/toolkit/IPageManagable.h"
 #include "game/toolkit/LoaderPanel.h"
@@ -19,6 +18,7 @@
 
 namespace pairora {
 
+class Sale;
 class TitlePage;
 class ReadyPage;
 class GamePage;

@@ -8,6 +8,7 @@
 #include "engine/display/Quad.h"
 #include "engine/display/Stage.h"
 #include "engine/time/Timer.h"
+#include "game/data/Sale.h"
 #include "game/manager/GameManager.h"
 #include "game/manager/UIManager.h"
 #include "game/parse/ParseManager.h"

@@ -6,6 +6,7 @@ target_sources(${PAIRORA_TARGET} PRIVATE
   ${PAIRORA_LIST_DIR}/ErrorWindow.cpp
   ${PAIRORA_LIST_DIR}/ConfirmWindow.cpp
   ${PAIRORA_LIST_DIR}/ProgressWindow.cpp
+  ${PAIRORA_LIST_DIR}/ShopWindow.cpp
   ${PAIRORA_LIST_DIR}/PauseWindow.cpp
   ${PAIRORA_LIST_DIR}/PanelHeader.cpp
   ${PAIRORA_LIST_DIR}/ToggleButton.cpp
