@@ -40,6 +40,12 @@ std::filesystem::path makePackage() {
   stbi_write_png((dir / "buttons.png").string().c_str(), 200, 80, 4, face.data(), 200 * 4);
   std::ofstream(dir / "buttons.xml")
       << R"(<TextureAtlas imagePath="buttons.png"><SubTexture name="buyBtn_new.png" x="0" y="0" width="200" height="80"/></TextureAtlas>)";
+  // An item atlas holding a red 40 x 40 coin icon.
+  std::vector<unsigned char> coin;
+  for (int i = 0; i < 40 * 40; ++i) coin.insert(coin.end(), {0xFF, 0x00, 0x00, 0xFF});
+  stbi_write_png((dir / "icons.png").string().c_str(), 40, 40, 4, coin.data(), 40 * 4);
+  std::ofstream(dir / "icons.xml")
+      << R"(<TextureAtlas imagePath="icons.png"><SubTexture name="coinItem" x="0" y="0" width="40" height="40"/></TextureAtlas>)";
   return dir.parent_path();
 }
 
@@ -180,6 +186,20 @@ TEST_F(PageTest, CostButtonsAreDrawnOnTheirFace) {
     EXPECT_EQ(texture->pixels().at(190, 70), 0x2040C0FFu);  // the face, away from icon and amount
     texture->dispose();
   }
+
+  // The cost's item icon comes from the item atlas handed in, centred at (42, 38) at 0.4 size.
+  AssetHelper items;
+  items.loadAssets([] {}, {"icons.png"});
+  pumpFrames(3);
+  const ItemQty coins{1, -10000};
+  auto plain = DisplayObjectHelper::makeCostBtnTexture(buttons, "buyBtn_new.png", coins);
+  auto withIcon = DisplayObjectHelper::makeCostBtnTexture(buttons, "buyBtn_new.png", coins, &items);
+  ASSERT_NE(withIcon, nullptr);
+  EXPECT_EQ(plain->pixels().at(42, 38), 0x2040C0FFu) << "no icon without the item atlas";
+  EXPECT_EQ(withIcon->pixels().at(42, 38), 0xFF0000FFu);
+  EXPECT_EQ(withIcon->pixels().at(20, 38), 0x2040C0FFu) << "8 units left of the centre is outside";
+  for (const auto& t : {plain, withIcon}) t->dispose();
+  items.dispose();
   buttons.dispose();
 }
 
