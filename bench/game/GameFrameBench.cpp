@@ -165,11 +165,11 @@ int main(int argc, char** argv) {
   eng::Random::app().seed(7);
   pairora::Viewport::set(app.stage()->stageWidth(), app.stage()->stageHeight());
   // What Main does every frame: the card faces and the skeletons.
-  app.stage()->addEventListener(eng::Event::ENTER_FRAME, [](eng::Event& e) {
-    const double dt = static_cast<eng::EnterFrameEvent&>(e).passedTime();
-    GameManager::current().animationClock().advanceTime(dt);
-    eng::skeleton::clock().advanceTime(dt);
-  });
+  const eng::Connection clocks = app.stage()->connect<eng::EnterFrameEvent>(
+      eng::Event::ENTER_FRAME, [](eng::EnterFrameEvent& e) {
+        GameManager::current().animationClock().advanceTime(e.passedTime());
+        eng::skeleton::clock().advanceTime(e.passedTime());
+      });
   bool fonts = false, shared = false;
   GameAssetManager::current().loadFonts([&fonts] { fonts = true; });
   GameAssetManager::current().loadBG_2();

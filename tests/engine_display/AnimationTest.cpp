@@ -29,10 +29,11 @@ std::vector<int> run(Juggler& juggler, MovieClip& clip, double dt, int steps) {
 }  // namespace
 
 TEST(MovieClip, LoopsAndReportsEachPass) {
+  Connections listeners;
   Juggler juggler;
   auto clip = std::make_shared<MovieClip>(frames(3), 6);  // 1/6 s per frame, 0.5 s a pass
   int completes = 0;
-  clip->addEventListener(Event::COMPLETE, [&](Event&) { ++completes; });
+  listeners += clip->connect(Event::COMPLETE, [&](Event&) { ++completes; });
   juggler.add(clip);
   juggler.add(clip);  // once only
   EXPECT_EQ(juggler.size(), 1u);
@@ -44,11 +45,12 @@ TEST(MovieClip, LoopsAndReportsEachPass) {
 }
 
 TEST(MovieClip, WithoutLoopRestsOnTheLastFrameUntilPlayedAgain) {
+  Connections listeners;
   Juggler juggler;
   auto clip = std::make_shared<MovieClip>(frames(3), 6);
   clip->setLoop(false);
   int completes = 0;
-  clip->addEventListener(Event::COMPLETE, [&](Event&) { ++completes; });
+  listeners += clip->connect(Event::COMPLETE, [&](Event&) { ++completes; });
   juggler.add(clip);
   EXPECT_EQ(run(juggler, *clip, 0.2, 4), (std::vector<int>{1, 2, 2, 2}));
   EXPECT_EQ(completes, 1);
@@ -62,9 +64,10 @@ TEST(MovieClip, WithoutLoopRestsOnTheLastFrameUntilPlayedAgain) {
 
 // The card face: play once from the first frame, then stop back on it, every wink.
 TEST(MovieClip, CompleteListenerThatStopsRewindsToTheFirstFrame) {
+  Connections listeners;
   Juggler juggler;
   auto clip = std::make_shared<MovieClip>(frames(4), 6);
-  clip->addEventListener(Event::COMPLETE, [&](Event&) { clip->stop(); });
+  listeners += clip->connect(Event::COMPLETE, [&](Event&) { clip->stop(); });
   clip->stop();
   juggler.add(clip);
   for (int wink = 0; wink < 2; ++wink) {

@@ -100,20 +100,21 @@ TEST(DisplayTree, StageNotificationsReachTheWholeSubtreeParentFirst) {
 // A panel that builds its content when it enters the stage and disposes it when it leaves,
 // as the game's panels do: listeners reshape the tree while the notifications run.
 TEST(DisplayTree, PanelsRebuildingOnStageChangesGetEachNotificationOnce) {
+  Connections listeners;
   auto stage = std::make_shared<Stage>(100, 100);
   auto panel = std::make_shared<Sprite>();
   int built = 0, childAdded = 0, childRemoved = 0;
   std::weak_ptr<DisplayObject> firstChild;
-  panel->addEventListener(Event::ADDED_TO_STAGE, [&](Event&) {
+  listeners += panel->connect(Event::ADDED_TO_STAGE, [&](Event&) {
     ++built;
     auto child = quad(0, 0, 1, 1, "c");
-    child->addEventListener(Event::ADDED_TO_STAGE, [&](Event&) { ++childAdded; });
-    child->addEventListener(Event::REMOVED_FROM_STAGE, [&](Event&) { ++childRemoved; });
+    listeners += child->connect(Event::ADDED_TO_STAGE, [&](Event&) { ++childAdded; });
+    listeners += child->connect(Event::REMOVED_FROM_STAGE, [&](Event&) { ++childRemoved; });
     if (built == 1) firstChild = child;
     panel->addChild(child);
   });
-  panel->addEventListener(Event::REMOVED_FROM_STAGE,
-                          [&](Event&) { panel->removeChildren(0, -1, true); });
+  listeners += panel->connect(Event::REMOVED_FROM_STAGE,
+                              [&](Event&) { panel->removeChildren(0, -1, true); });
 
   stage->addChild(panel);
   stage->removeChild(panel);
@@ -127,12 +128,13 @@ TEST(DisplayTree, PanelsRebuildingOnStageChangesGetEachNotificationOnce) {
 }
 
 TEST(DisplayTree, RemovedObjectsStayUsableAndDisposeReleases) {
+  Connections listeners;
   auto stage = std::make_shared<Stage>(100, 100);
   auto window = std::make_shared<Sprite>();
   auto content = quad(0, 0, 10, 10, "content");
   window->addChild(content);
   int touches = 0;
-  content->addEventListener(Event::TOUCH, [&](Event&) { ++touches; });
+  listeners += content->connect(Event::TOUCH, [&](Event&) { ++touches; });
   for (int round = 0; round < 3; ++round) {
     stage->addChild(window);
     stage->processTouch(1, TouchPhase::Began, 5, 5);
@@ -154,6 +156,7 @@ TEST(DisplayTree, RemovedObjectsStayUsableAndDisposeReleases) {
 }
 
 TEST(DisplayTree, ListenerMayRemoveItsObjectDuringDispatch) {
+  Connections listeners;
   auto stage = std::make_shared<Stage>(100, 100);
   auto holder = std::make_shared<Sprite>();
   stage->addChild(holder);
@@ -162,7 +165,7 @@ TEST(DisplayTree, ListenerMayRemoveItsObjectDuringDispatch) {
   {
     auto q = quad(0, 0, 10, 10, "q");
     weak = q;
-    q->addEventListener(Event::TOUCH, [&calls, holder](Event& e) {
+    listeners += q->connect(Event::TOUCH, [&calls, holder](Event& e) {
       ++calls;
       holder->removeChildren(0, -1, true);  // drops the last owner of the target
       (void)e;

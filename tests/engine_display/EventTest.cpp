@@ -8,6 +8,7 @@ using eng::test::quad;
 namespace {
 
 struct Chain {
+  Connections listeners;
   std::shared_ptr<Sprite> top = std::make_shared<Sprite>();
   std::shared_ptr<Sprite> mid = std::make_shared<Sprite>();
   std::shared_ptr<Quad> leaf = quad(0, 0, 1, 1, "leaf");
@@ -19,7 +20,7 @@ struct Chain {
     top->addChild(mid);
   }
   void record(DisplayObject& o, const std::string& tag, std::function<void(Event&)> extra = {}) {
-    o.addEventListener("ping", [this, tag, extra](Event& e) {
+    listeners += o.connect("ping", [this, tag, extra](Event& e) {
       seen.push_back(tag + "<" + dynamic_cast<DisplayObject*>(e.target())->name());
       if (extra) extra(e);
     });
@@ -57,15 +58,16 @@ TEST(Events, BubblingRunsUpTheChainAndStopsWhereAsked) {
 }
 
 TEST(Events, ListenersChangedDuringDispatchTakeEffectSafely) {
+  Connections listeners;
   auto q = quad(0, 0, 1, 1, "q");
   std::vector<int> calls;
-  EventDispatcher::ListenerId second = 0;
-  q->addEventListener("ping", [&](Event&) {
+  Connection second;
+  listeners += q->connect("ping", [&](Event&) {
     calls.push_back(1);
-    q->removeEventListener("ping", second);  // not called any more in this dispatch
-    q->addEventListener("ping", [&](Event&) { calls.push_back(3); });  // from the next one on
+    second.reset();  // not called any more in this dispatch
+    listeners += q->connect("ping", [&](Event&) { calls.push_back(3); });  // from the next one on
   });
-  second = q->addEventListener("ping", [&](Event&) { calls.push_back(2); });
+  second = q->connect("ping", [&](Event&) { calls.push_back(2); });
   q->dispatchEventWith("ping");
   EXPECT_EQ(calls, (std::vector<int>{1}));
   calls.clear();
@@ -75,11 +77,11 @@ TEST(Events, ListenersChangedDuringDispatchTakeEffectSafely) {
   // A listener removing every listener, itself included, while running.
   auto r = quad(0, 0, 1, 1, "r");
   int ran = 0;
-  r->addEventListener("ping", [&](Event&) {
+  listeners += r->connect("ping", [&](Event&) {
     ++ran;
     r->removeEventListeners();
   });
-  r->addEventListener("ping", [&](Event&) { ++ran; });
+  listeners += r->connect("ping", [&](Event&) { ++ran; });
   r->dispatchEventWith("ping");
   r->dispatchEventWith("ping");
   EXPECT_EQ(ran, 1);
@@ -88,17 +90,18 @@ TEST(Events, ListenersChangedDuringDispatchTakeEffectSafely) {
 }
 
 TEST(Events, EnterFrameReachesListenersOnStageOnly) {
+  Connections listeners;
   auto stage = std::make_shared<Stage>(10, 10);
   auto on = quad(0, 0, 1, 1, "on");
   auto off = quad(0, 0, 1, 1, "off");
   stage->addChild(on);
   double passed = 0;
   int offCalls = 0;
-  on->addEventListener(Event::ENTER_FRAME, [&](Event& e) {
+  listeners += on->connect(Event::ENTER_FRAME, [&](Event& e) {
     passed += static_cast<EnterFrameEvent&>(e).passedTime();
     on->removeFromParent();  // leaving during the frame is fine
   });
-  off->addEventListener(Event::ENTER_FRAME, [&](Event&) { ++offCalls; });
+  listeners += off->connect(Event::ENTER_FRAME, [&](Event&) { ++offCalls; });
   stage->advanceTime(0.25);
   stage->advanceTime(0.25);
   EXPECT_DOUBLE_EQ(passed, 0.25);

@@ -29,9 +29,11 @@ inline std::shared_ptr<Quad> quad(float x, float y, float w, float h,
 
 // Records "name:type" of events in order.
 struct EventLog {
+  Connections listeners;
   std::vector<std::string> lines;
   void watch(DisplayObject& o, const std::string& type) {
-    o.addEventListener(type, [this, &o, type](Event&) { lines.push_back(o.name() + ":" + type); });
+    listeners +=
+        o.connect(type, [this, &o, type](Event&) { lines.push_back(o.name() + ":" + type); });
   }
 };
 

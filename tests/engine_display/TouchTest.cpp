@@ -12,10 +12,11 @@ using eng::test::solidTexture;
 namespace {
 
 struct Scene {
+  Connections listeners;
   std::shared_ptr<Stage> stage = std::make_shared<Stage>(400, 300);
   std::vector<std::string> hits;  // "listener:phase@target"
   void watch(DisplayObject& o) {
-    o.addEventListener(Event::TOUCH, [this, &o](Event& e) {
+    listeners += o.connect(Event::TOUCH, [this, &o](Event& e) {
       auto& te = static_cast<TouchEvent&>(e);
       const Touch* t = te.getTouch(&o);
       ASSERT_NE(t, nullptr);
@@ -75,12 +76,13 @@ TEST(Touch, GoesToTheTopmostTouchableObjectAndStaysWithIt) {
 }
 
 TEST(Touch, CarriesPositionsMovementAndOnlyOneTouchAtATime) {
+  Connections listeners;
   Scene s;
   auto box = quad(100, 100, 100, 100, "box");
   box->setScale(2);  // local units are half the pixels
   s.stage->addChild(box);
   std::vector<Point> movements, locations;
-  box->addEventListener(Event::TOUCH, [&](Event& e) {
+  listeners += box->connect(Event::TOUCH, [&](Event& e) {
     auto& te = static_cast<TouchEvent&>(e);
     ASSERT_EQ(te.touches().size(), 1u);
     const Touch* t = te.getTouch(box.get(), TouchPhase::Moved);
@@ -125,8 +127,8 @@ struct ButtonScene : Scene {
     button->setScaleWhenDown(1.04f);
     panel->addChild(button);
     stage->addChild(panel);
-    button->addEventListener(Event::TRIGGERED, [this](Event&) { ++triggered; });
-    panel->addEventListener(Event::TRIGGERED, [this](Event&) { ++bubbledToPanel; });
+    listeners += button->connect(Event::TRIGGERED, [this](Event&) { ++triggered; });
+    listeners += panel->connect(Event::TRIGGERED, [this](Event&) { ++bubbledToPanel; });
   }
   void drag(std::initializer_list<Point> path) {
     auto it = path.begin();
@@ -195,13 +197,14 @@ TEST(ButtonTouch, PressedLookFollowsTheTouchAndGrowsAroundTheCentre) {
 }
 
 TEST(Keys, StageListenersSeeKeysAndMayConsumeThem) {
+  Connections listeners;
   Scene s;
   auto child = quad(0, 0, 10, 10, "child");
   s.stage->addChild(child);
   int childSaw = 0;
-  child->addEventListener(Event::KEY_DOWN, [&](Event&) { ++childSaw; });
+  listeners += child->connect(Event::KEY_DOWN, [&](Event&) { ++childSaw; });
   std::vector<std::uint32_t> codes;
-  s.stage->addEventListener(Event::KEY_DOWN, [&](Event& e) {
+  listeners += s.stage->connect(Event::KEY_DOWN, [&](Event& e) {
     auto& k = static_cast<KeyboardEvent&>(e);
     codes.push_back(k.keyCode());
     if (k.keyCode() == key::BACK || k.keyCode() == key::BACKSPACE) k.preventDefault();

@@ -226,13 +226,14 @@ TEST_F(UIManagerTest, TheGuestAlertOpensTheTitlePageOnYes) {
 }
 
 TEST_F(UIManagerTest, ButtonTouchDownStopsTheTouch) {
+  eng::Connections listeners;
   start(1280, 720);
   auto holder = stage->addChild(std::make_shared<eng::Sprite>());
   auto button = holder->addChild(std::make_shared<eng::Quad>(50, 50));
   int reachedHolder = 0;
-  holder->addEventListener(eng::Event::TOUCH, [&](eng::Event&) { ++reachedHolder; });
-  button->on<eng::TouchEvent>(eng::Event::TOUCH,
-                              [&](eng::TouchEvent& e) { ui.onButtonTouchBegan(e); });
+  listeners += holder->connect(eng::Event::TOUCH, [&](eng::Event&) { ++reachedHolder; });
+  listeners += button->connect<eng::TouchEvent>(
+      eng::Event::TOUCH, [&](eng::TouchEvent& e) { ui.onButtonTouchBegan(e); });
   stage->processTouch(1, eng::TouchPhase::Began, 10, 10);
   EXPECT_EQ(reachedHolder, 0);
 }
