@@ -19,7 +19,13 @@ class EventManager {
 
   // selectFunc gets the button's trigger (objects that are not buttons never trigger); the
   // phase functions get the touch event when the first touch of it is in their phase. Wiring
-  // an object twice makes both sets run. The listeners live as long as the object.
+  // an object twice makes both sets run. The listeners live as long as the object and the
+  // owner's connections: a panel keeps `owner` as a member (cleared when it leaves the stage),
+  // so the functions may capture the panel.
+  void addTouchEvent_3(eng::Connections& owner, eng::DisplayObject& dispObj, SelectFunc selectFunc,
+                       TouchFunc touchBeganFunc = nullptr, TouchFunc touchEndedFunc = nullptr,
+                       TouchFunc touchMovedFunc = nullptr);
+  // The older form without an owner: the listeners live as long as the object (being replaced).
   void addTouchEvent_3(eng::DisplayObject& dispObj, SelectFunc selectFunc,
                        TouchFunc touchBeganFunc = nullptr, TouchFunc touchEndedFunc = nullptr,
                        TouchFunc touchMovedFunc = nullptr);
@@ -31,6 +37,14 @@ class EventManager {
 
  private:
   EventManager() = default;
+  // The two listeners of a wiring; either may be empty.
+  struct Listeners {
+    eng::EventDispatcher::Listener touch;
+    eng::EventDispatcher::Listener trigger;
+  };
+  Listeners listenersFor(const eng::DisplayObject& dispObj, SelectFunc selectFunc,
+                         TouchFunc touchBeganFunc, TouchFunc touchEndedFunc,
+                         TouchFunc touchMovedFunc);
   std::vector<const eng::EventDispatcher*> targets_;
 };
 

@@ -27,21 +27,37 @@ class EventManagerTest : public ::testing::Test {
   std::shared_ptr<eng::Stage> stage;
   eng::TexturePtr face;
   std::vector<std::string> calls;
+  eng::Connections wired;  // the owner's connections, as a panel keeps them
 };
 
 TEST_F(EventManagerTest, AButtonTriggersOnlyWhenTheFingerStaysOnIt) {
   auto button = stage->addChild(std::make_shared<eng::Button>(face));
-  EventManager::current().addTouchEvent_3(*button, [&](eng::Event&) { calls.push_back("select"); });
+  EventManager::current().addTouchEvent_3(wired, *button,
+                                          [&](eng::Event&) { calls.push_back("select"); });
   tap(50, 25, 52, 26);
   EXPECT_EQ(calls, (std::vector<std::string>{"select"}));
   tap(50, 25, 900, 600);  // dragged well away before lifting
   EXPECT_EQ(calls.size(), 1u);
 }
 
+TEST_F(EventManagerTest, TheCallbacksEndWithTheirOwnersConnections) {
+  auto button = stage->addChild(std::make_shared<eng::Button>(face));
+  {
+    eng::Connections owner;
+    EventManager::current().addTouchEvent_3(
+        owner, *button, [&](eng::Event&) { calls.push_back("select"); },
+        [&](eng::TouchEvent&) { calls.push_back("began"); });
+    tap(50, 25, 52, 26);
+    EXPECT_EQ(owner.size(), 2u);
+  }  // the owner is gone, the button is still on the stage
+  tap(50, 25, 52, 26);
+  EXPECT_EQ(calls, (std::vector<std::string>{"began", "select"}));
+}
+
 TEST_F(EventManagerTest, PhaseFunctionsSeeTheFirstTouchAndPlainObjectsNeverTrigger) {
   auto image = stage->addChild(std::make_shared<eng::Image>(face));
   EventManager::current().addTouchEvent_3(
-      *image, [&](eng::Event&) { calls.push_back("select"); },
+      wired, *image, [&](eng::Event&) { calls.push_back("select"); },
       [&](eng::TouchEvent&) { calls.push_back("began"); },
       [&](eng::TouchEvent&) { calls.push_back("ended"); },
       [&](eng::TouchEvent&) { calls.push_back("moved"); });
@@ -53,8 +69,10 @@ TEST_F(EventManagerTest, TheAllowListLimitsDelivery) {
   auto listed = stage->addChild(std::make_shared<eng::Button>(face));
   auto other = stage->addChild(std::make_shared<eng::Button>(face));
   other->setX(200);
-  EventManager::current().addTouchEvent_3(*listed, [&](eng::Event&) { calls.push_back("listed"); });
-  EventManager::current().addTouchEvent_3(*other, [&](eng::Event&) { calls.push_back("other"); });
+  EventManager::current().addTouchEvent_3(wired, *listed,
+                                          [&](eng::Event&) { calls.push_back("listed"); });
+  EventManager::current().addTouchEvent_3(wired, *other,
+                                          [&](eng::Event&) { calls.push_back("other"); });
   EventManager::current().addTarget(listed.get());
   EventManager::current().addTarget(listed.get());
   EXPECT_EQ(EventManager::current().targets().size(), 1u);
