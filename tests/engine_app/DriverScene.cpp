@@ -51,15 +51,16 @@ int main(int argc, char** argv) {
   auto button = root->addChild(std::make_shared<eng::Button>(solid(200, 80, 0x2040FFFF, "ok_btn")));
   button->setName("ok");
   button->setPosition(540, 500);
-  button->addEventListener(eng::Event::TRIGGERED, [text](eng::Event&) {
+  const eng::Connection pressed = button->connect(eng::Event::TRIGGERED, [text](eng::Event&) {
     text->setText("pressed");
     eng::trace::emit("page", {{"name", "Pressed"}});
   });
 
-  app.stage()->on<eng::KeyboardEvent>(eng::Event::KEY_DOWN, [](eng::KeyboardEvent& e) {
-    if (e.keyCode() != eng::key::BACKSPACE) return;
-    e.preventDefault();
-    eng::trace::emit("key", {{"code", e.keyCode()}});
-  });
+  const eng::Connection keys =
+      app.stage()->connect<eng::KeyboardEvent>(eng::Event::KEY_DOWN, [](eng::KeyboardEvent& e) {
+        if (e.keyCode() != eng::key::BACKSPACE) return;
+        e.preventDefault();
+        eng::trace::emit("key", {{"code", e.keyCode()}});
+      });
   return app.run();
 }

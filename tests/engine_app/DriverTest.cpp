@@ -183,10 +183,11 @@ TEST(ApplicationTest, FramesRunTheClocksInOrderOnVirtualTime) {
   timer.start();
   tweens().delayedCall(1.0 / 60.0, [&] { order.push_back("tween"); });
   std::vector<double> dts;
-  app.stage()->on<EnterFrameEvent>(Event::ENTER_FRAME, [&](EnterFrameEvent& e) {
-    order.push_back("enterFrame");
-    dts.push_back(e.passedTime());
-  });
+  const Connection frames =
+      app.stage()->connect<EnterFrameEvent>(Event::ENTER_FRAME, [&](EnterFrameEvent& e) {
+        order.push_back("enterFrame");
+        dts.push_back(e.passedTime());
+      });
   app.advanceFrames(3);
   EXPECT_EQ(app.time(), 0.05);
   EXPECT_EQ(dts, (std::vector<double>(3, 1.0 / 60.0)));
@@ -197,11 +198,11 @@ TEST(ApplicationTest, FramesRunTheClocksInOrderOnVirtualTime) {
   EXPECT_NEAR(tweens().time() - tween0, 0.05, 1e-12);
 
   // The back key: consumed by a listener it stays; unconsumed it quits. Backspace never quits.
-  auto id =
-      app.stage()->on<KeyboardEvent>(Event::KEY_DOWN, [](KeyboardEvent& e) { e.preventDefault(); });
+  Connection consumer = app.stage()->connect<KeyboardEvent>(
+      Event::KEY_DOWN, [](KeyboardEvent& e) { e.preventDefault(); });
   EXPECT_TRUE(app.pressKey(key::BACK));
   EXPECT_FALSE(app.quitting());
-  app.stage()->removeEventListener(Event::KEY_DOWN, id);
+  consumer.reset();
   EXPECT_FALSE(app.pressKey(key::BACKSPACE));
   EXPECT_FALSE(app.quitting());
   EXPECT_FALSE(app.pressKey(key::BACK));
@@ -273,14 +274,15 @@ TEST(ApplicationTest, WindowEventsBecomeTouchesKeysAndActivation) {
   Application app(AppOptions{});
   ASSERT_TRUE(app.ok()) << app.error();
   std::vector<std::string> seen;
-  app.addEventListener(Application::ACTIVATE, [&](Event&) { seen.push_back("activate"); });
-  app.addEventListener(Application::DEACTIVATE, [&](Event&) { seen.push_back("deactivate"); });
-  app.stage()->on<TouchEvent>(Event::TOUCH, [&](TouchEvent& e) {
+  Connections listeners;
+  listeners += app.connect(Application::ACTIVATE, [&](Event&) { seen.push_back("activate"); });
+  listeners += app.connect(Application::DEACTIVATE, [&](Event&) { seen.push_back("deactivate"); });
+  listeners += app.stage()->connect<TouchEvent>(Event::TOUCH, [&](TouchEvent& e) {
     for (const Touch& t : e.touches()) {
       seen.push_back(std::string(touchPhaseName(t.phase)) + " " + std::to_string(int(t.globalX)));
     }
   });
-  app.stage()->on<KeyboardEvent>(Event::KEY_DOWN, [&](KeyboardEvent& e) {
+  listeners += app.stage()->connect<KeyboardEvent>(Event::KEY_DOWN, [&](KeyboardEvent& e) {
     seen.push_back("key " + std::to_string(e.keyCode()));
   });
 
