@@ -2,7 +2,8 @@
 // _REST_KEY): 200 simulated players, each creating its record and then saving a game result
 // ten times through applyLoggables, all at once. Reports requests per second, the median and
 // 99th percentile latency of a game-result save, and the client's own CPU time per save; for
-// comparison, the same saves one at a time through the client and as bare libcurl requests.
+// comparison, the same saves one at a time through the client and as bare libcurl requests. The
+// load run then reads every record back: "lost" and "duplicates" must be 0.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -93,6 +95,51 @@ void reportSaves(benchmark::State& state, const std::vector<double>& latencies,
   state.counters["client_cpu_us_per_save"] = cpuSecondsPerSave * 1e6;
 }
 
+// Reads back what the backend holds for the players of a load run: "lost" counts players whose
+// stored record differs from the record in memory (a save reported done that did not store),
+// "duplicates" the records beyond one per player.
+struct StoredCheck {
+  int lost = 0;
+  int duplicates = 0;
+};
+
+StoredCheck checkStored(ParseManager& parse, const std::vector<Player>& players,
+                        const std::string& userIdPrefix) {
+  StoredCheck check;
+  bool done = false;
+  nlohmann::json objects = nlohmann::json::array();
+  parse.findAll(
+      [&](const nlohmann::json& all) {
+        objects = all;
+        done = true;
+      },
+      FacebookMe::CLASS_NAME, nullptr, {{"user_id", {{"$regex", "^" + userIdPrefix}}}});
+  eng::http().pollUntil([&] { return done; }, 60);
+  std::map<std::string, nlohmann::json> byId;
+  std::map<std::string, int> perUser;
+  for (const auto& o : objects) {
+    byId[o.value("objectId", "")] = o;
+    ++perUser[o.value("user_id", "")];
+  }
+  for (const auto& [user, n] : perUser) check.duplicates += n - 1;
+  for (const auto& p : players) {
+    auto it = byId.find(p.me->id());
+    if (!done || p.me->id().empty() || it == byId.end()) {
+      ++check.lost;
+      continue;
+    }
+    const nlohmann::json& o = it->second;
+    const nlohmann::json mine = p.me->toObj();
+    for (const char* member : {"exp", "best_score", "season_score", "private_data"}) {
+      if (o.value(member, nlohmann::json()) != mine[member]) {
+        ++check.lost;
+        break;
+      }
+    }
+  }
+  return check;
+}
+
 void gameResult(FacebookMe& me, int round) {
   me.earnedXp = 100 + round;
   me.earnedCoin = 30;
@@ -151,6 +198,9 @@ void BM_LoadRun(benchmark::State& state) {
     reportSaves(state, latencies, cpu / requests);
     state.counters["saves"] = static_cast<double>(latencies.size());
     state.counters["failures"] = failures;
+    const StoredCheck check = checkStored(parse, all, runTag() + "-load-");
+    state.counters["lost"] = check.lost;
+    state.counters["duplicates"] = check.duplicates;
     state.SetIterationTime(wall);
   }
   ParseManager::destroy();
