@@ -1,19 +1,18 @@
 #include "game/parse/ParseCall.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
-#include "engine/core/Log.h"
 #include "game/core/object/ObjRead.h"
 #include "game/parse/JsonText.h"
+#include "game/parse/ParseCodes.h"
+#include "game/parse/ParseIds.h"
 #include "game/parse/ParseManager.h"
 
 namespace pairora {
 
 namespace {
 
-constexpr int CODE_INTERNAL_ERROR = 1;
-constexpr int CODE_OBJECT_NOT_FOUND = 101;
-constexpr int CODE_REQUEST_LIMIT_EXCEEDED = 155;
 // A last resort in real time, far beyond the 15-tick time-out, so a transfer never hangs on.
 constexpr double TRANSFER_LIMIT_SECONDS = 120;
 
@@ -34,11 +33,6 @@ ParseCall::ParseCall(ParseManager& manager, bool pooled)
   backoff_.onTimer = [this] { send(); };
 }
 
-ParseCall::~ParseCall() {
-  *alive_ = false;
-  if (inFlight_) eng::http().cancel(inFlight_);
-}
-
 double ParseCall::retryDelayMs(int n) {
   double d = RETRY_FIRST_DELAY_MS;
   for (int i = 1; i < n && d < RETRY_MAX_DELAY_MS; ++i) d *= 2;
@@ -48,29 +42,32 @@ double ParseCall::retryDelayMs(int n) {
 void ParseCall::call(Completion completion, const std::string& address, const std::string& method,
                      const nlohmann::json& params, const nlohmann::json& where,
                      ParseFailFunc onFailure, Finished finished) {
-  completion_ = std::move(completion);
-  onFailure_ = std::move(onFailure);
-  finished_ = std::move(finished);
-  path_ = address;
-  method_ = method;
-  params_ = params;
-  where_ = where;
-
-  request_ = eng::HttpRequest{};
-  request_.method = method;
-  request_.url = manager_.url(address);
-  request_.headers = manager_.headers();
-  request_.headers.push_back({"Content-Type", "application/json", false});
-  request_.timeoutSeconds = TRANSFER_LIMIT_SECONDS;
+  eng::HttpRequest request;
+  request.method = method;
+  request.url = manager_.url(address);
+  request.headers = manager_.headers();
+  request.headers.push_back({"Content-Type", "application/json", false});
+  request.headers.push_back({REQUEST_ID_HEADER, ParseIds::newRequestId(), false});
+  request.timeoutSeconds = TRANSFER_LIMIT_SECONDS;
 
   nlohmann::json vars = params.is_object() ? params : nlohmann::json::object();
   if (!where.is_null()) vars["where"] = jsonText(where);
   if (method == "GET") {
-    for (const auto& [name, value] : vars.items()) request_.query.emplace_back(name, textOf(value));
+    for (const auto& [name, value] : vars.items()) request.query.emplace_back(name, textOf(value));
   } else {
-    request_.body = jsonText(vars);
+    request.body = jsonText(vars);
   }
+  resend(std::move(request), address, std::move(completion), std::move(onFailure),
+         std::move(finished));
+}
 
+void ParseCall::resend(eng::HttpRequest request, std::string address, Completion completion,
+                       ParseFailFunc onFailure, Finished finished) {
+  request_ = std::move(request);
+  path_ = std::move(address);
+  completion_ = std::move(completion);
+  onFailure_ = std::move(onFailure);
+  finished_ = std::move(finished);
   tries_ = 0;
   send();
 }
@@ -80,13 +77,8 @@ void ParseCall::send() {
   ++tries_;
   timeout_.reset();
   timeout_.start();
-  std::weak_ptr<bool> alive = alive_;
-  inFlight_ = eng::http().send(request_, [this, alive](const eng::HttpResponse& response) {
-    auto guard = alive.lock();
-    if (!guard || !*guard) return;
-    inFlight_ = 0;
-    onAnswer(response);
-  });
+  inFlight_ = eng::http().request(
+      request_, [this](const eng::HttpResponse& response) { onAnswer(response); });
 }
 
 void ParseCall::onAnswer(const eng::HttpResponse& response) {
@@ -111,9 +103,9 @@ void ParseCall::onAnswer(const eng::HttpResponse& response) {
     if (answer.contains("code")) obj::toLong(answer["code"], code);
     const char* textKey = answer.contains("error") ? "error" : "message";
     const std::string text = answer.contains(textKey) ? textOf(answer[textKey]) : std::string();
-    if (code == CODE_REQUEST_LIMIT_EXCEEDED || code == CODE_INTERNAL_ERROR) {
+    if (ParseCodes::retryHelps(static_cast<int>(code))) {
       retryLater(ParseFailure::Reason::Overloaded, static_cast<int>(code), response.status, text);
-    } else if (code == CODE_OBJECT_NOT_FOUND) {
+    } else if (code == ParseCodes::OBJECT_NOT_FOUND) {
       finishWith(answer);
     } else {
       fail({ParseFailure::Reason::ErrorCode,
@@ -130,10 +122,7 @@ void ParseCall::onAnswer(const eng::HttpResponse& response) {
 }
 
 void ParseCall::onTimeout() {
-  if (inFlight_) {
-    eng::http().cancel(inFlight_);
-    inFlight_ = 0;
-  }
+  inFlight_.reset();
   fail({ParseFailure::Reason::TimedOut, 0, 0, "no answer in time", {}, 0, {}});
 }
 
@@ -150,14 +139,13 @@ void ParseCall::fail(ParseFailure failure) {
   failure.path = path_;
   failure.tries = tries_;
   ParseManager* manager = &manager_;
-  std::weak_ptr<bool> managerAlive = manager_.alive_;
-  failure.retry = [manager, managerAlive, pooled = pooled_, completion = completion_, path = path_,
-                   method = method_, params = params_, where = where_, onFailure = onFailure_,
-                   finished = finished_] {
-    auto alive = managerAlive.lock();
-    if (!alive || !*alive) return;
-    ParseCall& c = pooled ? manager->pooledCall() : manager->freshCall();
-    c.call(completion, path, method, params, where, onFailure, finished);
+  failure.retry = [life = manager_.lifeline_.callback, manager, pooled = pooled_,
+                   request = request_, path = path_, completion = completion_,
+                   onFailure = onFailure_, finished = finished_] {
+    life([&] {
+      ParseCall& c = pooled ? manager->pooledCall() : manager->freshCall();
+      c.resend(request, path, completion, onFailure, finished);
+    });
   };
   ParseFailFunc own = std::move(onFailure_);
   end();  // may destroy this call

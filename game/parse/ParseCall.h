@@ -4,9 +4,13 @@
 // with exponential back-off (0.5 s doubling, at most 8 s apart, at most MAX_RETRIES times); every
 // try has its own time-out of 15 ticks of 1 s. Whatever ends a request without a usable answer
 // is handed to the failure handler; the completion then does not run.
+//
+// Every request carries a request id (X-Parse-Request-Id) of its own. Its retries, the back-off
+// ones and the failure's retry action, send the same request with the same id, so a backend that
+// deduplicates by request id does a write once however often it arrives.
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "engine/net/HttpClient.h"
@@ -23,6 +27,7 @@ class ParseCall {
   // Called once the request has ended, answered or failed (the pool takes its calls back here).
   using Finished = std::function<void(ParseCall&)>;
 
+  static constexpr const char* REQUEST_ID_HEADER = "X-Parse-Request-Id";
   static constexpr int TIMEOUT_TICKS = 15;
   static constexpr double TICK_MS = 1000;
   static constexpr double RETRY_FIRST_DELAY_MS = 500;
@@ -34,14 +39,18 @@ class ParseCall {
   ParseCall(const ParseCall&) = delete;
   ParseCall& operator=(const ParseCall&) = delete;
   // Cancels a request in flight; neither its completion nor its failure handler runs.
-  ~ParseCall();
+  ~ParseCall() = default;
 
-  // Prepares and sends a request. address is a path on the endpoint ("/1/classes/FacebookMe");
-  // params go into the query for GET and into the JSON body otherwise; a where object (any
-  // object, the empty one included) adds the parameter "where" as JSON text.
+  // Prepares and sends a new request. address is a path on the endpoint
+  // ("/1/classes/FacebookMe"); params go into the query for GET and into the JSON body
+  // otherwise; a where object (any object, the empty one included) adds the parameter "where"
+  // as JSON text.
   void call(Completion completion, const std::string& address, const std::string& method,
             const nlohmann::json& params, const nlohmann::json& where, ParseFailFunc onFailure = {},
             Finished finished = {});
+  // Sends a request prepared before (a retry), request id included.
+  void resend(eng::HttpRequest request, std::string address, Completion completion,
+              ParseFailFunc onFailure, Finished finished);
 
   // The delay before retry number n (1 for the first retry).
   static double retryDelayMs(int n);
@@ -59,18 +68,14 @@ class ParseCall {
   bool pooled_;
   eng::HttpRequest request_;
   std::string path_;
-  std::string method_;
-  nlohmann::json params_;
-  nlohmann::json where_;
   Completion completion_;
   ParseFailFunc onFailure_;
   Finished finished_;
   eng::Timer timeout_;
   eng::Timer backoff_;
-  eng::HttpClient::RequestId inFlight_ = 0;
   int tries_ = 0;
-  // Guards callbacks that outlive the call (the HTTP completion).
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // The transfer in flight; ending it (or the call) cancels it.
+  eng::Connection inFlight_;
 };
 
 }  // namespace pairora

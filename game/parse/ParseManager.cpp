@@ -1,9 +1,9 @@
 #include "game/parse/ParseManager.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "game/parse/ParseBatchHelper.h"
 
 namespace pairora {
 
@@ -14,29 +14,27 @@ std::unique_ptr<ParseManager>& shared() {
   return manager;
 }
 
-bool holds(const LoggableList& list, const LoggablePtr& record) {
-  return std::find(list.begin(), list.end(), record) != list.end();
-}
-
-void drop(LoggableList& list, const LoggablePtr& record) {
-  auto it = std::find(list.begin(), list.end(), record);
-  if (it != list.end()) list.erase(it);
-}
-
-template <typename T>
-std::vector<T> take(std::vector<T>& list) {
-  std::vector<T> out;
-  out.swap(list);
-  return out;
-}
-
-// Runs the completions of the hand-ins in order.
-void complete(const std::vector<ParseManager::SaveCompletion>& completions) {
-  for (const auto& c : completions)
-    if (c) c();
-}
-
 }  // namespace
+
+// Sends the save queue's batches through the manager's call pool.
+class ParseManager::QueueClient : public BatchClient {
+ public:
+  explicit QueueClient(ParseManager& manager) : manager_(manager) {}
+  void sendBatch(const nlohmann::json& requests, Answer answered, ParseFailFunc failed) override {
+    manager_.batch(std::move(answered), requests, std::move(failed));
+  }
+  void reportUnhandled(const ParseFailure& failure) override {
+    if (manager_.onFailFunc) manager_.onFailFunc(failure);
+  }
+
+ private:
+  ParseManager& manager_;
+};
+
+const nlohmann::json& ParseManager::none() {
+  static const nlohmann::json null;
+  return null;
+}
 
 ParseManager& ParseManager::make(std::string endpoint, std::string applicationId,
                                  std::string restApiKey, std::string sessionToken,
@@ -60,14 +58,14 @@ ParseManager::ParseManager(std::string endpoint, std::string applicationId, std:
       applicationId_(std::move(applicationId)),
       restApiKey_(std::move(restApiKey)),
       sessionToken_(std::move(sessionToken)),
-      debounce_(DEBOUNCE_MS, 1) {
+      queueClient_(std::make_shared<QueueClient>(*this)),
+      saveQueue_(std::make_shared<SaveQueue>(queueClient_)) {
   while (!endpoint_.empty() && endpoint_.back() == '/') endpoint_.pop_back();
   pool_.push_back(std::make_unique<ParseCall>(*this, true));
-  debounce_.onTimer = [this] { onDebounce(); };
 }
 
 ParseManager::~ParseManager() {
-  *alive_ = false;
+  lifeline_.connection.reset();
   // Calls cancel their transfers as they go.
   active_.clear();
   pool_.clear();
@@ -194,114 +192,14 @@ void ParseManager::batch(Completion completion, const nlohmann::json& requests,
 
 // ---- the save queue ----
 
-void ParseManager::applyLoggables(SaveCompletion completion, LoggableList&& records,
-                                  ParseFailFunc onFailure) {
-  LoggableList list = std::move(records);
-  applyLoggables(std::move(completion), list, std::move(onFailure));
-}
-
 void ParseManager::applyLoggables(SaveCompletion completion, LoggableList& records,
                                   ParseFailFunc onFailure) {
-  LoggableList list = take(records);
-  list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
-  if (completion) {
-    queueLoggables(std::move(list), {Handin{std::move(completion), std::move(onFailure)}});
-    return;
-  }
-  debounce_.reset();
-  debounce_.start();
-  for (auto& r : list)
-    if (!holds(loggables_, r)) loggables_.push_back(r);
-  if (onFailure) debounced_.push_back(Handin{nullptr, std::move(onFailure)});
+  saveQueue_->applyLoggables(std::move(completion), records, std::move(onFailure));
 }
 
-void ParseManager::onDebounce() {
-  LoggableList list = take(loggables_);
-  HandinList handins = take(debounced_);
-  if (list.empty()) return;
-  queueLoggables(std::move(list), std::move(handins));
-}
-
-void ParseManager::queueLoggables(LoggableList records, HandinList handins) {
-  for (auto& r : records) {
-    if (holds(pending_, r)) continue;
-    if (holds(executing_, r)) {
-      pending_.push_back(r);
-    } else if (!holds(willExecute_, r)) {
-      willExecute_.push_back(r);
-      executing_.push_back(r);
-    }
-  }
-  if (!willExecute_.empty()) {
-    executeLoggable(std::move(handins));
-  } else {
-    for (auto& h : handins)
-      if (h.completion || h.onFailure) waitingCompletions_.push_back(std::move(h));
-  }
-}
-
-void ParseManager::executeLoggable(HandinList handins) {
-  LoggableList records = take(willExecute_);
-  nlohmann::json requests = nlohmann::json::array();
-  for (const auto& r : records)
-    requests.push_back(ParseBatchHelper::convertLogToBatchObj(*r).toObj());
-
-  auto shared = std::make_shared<HandinList>(std::move(handins));
-  auto onAnswer = [this, records, shared, requests](const nlohmann::json& answer) {
-    if (!answer.is_array()) {
-      ParseFailure failure{ParseFailure::Reason::UnexpectedAnswer,
-                           0,
-                           200,
-                           "the batch answer is not a list",
-                           PARSE_BATCH_API,
-                           1,
-                           {}};
-      failSave(records, std::move(*shared), std::move(failure));
-      return;
-    }
-    ParseBatchHelper::applyResults(records, answer);
-    ParseBatchHelper::applyStored(records, requests, answer);
-    for (const auto& r : records) drop(executing_, r);
-    if (!pending_.empty()) {
-      LoggableList deferred = take(pending_);
-      HandinList chain = std::move(*shared);
-      for (auto& h : take(waitingCompletions_)) chain.push_back(std::move(h));
-      queueLoggables(std::move(deferred), std::move(chain));
-      return;
-    }
-    std::vector<SaveCompletion> completions;
-    for (auto& h : *shared) completions.push_back(std::move(h.completion));
-    for (auto& h : take(waitingCompletions_)) completions.push_back(std::move(h.completion));
-    complete(completions);
-  };
-  auto onFailure = [this, records, shared](const ParseFailure& failure) {
-    failSave(records, std::move(*shared), failure);
-  };
-  batch(std::move(onAnswer), requests, std::move(onFailure));
-}
-
-void ParseManager::failSave(const LoggableList& records, HandinList handins, ParseFailure failure) {
-  // Release everything the failed batch held up, so later saves are not deferred behind it.
-  for (const auto& r : records) drop(executing_, r);
-  LoggableList again = records;
-  for (auto& r : take(pending_))
-    if (!holds(again, r)) again.push_back(r);
-  for (auto& h : take(waitingCompletions_)) handins.push_back(std::move(h));
-
-  // The retry saves the same records, whole, for the same hand-ins.
-  std::weak_ptr<bool> alive = alive_;
-  failure.retry = [this, alive, again, handins] {
-    auto a = alive.lock();
-    if (!a || !*a) return;
-    queueLoggables(again, handins);
-  };
-  bool told = false;
-  for (const auto& h : handins) {
-    if (!h.onFailure) continue;
-    h.onFailure(failure);
-    told = true;
-  }
-  if (!told && onFailFunc) onFailFunc(failure);
+void ParseManager::applyLoggables(SaveCompletion completion, LoggableList&& records,
+                                  ParseFailFunc onFailure) {
+  saveQueue_->applyLoggables(std::move(completion), records, std::move(onFailure));
 }
 
 }  // namespace pairora

@@ -1,7 +1,8 @@
 #pragma once
 // The client of the Parse backend's REST interface: object look-ups, paged queries, cloud
-// functions and batches, plus the save queue through which every saveable record reaches the
-// backend (applyLoggables).
+// functions and batches, each request with its time-out and retries (ParseCall). It owns the save
+// queue (SaveQueue), through which every saveable record reaches the backend, and serves the
+// queue's batches.
 //
 // The endpoint, application id and REST key are deployment settings passed to make(); the two
 // key headers are marked secret, so the driver trace shows their names without values, and no
@@ -11,32 +12,34 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
-#include "engine/time/Timer.h"
+#include "engine/core/Connection.h"
+#include "engine/net/HttpClient.h"
 #include "game/conf/GameConfig.h"
 #include "game/parse/IParseLoggable.h"
 #include "game/parse/ParseCall.h"
 #include "game/parse/ParseFailure.h"
+#include "game/parse/SaveQueue.h"
 
 namespace pairora {
-
-using LoggablePtr = std::shared_ptr<IParseLoggable>;
-using LoggableList = std::vector<LoggablePtr>;
 
 class ParseManager {
  public:
   using Completion = ParseCall::Completion;
   using ListCompletion = std::function<void(const nlohmann::json& objects)>;
-  using SaveCompletion = std::function<void()>;
+  using SaveCompletion = SaveQueue::SaveCompletion;
 
   static constexpr const char* PARSE_API = "/1/classes/";
   static constexpr const char* PARSE_BATCH_API = "/1/batch/";
   static constexpr const char* PARSE_CLOUD_CODE = "/1/functions/";
   static constexpr int PARSE_GET_LIMIT = GameConfig::PARSE_GET_LIMIT;
-  static constexpr double DEBOUNCE_MS = 1000;
+  static constexpr double DEBOUNCE_MS = SaveQueue::DEBOUNCE_MS;
+
+  // The value of an optional parameter left out: JSON null.
+  static const nlohmann::json& none();
 
   // Creates the shared client once (later calls return it unchanged). endpoint is the server's
   // address without a path ("https://host" or "http://127.0.0.1:1337").
@@ -60,30 +63,29 @@ class ParseManager {
                 ParseFailFunc onFailure = {});
   // GET /1/classes/<className> with params as query variables and where as JSON text.
   void find(Completion completion, const std::string& className,
-            const nlohmann::json& params = nullptr, const nlohmann::json& where = nullptr,
+            const nlohmann::json& params = none(), const nlohmann::json& where = none(),
             ParseFailFunc onFailure = {});
   // Every matching object, fetched 1000 at a time; the completion gets one list.
   void findAll(ListCompletion completion, const std::string& className,
-               const nlohmann::json& addedParams = nullptr, const nlohmann::json& where = nullptr,
+               const nlohmann::json& addedParams = none(), const nlohmann::json& where = none(),
                ParseFailFunc onFailure = {});
   // POST /1/functions/<functionName>; the answer's "result" carries what the function returned.
   void callCloudFunc(Completion completion, const std::string& functionName,
-                     const nlohmann::json& params = nullptr, ParseFailFunc onFailure = {});
+                     const nlohmann::json& params = none(), ParseFailFunc onFailure = {});
   // POST /1/batch/ with {"requests": requests}; sent with a call of the pool.
   void batch(Completion completion, const nlohmann::json& requests, ParseFailFunc onFailure = {});
   // The general request behind the others, with a fresh call. address is a path on the endpoint.
   void executeCall(Completion completion, const std::string& address, const std::string& method,
-                   const nlohmann::json& params = nullptr, const nlohmann::json& where = nullptr,
+                   const nlohmann::json& params = none(), const nlohmann::json& where = none(),
                    ParseFailFunc onFailure = {});
 
-  // Saves the records (the list is consumed). With a completion the records are queued at once
-  // and the completion runs once they and any record deferred meanwhile are saved; without one
-  // they are gathered for one second and sent together. When the save fails, onFailure (or
-  // onFailFunc) is told; the records keep their state and their next save sends them whole.
+  // Hands the records to the save queue (see SaveQueue::applyLoggables).
   void applyLoggables(SaveCompletion completion, LoggableList& records,
                       ParseFailFunc onFailure = {});
   void applyLoggables(SaveCompletion completion, LoggableList&& records,
                       ParseFailFunc onFailure = {});
+  // The save queue, for those that save records. It may outlive the client; its saves then fail.
+  const std::shared_ptr<SaveQueue>& saveQueue() const { return saveQueue_; }
 
   const std::string& sessionToken() const { return sessionToken_; }
   // Discards the call pool, so later calls carry the new token.
@@ -98,21 +100,10 @@ class ParseManager {
 
   // For tests and tools.
   std::size_t poolSize() const { return pool_.size(); }
-  const LoggableList& willExecuteLoggables() const { return willExecute_; }
-  const LoggableList& executingLoggables() const { return executing_; }
-  const LoggableList& pendingLoggables() const { return pending_; }
-  const LoggableList& loggables() const { return loggables_; }
-  std::size_t waitingCompletionCount() const { return waitingCompletions_.size(); }
 
  private:
   friend class ParseCall;
-
-  // One hand-in of records to the save queue: what to run when saved, whom to tell on failure.
-  struct Handin {
-    SaveCompletion completion;
-    ParseFailFunc onFailure;
-  };
-  using HandinList = std::vector<Handin>;
+  class QueueClient;
 
   std::vector<eng::HttpHeader> headers() const;
   std::string url(const std::string& path) const;
@@ -126,11 +117,6 @@ class ParseManager {
                 std::string className, nlohmann::json addedParams, nlohmann::json where,
                 ParseFailFunc onFailure);
 
-  void queueLoggables(LoggableList records, HandinList handins);
-  void executeLoggable(HandinList handins);
-  void onDebounce();
-  void failSave(const LoggableList& records, HandinList handins, ParseFailure failure);
-
   std::string endpoint_;
   std::string applicationId_;
   std::string restApiKey_;
@@ -139,15 +125,13 @@ class ParseManager {
   std::deque<std::unique_ptr<ParseCall>> pool_;
   std::vector<std::unique_ptr<ParseCall>> active_;
 
-  LoggableList willExecute_;
-  LoggableList executing_;
-  LoggableList pending_;
-  LoggableList loggables_;
-  HandinList waitingCompletions_;
-  HandinList debounced_;
-  eng::Timer debounce_;
-  // Lets retry actions that outlive the manager do nothing.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Serves the queue's batches; the queue holds it weakly, so it ends with the manager.
+  std::shared_ptr<BatchClient> queueClient_;
+  std::shared_ptr<SaveQueue> saveQueue_;
+  // The retry actions of failed requests run through this, so none runs once the manager is
+  // gone. Declared last: it ends first.
+  eng::Guarded<const std::function<void()>&> lifeline_ =
+      eng::guard<const std::function<void()>&>([](const std::function<void()>& fn) { fn(); });
 };
 
 }  // namespace pairora

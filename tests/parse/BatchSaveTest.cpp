@@ -90,14 +90,15 @@ TEST_F(BatchSave, SavesWithoutCompletionWithinOneSecondGoOutAsOneBatchASecondAft
   advance(0.6);
   me->setCoin(20);
   parse().applyLoggables(nullptr, LoggableList{me});
-  EXPECT_EQ(parse().loggables().size(), 1u) << "held once";
+  EXPECT_EQ(parse().saveQueue()->loggables().size(), 1u) << "held once";
   advance(0.999);
   settle();
   EXPECT_TRUE(sentRequests().empty());
   advance(0.001);
   auto sent = sentRequests();
   ASSERT_EQ(sent.size(), 1u);
-  ASSERT_TRUE(waitFor([&] { return !me->id().empty() && parse().executingLoggables().empty(); }));
+  ASSERT_TRUE(waitFor(
+      [&] { return !me->id().empty() && parse().saveQueue()->executingLoggables().empty(); }));
   EXPECT_EQ(stored(me->id())["private_data"]["itemLogs"][2]["qty"], 20);
   sentRequests();
   advance(5);
@@ -111,8 +112,8 @@ TEST_F(BatchSave, ARecordInFlightIsDeferredAndBothCompletionsRunInOrder) {
   me->setCoin(777);
   parse().applyLoggables([&] { order.push_back("second"); }, LoggableList{me});
   EXPECT_EQ(sentRequests().size(), 1u) << "no second request at once";
-  EXPECT_EQ(parse().pendingLoggables().size(), 1u);
-  EXPECT_EQ(parse().waitingCompletionCount(), 1u);
+  EXPECT_EQ(parse().saveQueue()->pendingLoggables().size(), 1u);
+  EXPECT_EQ(parse().saveQueue()->waitingCompletionCount(), 1u);
 
   ASSERT_TRUE(waitFor([&] { return !me->id().empty(); }));
   EXPECT_TRUE(order.empty()) << "the first completion waits for the deferred save";
@@ -124,8 +125,8 @@ TEST_F(BatchSave, ARecordInFlightIsDeferredAndBothCompletionsRunInOrder) {
   ASSERT_TRUE(waitFor([&] { return order.size() == 2; }));
   EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
   EXPECT_EQ(stored(me->id())["private_data"]["itemLogs"][2]["qty"], 777);
-  EXPECT_TRUE(parse().executingLoggables().empty());
-  EXPECT_TRUE(parse().pendingLoggables().empty());
+  EXPECT_TRUE(parse().saveQueue()->executingLoggables().empty());
+  EXPECT_TRUE(parse().saveQueue()->pendingLoggables().empty());
 }
 
 TEST_F(BatchSave, TheBatchCallIsBackInThePoolBeforeTheCompletionRuns) {

@@ -60,7 +60,8 @@ TEST_F(FailingBackend,
   EXPECT_EQ(eng::http().inFlight(), 0u) << "bounded";
   EXPECT_EQ(fake.requests(), 7);
   EXPECT_FALSE(completed);
-  EXPECT_TRUE(parse().executingLoggables().empty()) << "later saves are not held up behind it";
+  EXPECT_TRUE(parse().saveQueue()->executingLoggables().empty())
+      << "later saves are not held up behind it";
 
   // Nothing is lost: the next save sends the whole record.
   EXPECT_EQ(me->coin(), 4321);
@@ -132,9 +133,9 @@ TEST_F(FailingBackend, AFailedBatchReleasesWhatWaitedBehindItAndItsRetryRunsEver
   ASSERT_TRUE(waitFor([&] { return fake.requests() == 1; }));
   advance(15);
   ASSERT_EQ(failures.size(), 1u);
-  EXPECT_TRUE(parse().executingLoggables().empty());
-  EXPECT_TRUE(parse().pendingLoggables().empty());
-  EXPECT_EQ(parse().waitingCompletionCount(), 0u);
+  EXPECT_TRUE(parse().saveQueue()->executingLoggables().empty());
+  EXPECT_TRUE(parse().saveQueue()->pendingLoggables().empty());
+  EXPECT_EQ(parse().saveQueue()->waitingCompletionCount(), 0u);
 
   fake.answer(200, R"([{"success":{"objectId":"Z1"}}])");
   failures[0].retry();
@@ -180,7 +181,7 @@ TEST_F(FailingBackend, AnswersThatCannotBeUsedReachTheFailureHook) {
     EXPECT_EQ(failures[0].code, c.code) << c.name;
     EXPECT_EQ(failures[0].status, c.status) << c.name;
     EXPECT_FALSE(completed) << c.name;
-    EXPECT_TRUE(parse().executingLoggables().empty()) << c.name;
+    EXPECT_TRUE(parse().saveQueue()->executingLoggables().empty()) << c.name;
   }
 }
 
