@@ -222,7 +222,7 @@ void Application::runFrame(double dt) {
 
 void Application::renderFrame() {
   if (!ok()) return;
-  painter_->renderStage(*stage_);
+  painter_->renderFrame(*stage_, stage_->color());
   painter_->present();
 }
 
@@ -409,7 +409,7 @@ HttpClient::RequestId Application::loadPicture(PictureCompletion completion,
 
 Pixels Application::capture() {
   if (!ok()) return {};
-  painter_->renderStage(*stage_);
+  painter_->renderFrame(*stage_, stage_->color());
   return painter_->readPixels();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/display/DisplayObjectContainer.h"
 #include "engine/display/FragmentFilter.h"
 #include "engine/display/Stage.h"
+#include "engine/render/Painter.h"
 
 namespace eng {
 
@@ -222,6 +223,30 @@ void DisplayObject::setHeight(float h) {
     actual = std::fabs(height() / scaleY_);
   }
   if (actual != 0) setScaleY(h / actual);
+}
+
+// --- rendering ------------------------------------------------------------------------------
+
+void DisplayObject::drawOn(Painter& painter) {
+  if (!visible_ || !(alpha_ > 0)) return;
+  const Matrix& m = transformationMatrix();
+  if (m.determinant() == 0) return;  // collapsed to a line or a point
+  painter.pushState(m, alpha_);
+  if (filter_)
+    filter_->render(*this, painter);
+  else
+    render(painter);
+  painter.popState();
+}
+
+void DisplayObject::drawContentOn(Painter& painter, const Matrix& localToTarget, float alpha) {
+  if (!visible_ || !(alpha * alpha_ > 0)) return;
+  painter.pushState(localToTarget, alpha * alpha_);
+  if (filter_)
+    filter_->render(*this, painter);
+  else
+    render(painter);
+  painter.popState();
 }
 
 // --- life -----------------------------------------------------------------------------------

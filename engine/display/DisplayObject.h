@@ -15,6 +15,7 @@
 #include "engine/geom/Matrix.h"
 #include "engine/geom/Point.h"
 #include "engine/geom/Rect.h"
+#include "engine/render/Drawable.h"
 
 namespace eng {
 
@@ -26,7 +27,9 @@ class FragmentFilter;
 using DisplayObjectPtr = std::shared_ptr<DisplayObject>;
 using FragmentFilterPtr = std::shared_ptr<FragmentFilter>;
 
-class DisplayObject : public EventDispatcher, public std::enable_shared_from_this<DisplayObject> {
+class DisplayObject : public EventDispatcher,
+                      public Drawable,
+                      public std::enable_shared_from_this<DisplayObject> {
  public:
   DisplayObject();
   ~DisplayObject() override;
@@ -103,6 +106,11 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
   virtual void setHeight(float h);
 
   // --- rendering ----------------------------------------------------------------------------
+  // What the painter calls (Drawable.h): skips the object when it cannot be seen (invisible,
+  // alpha 0, scaled to nothing), else pushes its transform and alpha and draws its content,
+  // through its filter when it has one.
+  void drawOn(Painter& painter) final;
+  void drawContentOn(Painter& painter, const Matrix& localToTarget, float alpha) final;
   // Draws this object's own content in local coordinates (the painter already holds this
   // object's transform and alpha). Containers draw their children here.
   virtual void render(Painter& painter) {}

@@ -15,9 +15,6 @@ unsigned generation();
 std::uint32_t textureFormat();
 void track(TextureData* data);
 void untrack(TextureData* data);
-// Called before the GPU copy of `data` is updated or destroyed: draws still waiting for it are
-// carried out first (Painter.cpp).
-void beforeGpuChange(TextureData& data);
 // The device's copies for the software renderer (SoftwareCopies.h); null after exit.
 SoftwareCopies* softwareCopies();
 

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include "engine/display/DisplayObject.h"
-#include "engine/render/DeviceRegistry.h"
 #include "engine/render/Painter.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/TextureData.h"
@@ -24,7 +22,7 @@ RenderTexturePtr RenderTexture::make(int width, int height, std::string name) {
 int RenderTexture::pixelWidth() const { return data_ ? data_->width() : 0; }
 int RenderTexture::pixelHeight() const { return data_ ? data_->height() : 0; }
 
-void RenderTexture::draw(DisplayObject& object, const Matrix* matrix, float alpha) {
+void RenderTexture::draw(Drawable& object, const Matrix* matrix, float alpha) {
   if (disposed() || pixelWidth() == 0 || pixelHeight() == 0) return;
   Painter painter;
   painter.beginTarget(*this, false);
@@ -38,7 +36,7 @@ void RenderTexture::draw(DisplayObject& object, const Matrix* matrix, float alph
 void RenderTexture::clear(std::uint32_t rgb, float alpha) {
   if (disposed() || pixelWidth() == 0 || pixelHeight() == 0) return;
   SDL_Renderer* r = render::renderer();
-  render::detail::beforeGpuChange(*data_);  // draws waiting for the window may show it
+  data_->flushWaitingDraws();  // draws waiting for the window may show it
   SDL_Texture* gpu = r ? data_->targetTexture() : nullptr;
   if (!gpu) return;
   const float a = std::clamp(alpha, 0.0f, 1.0f);

@@ -9,7 +9,7 @@
 
 namespace eng {
 
-class DisplayObject;
+class Drawable;
 class RenderTexture;
 using RenderTexturePtr = std::shared_ptr<RenderTexture>;
 
@@ -20,7 +20,7 @@ class RenderTexture : public Texture {
   // Draws `object` (and its subtree) into the texture. The object's own transform and alpha
   // apply, in the texture's pixel space, unless `matrix` is given, which then replaces the
   // object's transform. `alpha` multiplies the object's own.
-  void draw(DisplayObject& object, const Matrix* matrix = nullptr, float alpha = 1.0f);
+  void draw(Drawable& object, const Matrix* matrix = nullptr, float alpha = 1.0f);
   // Fills the whole texture with 0xRRGGBB at `alpha` (default: fully transparent).
   void clear(std::uint32_t rgb = 0, float alpha = 0);
 

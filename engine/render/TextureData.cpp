@@ -10,6 +10,7 @@
 #include "engine/render/DeviceRegistry.h"
 #include "engine/render/OpaqueCore.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/render/WaitingDraws.h"
 
 namespace eng {
 namespace {
@@ -68,10 +69,22 @@ TextureData::TextureData(Pixels pixels)
   }
 }
 
-TextureData::~TextureData() { releaseGpu(false); }
+TextureData::~TextureData() {
+  flushWaitingDraws();
+  releaseGpu(false);
+}
+
+void TextureData::markWaiting(WaitingDraws* holder) {
+  if (waiting_ && holder && waiting_ != holder) waiting_->flushWaiting();
+  waiting_ = holder;
+}
+
+void TextureData::flushWaitingDraws() {
+  if (waiting_) waiting_->flushWaiting();
+}
 
 void TextureData::dispose() {
-  render::detail::beforeGpuChange(*this);
+  flushWaitingDraws();
   releaseGpu(false);
   pixels_ = Pixels();
   disposed_ = true;
@@ -98,7 +111,7 @@ bool TextureData::regionOpaque(int x, int y, int w, int h) const {
 
 void TextureData::releaseGpu(bool keepContent) {
   if (!gpu_) return;
-  render::detail::beforeGpuChange(*this);
+  flushWaitingDraws();
   const bool current = generation_ == render::detail::generation();
   if (keepContent && current && target_ && !cpuValid_) readBack();
   if (current) SDL_DestroyTexture(gpu_);
@@ -137,7 +150,7 @@ bool TextureData::ensureGpu() {
 }
 
 void TextureData::upload() {
-  render::detail::beforeGpuChange(*this);
+  flushWaitingDraws();
   const Uint32 format = render::detail::textureFormat();
   if (format == SDL_PIXELFORMAT_RGBA32) {
     SDL_UpdateTexture(gpu_, nullptr, pixels_.data.data(), width_ * 4);
@@ -210,7 +223,7 @@ const Pixels& TextureData::pixels() {
 
 void TextureData::setPixels(Pixels pixels) {
   if (target_ || disposed_) return;
-  render::detail::beforeGpuChange(*this);
+  flushWaitingDraws();
   const bool resized = pixels.width != width_ || pixels.height != height_;
   pixels_ = std::move(pixels);
   width_ = pixels_.width;

@@ -12,6 +12,8 @@ struct SDL_Renderer;
 
 namespace eng {
 
+class WaitingDraws;
+
 class TextureData {
  public:
   TextureData(int width, int height, bool target);
@@ -56,10 +58,12 @@ class TextureData {
   // Cached SDL state of the GPU texture (only set when it changes), for the painter's draws.
   TextureMods* mods() { return &mods_; }
 
-  // The software painter marks the data it has draws waiting for; changing or freeing the GPU
-  // copy of marked data carries those draws out first (Painter.cpp).
-  std::uint64_t waitingBatch() const { return waitingBatch_; }
-  void markWaiting(std::uint64_t batch) { waitingBatch_ = batch; }
+  // Draws waiting for the end of the frame use this data (WaitingDraws.h); null unmarks it.
+  // Marking it for another holder carries the first holder's draws out first.
+  void markWaiting(WaitingDraws* holder);
+  WaitingDraws* waitingDraws() const { return waiting_; }
+  // Carries out the draws that wait for this data (before its pixels or GPU copy change).
+  void flushWaitingDraws();
 
   // Called by the render device when its renderer goes away: keeps the content on the CPU and
   // forgets the GPU texture.
@@ -85,7 +89,7 @@ class TextureData {
   SDL_Texture* gpu_ = nullptr;
   unsigned generation_ = 0;  // device generation gpu_ belongs to
   TextureMods mods_;
-  std::uint64_t waitingBatch_ = 0;
+  WaitingDraws* waiting_ = nullptr;
 };
 
 }  // namespace eng

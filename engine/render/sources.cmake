@@ -7,4 +7,7 @@ target_sources(${PAIRORA_TARGET} PRIVATE
   ${PAIRORA_LIST_DIR}/OpaqueCore.cpp
   ${PAIRORA_LIST_DIR}/SoftwareBlend.cpp
   ${PAIRORA_LIST_DIR}/SoftwareCopies.cpp
+  ${PAIRORA_LIST_DIR}/DrawList.cpp
+  ${PAIRORA_LIST_DIR}/SdlBackend.cpp
+  ${PAIRORA_LIST_DIR}/DirectBackend.cpp
   ${PAIRORA_LIST_DIR}/Painter.cpp)

@@ -38,7 +38,7 @@ class TextFieldTest : public ::testing::Test {
       stage_->removeChildren();
       stage_->addChild(object);
     }
-    painter_.renderStage(*stage_);
+    painter_.renderFrame(*stage_, stage_->color());
     return painter_.drawCalls();
   }
 

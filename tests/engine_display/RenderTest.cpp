@@ -45,11 +45,11 @@ class RenderFixture : public ::testing::Test {
     SDL_FreeSurface(surface_);
   }
   Pixels frame() {
-    painter_->renderStage(*stage_);
+    painter_->renderFrame(*stage_, stage_->color());
     return painter_->readPixels();
   }
   int drawCalls() {
-    painter_->renderStage(*stage_);
+    painter_->renderFrame(*stage_, stage_->color());
     return painter_->drawCalls();
   }
   // Channels of 0xRRGGBBAA.
@@ -525,7 +525,7 @@ Pixels drawScene(Painter& painter) {
   turned->setRotation(0.6f);
   Pixels p;
   for (int i = 0; i < 3; ++i) {
-    painter.renderStage(*stage);
+    painter.renderFrame(*stage, stage->color());
     p = painter.readPixels();
   }
   return p;
