@@ -60,8 +60,7 @@ void hideCovered(std::span<DrawCommand> commands, const PixelRect& target,
     const PixelRect clip{int(c.clip.x), int(c.clip.y), int(c.clip.width), int(c.clip.height)};
     // SDL's clear ignores the clip.
     const PixelRect seen = PixelRect::intersect(
-        c.at,
-        c.kind == DrawCommand::Kind::Clear ? target : PixelRect::intersect(clip, target));
+        c.at, c.kind == DrawCommand::Kind::Clear ? target : PixelRect::intersect(clip, target));
     c.seen = seen;
     c.whole = true;
     if (seen.empty()) {

@@ -19,6 +19,7 @@
 // opaque picture (or the opaque core of one, OpaqueCore.h) covers is left out of the earlier
 // draws, and opaque cores are copied without blending. What shows is the same; changing or
 // freeing a texture a waiting draw uses carries the list out first (WaitingDraws.h).
+#include <concepts>
 #include <cstdint>
 #include <vector>
 
@@ -55,13 +56,18 @@ class Painter final : public WaitingDraws {
   // The pixels of the current target (the window's frame, or a render texture being drawn).
   Pixels readPixels();
 
-  // Draws `object` with its own transform and alpha on top of the current state.
-  void renderObject(Drawable& object) { object.drawOn(*this); }
+  // Draws `object` with its own transform and alpha on top of the current state. Called with
+  // the object's own type (a display object), the call goes straight to it.
+  template <std::derived_from<Drawable> Object>
+  void renderObject(Object& object) {
+    object.drawOn(*this);
+  }
   // Draws `object` as if its parent space were `parentToTarget` (render textures).
   void renderObject(Drawable& object, const Matrix& parentToTarget, float alpha);
   // Draws `object` with `localToTarget` in place of its own transform (render textures with a
   // matrix); its alpha times `alpha` applies.
-  void renderContent(Drawable& object, const Matrix& localToTarget, float alpha) {
+  template <std::derived_from<Drawable> Object>
+  void renderContent(Object& object, const Matrix& localToTarget, float alpha) {
     object.drawContentOn(*this, localToTarget, alpha);
   }
 

@@ -74,10 +74,7 @@ TextureData::~TextureData() {
   releaseGpu(false);
 }
 
-void TextureData::markWaiting(WaitingDraws* holder) {
-  if (waiting_ && holder && waiting_ != holder) waiting_->flushWaiting();
-  waiting_ = holder;
-}
+void TextureData::handOver() { waiting_->flushWaiting(); }
 
 void TextureData::flushWaitingDraws() {
   if (waiting_) waiting_->flushWaiting();

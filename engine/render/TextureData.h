@@ -60,7 +60,10 @@ class TextureData {
 
   // Draws waiting for the end of the frame use this data (WaitingDraws.h); null unmarks it.
   // Marking it for another holder carries the first holder's draws out first.
-  void markWaiting(WaitingDraws* holder);
+  void markWaiting(WaitingDraws* holder) {
+    if (waiting_ && holder && waiting_ != holder) handOver();
+    waiting_ = holder;
+  }
   WaitingDraws* waitingDraws() const { return waiting_; }
   // Carries out the draws that wait for this data (before its pixels or GPU copy change).
   void flushWaitingDraws();
@@ -72,6 +75,7 @@ class TextureData {
  private:
   // The pixels of `region` are on the CPU, current, and inside the picture.
   bool regionReadable(int x, int y, int w, int h) const;
+  void handOver();  // carries the current holder's draws out
   bool ensureGpu();
   bool readBack();  // GPU -> pixels_ (as stored: premultiplied or not)
   void upload();    // pixels_ -> GPU

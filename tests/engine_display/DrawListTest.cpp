@@ -57,7 +57,8 @@ std::string describe(const std::vector<DrawPart>& parts) {
   std::string s;
   for (const DrawPart& p : parts)
     s += "(" + std::to_string(p.rect.x) + "," + std::to_string(p.rect.y) + " " +
-         std::to_string(p.rect.w) + "x" + std::to_string(p.rect.h) + (p.opaque ? " opaque) " : ") ");
+         std::to_string(p.rect.w) + "x" + std::to_string(p.rect.h) +
+         (p.opaque ? " opaque) " : ") ");
   return s;
 }
 
