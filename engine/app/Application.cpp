@@ -385,12 +385,11 @@ bool Application::openURL(const std::string& url) {
   return true;
 }
 
-HttpClient::RequestId Application::loadPicture(PictureCompletion completion,
-                                               const std::string& url) {
+Connection Application::loadPicture(PictureCompletion completion, const std::string& url) {
   HttpRequest request;
   request.url = url;
   request.timeoutSeconds = 60;
-  return http().send(
+  return http().request(
       std::move(request), [completion = std::move(completion), url](const HttpResponse& r) {
         TexturePtr picture;
         const std::string where = withoutQuery(url);

@@ -98,8 +98,9 @@ class Application : public EventDispatcher {
   bool openURL(const std::string& url);
   using PictureCompletion = std::function<void(TexturePtr picture)>;
   // Fetches a PNG or JPEG over HTTP(S) and decodes it; the completion gets null when the
-  // transfer, the status or the picture failed. Cancel through eng::http().cancel(id).
-  HttpClient::RequestId loadPicture(PictureCompletion completion, const std::string& url);
+  // transfer, the status or the picture failed. The completion runs only while the returned
+  // connection is held; ending it cancels the transfer.
+  Connection loadPicture(PictureCompletion completion, const std::string& url);
   bool active() const { return active_; }
 
   // --- frames ----------------------------------------------------------------------------------

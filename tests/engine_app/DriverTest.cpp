@@ -257,7 +257,8 @@ TEST(ApplicationTest, LoadsPicturesFromTheWeb) {
   for (const Case& c : cases) {
     bool done = false;
     TexturePtr picture;
-    app.loadPicture([&](TexturePtr p) { done = true, picture = std::move(p); }, server.url(c.path));
+    const Connection loading = app.loadPicture(
+        [&](TexturePtr p) { done = true, picture = std::move(p); }, server.url(c.path));
     EXPECT_FALSE(done);    // completions come from the frame loop, never from inside the call
     app.advanceFrames(1);  // headless frames wait for answers in flight
     ASSERT_TRUE(done) << c.path;
