@@ -265,8 +265,6 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion done) {
   return id;
 }
 
-namespace {
-
 // A request owned through a connection. The client holds it (inside the completion it was
 // given) until the completion ran or the transfer was dropped, so it never outlives the client.
 class PendingRequest : public Slot {
@@ -292,8 +290,6 @@ class PendingRequest : public Slot {
   HttpClient::Completion done_;
   HttpClient::RequestId id_ = 0;
 };
-
-}  // namespace
 
 Connection HttpClient::request(HttpRequest request, Completion done) {
   auto pending = std::make_shared<PendingRequest>(*this, std::move(done));

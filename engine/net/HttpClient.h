@@ -58,13 +58,9 @@ class HttpClient {
   ~HttpClient();
 
   // Sends a request whose completion runs only while the returned connection is held; ending
-  // the connection cancels the transfer. The connection reads as ended once the completion ran.
+  // the connection cancels the transfer (its completion never runs). The connection reads as
+  // ended once the completion ran.
   Connection request(HttpRequest request, Completion done);
-
-  // The older form, cancelled by hand with the id.
-  RequestId send(HttpRequest request, Completion done);
-  // The completion of a cancelled request never runs. Unknown or finished ids are ignored.
-  void cancel(RequestId id);
   // Drives transfers without blocking and runs the completions of finished ones.
   void poll();
   std::size_t inFlight() const;
@@ -77,6 +73,11 @@ class HttpClient {
   static std::string formEncode(const std::vector<std::pair<std::string, std::string>>& vars);
 
  private:
+  friend class PendingRequest;
+  RequestId send(HttpRequest request, Completion done);
+  // Unknown or finished ids are ignored.
+  void cancel(RequestId id);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -182,7 +182,7 @@ constexpr double kPatience = 20;  // seconds; only a safeguard against a hang
 HttpResponse fetch(HttpClient& client, HttpRequest request) {
   HttpResponse got;
   bool done = false;
-  client.send(std::move(request), [&](const HttpResponse& r) {
+  const eng::Connection answer = client.request(std::move(request), [&](const HttpResponse& r) {
     got = r;
     done = true;
   });
@@ -276,14 +276,15 @@ TEST(HttpClient, SeveralInFlightCompleteOnPollAndACancelledOneNeverCompletes) {
   int held = 0;
   HttpRequest hold;
   hold.url = server.url("/hold");
-  const HttpClient::RequestId holdId = client.send(hold, [&](const HttpResponse&) { ++held; });
+  eng::Connection holding = client.request(hold, [&](const HttpResponse&) { ++held; });
 
   std::map<int, int> answers;
   bool completedInsideSend = false;
+  eng::Connections gets;
   for (int i = 0; i < 5; ++i) {
     HttpRequest get;
     get.url = server.url("/status/" + std::to_string(200 + i));
-    client.send(get, [&, i](const HttpResponse& r) { answers[i] = r.status; });
+    gets += client.request(get, [&, i](const HttpResponse& r) { answers[i] = r.status; });
     completedInsideSend = completedInsideSend || !answers.empty();
   }
   EXPECT_FALSE(completedInsideSend);
@@ -293,7 +294,7 @@ TEST(HttpClient, SeveralInFlightCompleteOnPollAndACancelledOneNeverCompletes) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(answers[i], 200 + i);
 
   EXPECT_EQ(client.inFlight(), 1u);
-  client.cancel(holdId);
+  holding.reset();
   EXPECT_EQ(client.inFlight(), 0u);
   server.release();
   client.pollUntil([] { return false; }, 0.2);
@@ -364,7 +365,7 @@ TEST(HttpClient, TransportFailuresAnswerStatusZeroWithAnError) {
     bool inside = true;
     HttpResponse got;
     bool done = false;
-    client.send(c.request, [&](const HttpResponse& r) {
+    const eng::Connection answer = client.request(c.request, [&](const HttpResponse& r) {
       got = r;
       done = true;
     });

@@ -163,7 +163,8 @@ TEST_F(BatchSave, GiftsFiledOnTheBackendMeanwhileSurviveTheNextSave) {
                  {"X-Parse-REST-API-Key", stack.restKey, true},
                  {"Content-Type", "application/json"}};
   put.body = R"({"messages":{"__op":"Add","objects":["friend-9"]}})";
-  eng::http().send(put, [&](const eng::HttpResponse& r) { added = r.status == 200; });
+  const eng::Connection adding =
+      eng::http().request(put, [&](const eng::HttpResponse& r) { added = r.status == 200; });
   ASSERT_TRUE(waitFor([&] { return added; }));
 
   me->earnedScore = 1500;
