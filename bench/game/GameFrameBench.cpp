@@ -60,7 +60,7 @@ struct GameScene {
     if (!waitFor([&] { return loaded; })) return false;
     g_app->stage()->addChild(page);
     frames(250);  // the ready phase
-    timeItem = EquippedItemSymbol::make(*Item::find(103), page);
+    timeItem = EquippedItemSymbol::make(*Item::find(103), nullptr);
     while (page->setNumber() < 8) {
       if (page->timeLeft() < 15) page->useItem(*timeItem);
       const auto& cards = page->dealtCards();

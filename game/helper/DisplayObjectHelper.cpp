@@ -142,4 +142,22 @@ eng::TexturePtr DisplayObjectHelper::makeCostBtnTexture(AssetHelper& assetHelper
   return result;
 }
 
+eng::TexturePtr DisplayObjectHelper::makeColorMatrixTexture(const eng::Texture& source,
+                                                            const std::array<float, 20>& m,
+                                                            const std::string& suffix) {
+  eng::Pixels px = source.pixels();
+  for (std::size_t i = 0; i + 3 < px.data.size(); i += 4) {
+    const float r = px.data[i], g = px.data[i + 1], b = px.data[i + 2], a = px.data[i + 3];
+    for (int c = 0; c < 4; ++c) {
+      const float v =
+          m[5 * c] * r + m[5 * c + 1] * g + m[5 * c + 2] * b + m[5 * c + 3] * a + m[5 * c + 4];
+      px.data[i + static_cast<std::size_t>(c)] =
+          static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
+    }
+  }
+  auto made = eng::Texture::fromPixels(std::move(px), source.name() + suffix);
+  made->setPivot(source.pivot());
+  return made;
+}
+
 }  // namespace pairora

@@ -2,6 +2,7 @@
 // Textures generated at run time: rounded rectangles (backgrounds, bars, cards, invisible touch
 // areas) and buy buttons with their cost printed on them. The caller owns what it gets and
 // disposes it when its object leaves the stage.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +26,13 @@ struct DisplayObjectHelper {
   static eng::Pixels roundRectPixels(int w, int h, std::uint32_t col, double alpha,
                                      double rounded = 20, std::uint32_t lineCol = 0,
                                      int lineThickness = 0);
+
+  // A copy of `source` with every pixel (straight alpha) put through a 4 x 5 colour matrix
+  // (the layout of ColorMatrixFilter), named after the source plus `suffix`, with its pivot.
+  // Made once, it costs nothing per frame, where the filter would redraw the picture.
+  static eng::TexturePtr makeColorMatrixTexture(const eng::Texture& source,
+                                                const std::array<float, 20>& matrix,
+                                                const std::string& suffix);
 
   // The button face btnAssetName of assetHelper, with the cost's amount printed on it when a
   // cost is given, and the cost's item icon from itemAssetHelper (the item atlas) when one is

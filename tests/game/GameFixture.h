@@ -228,7 +228,7 @@ class GameFixture : public ::testing::Test {
     run(FLIP);
   }
   // Plays on to the next set (its cards dealt, 0.11 s) after the last pair was matched.
-  void nextSet() { run(GamePage::NEXT_SET_DELAY); }
+  void nextSet() { run(CardGame::NEXT_SET_DELAY); }
   std::pair<CardSymbolPtr, CardSymbolPtr> findPlainPair() {
     auto p = findPair("", false);
     return p.first ? p : findPair();

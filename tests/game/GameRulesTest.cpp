@@ -51,7 +51,7 @@ class GameRulesTest : public GameFixture {
       if (liveCards().empty()) nextSet();
       matchPair();
       if (done()) return;
-      run(gap - FLIP - (liveCards().empty() ? GamePage::NEXT_SET_DELAY : 0));
+      run(gap - FLIP - (liveCards().empty() ? CardGame::NEXT_SET_DELAY : 0));
     }
     FAIL() << "not done after " << limit << " matches";
   }
@@ -157,7 +157,7 @@ TEST_F(GameRulesTest, TheNinthChainedMatchStartsAFeverAndTheNextScoresDouble) {
   EXPECT_EQ(page().feverGage()->currentValue(), 7);
   EXPECT_FALSE(page().feverGage()->isFull());
   drainSounds();
-  run(0.2 - FLIP - (liveCards().empty() ? GamePage::NEXT_SET_DELAY : 0));
+  run(0.2 - FLIP - (liveCards().empty() ? CardGame::NEXT_SET_DELAY : 0));
   if (liveCards().empty()) nextSet();
   matchPair();  // the ninth
   EXPECT_TRUE(page().feverFlag());
@@ -169,7 +169,7 @@ TEST_F(GameRulesTest, TheNinthChainedMatchStartsAFeverAndTheNextScoresDouble) {
 
   const bool dealNext = liveCards().empty();
   if (dealNext) nextSet();
-  run(0.2 - (dealNext ? GamePage::NEXT_SET_DELAY : 0));
+  run(0.2 - (dealNext ? CardGame::NEXT_SET_DELAY : 0));
   const int set = page().setNumber();
   const int combo = page().comboCount();
   EXPECT_EQ(scoreOfMatch(), 100LL * set * (combo + 1) * 2);

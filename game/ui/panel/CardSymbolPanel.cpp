@@ -3,32 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Random.h"
 #include "engine/display/Image.h"
 #include "game/helper/DisplayObjectHelper.h"
-#include "game/helper/GameHelper.h"
 
 namespace pairora {
 namespace {
-
-// Board order compares y * 10000 + x; positions are whole units, so rounding keeps float noise
-// out of the comparison.
-long long boardKey(const eng::DisplayObject& card) {
-  return std::llround(card.y()) * 10000 + std::llround(card.x());
-}
-
-bool near(float a, float b) { return std::abs(a - b) < 0.5f; }
-
-// The values 0..count-1 in the order of fresh random keys.
-std::vector<int> shuffledNumbers(int count) {
-  std::vector<std::pair<double, int>> keyed;
-  for (int i = 0; i < count; ++i) keyed.emplace_back(eng::random(), i);
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<int> out;
-  for (const auto& k : keyed) out.push_back(k.second);
-  return out;
-}
 
 // Lays `top` over `base` at (x, y), straight alpha, "over" compositing.
 void drawOver(eng::Pixels& base, const eng::Pixels& top, int x0, int y0) {
@@ -59,26 +38,10 @@ CardSymbolPanel::CardSymbolPanel(int width, int height, SkeletonHelper* effectHe
 CardSymbolPanel::~CardSymbolPanel() = default;
 
 const std::vector<int>& CardSymbolPanel::layoutCells(int setNumber) {
-  static const std::vector<int> set1{8, 9, 14, 15};
-  static const std::vector<int> set2{2, 3, 8, 9, 14, 15, 20, 21};
-  static const std::vector<int> set4{2, 3, 7, 8, 9, 10, 13, 14, 15, 16, 20, 21};
-  static const std::vector<int> set6{1, 2, 3, 4, 7, 8, 9, 10, 13, 14, 15, 16, 19, 20, 21, 22};
-  static const std::vector<int> set8 = [] {
-    std::vector<int> all;
-    for (int c = 0; c < CARD_ROW_NUM * CARD_COL_NUM; ++c) all.push_back(c);
-    return all;
-  }();
-  if (setNumber <= 1) return set1;
-  if (setNumber <= 3) return set2;
-  if (setNumber <= 5) return set4;
-  if (setNumber <= 7) return set6;
-  return set8;
+  return CardDealer::layoutCells(setNumber);
 }
 
-eng::Point CardSymbolPanel::cellPosition(int cell) {
-  return eng::Point(STEP_X * static_cast<float>(cell % CARD_COL_NUM),
-                    STEP_Y * static_cast<float>(cell / CARD_COL_NUM));
-}
+eng::Point CardSymbolPanel::cellPosition(int cell) { return CardDealer::cellPosition(cell); }
 
 void CardSymbolPanel::addedToStage() {
   Panel::addedToStage();
@@ -130,28 +93,25 @@ void CardSymbolPanel::onTouch(eng::TouchEvent& event) {
 
 std::vector<CardSymbolPtr> CardSymbolPanel::deal(int setNumber, bool opened,
                                                  const std::string& bonusGain) {
-  std::vector<CardSymbolPtr> dealt;
-  if (!symbolContainer_) return dealt;
-  const std::vector<CardPtr> kinds = Card::drawKinds(setNumber);
-  const std::vector<int>& cells = layoutCells(setNumber);
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    CardSymbolPtr symbol = CardSymbol::make(kinds[i / 2]);
-    symbol->setOpened(opened);
-    symbol->setBonusGain(bonusGain);
-    const eng::Point at = cellPosition(cells[i]);
-    symbol->setPosition(at.x, at.y);
-    dealt.push_back(symbol);
-  }
-  GameHelper::shuffle(dealt);
-  for (const auto& symbol : dealt) symbolContainer_->addChild(symbol);
-  sortIntoBoardOrder();
-  return dealt;
+  if (!symbolContainer_) return {};
+  return showCards(CardDealer::deal(setNumber, Card::drawKinds(setNumber), opened, bonusGain));
 }
 
-void CardSymbolPanel::sortIntoBoardOrder() {
+std::vector<CardSymbolPtr> CardSymbolPanel::showCards(const std::vector<DealtCardPtr>& cards) {
+  std::vector<CardSymbolPtr> shown;
+  if (!symbolContainer_) return shown;
+  for (const auto& card : cards) {
+    CardSymbolPtr symbol = CardSymbol::make(card->card());
+    symbol->setOpened(card->opened);
+    symbol->setBonusGain(card->bonusGain);
+    symbol->setPosition(card->x(), card->y());
+    symbolContainer_->addChild(symbol);
+    shown.push_back(std::move(symbol));
+  }
   symbolContainer_->sortChildren([](const eng::DisplayObject& a, const eng::DisplayObject& b) {
-    return boardKey(a) > boardKey(b);
+    return CardDealer::boardKey(a.x(), a.y()) > CardDealer::boardKey(b.x(), b.y());
   });
+  return shown;
 }
 
 void CardSymbolPanel::removeCards() {
@@ -169,73 +129,12 @@ std::vector<CardSymbolPtr> CardSymbolPanel::boardCards() const {
   return cards;
 }
 
-std::vector<CardSymbolPtr> CardSymbolPanel::makeClosingCards_4x6(int s) const {
+std::vector<CardSymbolPtr> CardSymbolPanel::makeClosingCards_4x6(int setNumber) const {
   const std::vector<CardSymbolPtr> cards = boardCards();
-  const int n = static_cast<int>(cards.size());
-  const std::vector<int> pair = GameHelper::pickRandomIntegers(0, 3, 2);
-  const int a = pair[0], b = pair[1];
-  std::vector<bool> closing(static_cast<std::size_t>(n), false);
-  auto closeIf = [&](auto&& rule) {
-    for (int k = 0; k < n; ++k)
-      if (rule(k)) closing[static_cast<std::size_t>(k)] = true;
-  };
-  auto closeColumn = [&](int c) {
-    closeIf([&](int k) {
-      return near(cards[static_cast<std::size_t>(k)]->x(), STEP_X * static_cast<float>(c));
-    });
-  };
-  auto closeRowAt = [&](int w) {
-    closeIf([&](int k) {
-      return near(cards[static_cast<std::size_t>(k)]->y(), STEP_Y * static_cast<float>(w));
-    });
-  };
-  // The diamond of sets 4 and 5 holds cards in columns 1 to 4; one of them is drawn.
-  auto columnStep = [&] { closeColumn(1 + static_cast<int>(4 * eng::random())); };
-
-  if (s <= 1) {
-    const int v = static_cast<int>(4 * eng::random());
-    closeIf([&](int k) { return k % 4 != v; });
-  } else if (s == 2) {
-    closeIf([&](int k) { return k / 2 == a || k / 2 == b; });
-  } else if (s == 3) {
-    closeIf([&](int k) { return k / 2 != a; });
-  } else if (s == 4) {
-    columnStep();
-  } else if (s == 5) {
-    columnStep();
-    closeRowAt(2 + static_cast<int>(2 * eng::random()));
-  } else if (s == 6) {
-    closeIf([&](int k) { return k / 4 == a; });
-  } else if (s == 7) {
-    closeIf([&](int k) { return k / 4 == a || k / 4 == b; });
-  } else if (s == 8) {
-    const int v = static_cast<int>(4 * eng::random());
-    closeIf([&](int k) { return k / 6 == v; });
-  } else if (s % 2 == 1) {
-    const int m = (s - 3) / 2;
-    if (m > CARD_ROW_NUM) {
-      closeIf([](int) { return true; });  // more rows than the board has: every card
-    } else {
-      const std::vector<int> rows = shuffledNumbers(CARD_ROW_NUM);
-      closeIf([&](int k) {
-        return std::find(rows.begin(), rows.begin() + m, k / 6) != rows.begin() + m;
-      });
-    }
-  } else {
-    const int m = (s - 2) / 2;
-    if (m > CARD_COL_NUM) {
-      closeIf([](int) { return true; });  // more columns than the board has: every card
-    } else {
-      const std::vector<int> cols = shuffledNumbers(CARD_COL_NUM);
-      closeIf([&](int k) {
-        return std::find(cols.begin(), cols.begin() + m, k % 6) != cols.begin() + m;
-      });
-    }
-  }
-
+  std::vector<eng::Point> places;
+  for (const auto& card : cards) places.emplace_back(card->x(), card->y());
   std::vector<CardSymbolPtr> out;
-  for (int k = 0; k < n; ++k)
-    if (closing[static_cast<std::size_t>(k)]) out.push_back(cards[static_cast<std::size_t>(k)]);
+  for (std::size_t k : CardDealer::closingPlaces(setNumber, places)) out.push_back(cards[k]);
   return out;
 }
 

@@ -1,11 +1,8 @@
 #pragma once
 // The 4 x 6 card board: its back with the 24 empty slots, the card layer that holds the dealt card
-// symbols and the pop layer for the score numbers; the layouts, the deal and the closing cards
-// of every set; the touch rule that hands a touched card to the game page.
-//
-// Cells are numbered row by row (cell = row * 6 + column); a card in (row, column) has its
-// centre at (130 * column, 148 * row) in the card layer. Board order is the card layer's order
-// after a deal: by y * 10000 + x, descending (bottom row first, right to left).
+// symbols and the pop layer for the score numbers; the touch rule that hands a touched card to
+// its select function. The layouts, the deal and the closing cards are the dealer's rules
+// (game/play/CardDealer.h); the board shows a deal and keeps its symbols in board order.
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +11,8 @@
 #include "engine/display/Sprite.h"
 #include "engine/display/TouchEvent.h"
 #include "engine/render/Texture.h"
+#include "game/play/CardDealer.h"
+#include "game/play/DealtCard.h"
 #include "game/toolkit/Panel.h"
 #include "game/ui/symbol/CardSymbol.h"
 
@@ -33,6 +32,8 @@ class CardSymbolPanel : public Panel {
   static constexpr int CARD_BACK_HEIGHT = 602;
   static constexpr float STEP_X = CardSymbol::WIDTH + CARD_COL_GAP;   // 130
   static constexpr float STEP_Y = CardSymbol::HEIGHT + CARD_ROW_GAP;  // 148
+  static_assert(STEP_X == CardDealer::STEP_X && STEP_Y == CardDealer::STEP_Y,
+                "the board's cells are the dealer's");
   static constexpr int SLOT_WIDTH = 116;
   static constexpr int SLOT_HEIGHT = 134;
 
@@ -49,11 +50,13 @@ class CardSymbolPanel : public Panel {
   // A cell's card centre in the card layer.
   static eng::Point cellPosition(int cell);
 
-  // Deals a set: the kinds drawn for it, a pair per two slots, each card face up when
-  // `opened`, carrying `bonusGain`; positions shuffled, the card layer put into board order.
-  // Returns the symbols in the order of dealing.
+  // Deals a set: the kinds drawn for it, laid out by the dealer (each card face up when
+  // `opened`, carrying `bonusGain`) and shown. Returns the symbols in the order of dealing.
   std::vector<CardSymbolPtr> deal(int setNumber, bool opened = false,
                                   const std::string& bonusGain = "");
+  // Shows a deal: a symbol from the pool for each card (its kind, side, bonus gain and place),
+  // the card layer put into board order. Returns the symbols in the order of the cards.
+  std::vector<CardSymbolPtr> showCards(const std::vector<DealtCardPtr>& cards);
   // Takes every card off the board (back to the pool).
   void removeCards();
   // The cards in board order (the card layer's children).
@@ -70,7 +73,6 @@ class CardSymbolPanel : public Panel {
 
  private:
   void onTouch(eng::TouchEvent& event);
-  void sortIntoBoardOrder();
 
   SkeletonHelper* effectHelper_;
   SelectFunc selectFunc_;

@@ -4,21 +4,25 @@
 #include "game/conf/GameConfig.h"
 #include "game/helper/DisplayObjectHelper.h"
 #include "game/manager/UIManager.h"
+#include "game/toolkit/Container.h"
 #include "game/toolkit/EventManager.h"
 #include "game/toolkit/asset/AssetHelper.h"
-#include "game/ui/page/GamePage.h"
 
 namespace pairora {
 
-GamePausePanel::GamePausePanel(int width, int height, std::weak_ptr<GamePage> gamePage,
-                               AssetHelper* assetHelper)
-    : Panel(width, height), gamePage_(std::move(gamePage)), assetHelper_(assetHelper) {}
+GamePausePanel::GamePausePanel(int width, int height, AssetHelper* assetHelper,
+                               std::function<void()> resumeFunc, std::function<void()> mainFunc)
+    : Panel(width, height),
+      assetHelper_(assetHelper),
+      resumeFunc_(std::move(resumeFunc)),
+      mainFunc_(std::move(mainFunc)) {}
 
 GamePausePanel::~GamePausePanel() = default;
 
 void GamePausePanel::addedToStage() {
   Panel::addedToStage();
-  const auto page = gamePage_.lock();
+  // The veil covers the design canvas of the page the panel lies on.
+  const auto* page = dynamic_cast<const Container*>(parent());
   const float designW =
       page ? static_cast<float>(page->gameWidth()) : static_cast<float>(GameConfig::GAME_WIDTH);
   const float designH = page ? static_cast<float>(page->gameHeight()) : 720.0f;
@@ -52,15 +56,13 @@ eng::ButtonPtr GamePausePanel::makeButton(const char* name, float centreY) {
   return addChild(button);
 }
 
-void GamePausePanel::resume() {
-  auto self = ptr();  // the page may drop its reference while we are still running
-  if (auto page = gamePage_.lock()) page->pause(false);
-  close();
-}
+void GamePausePanel::resume() { answer(resumeFunc_); }
 
-void GamePausePanel::main() {
-  auto self = ptr();
-  if (auto page = gamePage_.lock()) page->goPrev();
+void GamePausePanel::main() { answer(mainFunc_); }
+
+void GamePausePanel::answer(const std::function<void()>& fn) {
+  auto self = ptr();  // the page may drop its reference while we are still running
+  if (fn) fn();
   close();
 }
 

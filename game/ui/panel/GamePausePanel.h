@@ -1,6 +1,7 @@
 #pragma once
 // The panel laid over the board while the card game is paused: a dark veil over the whole
-// page, a white panel, and the buttons to resume or to go back to the lobby.
+// page it lies on, a white panel, and the buttons to resume or to go back to the lobby.
+#include <functional>
 #include <memory>
 
 #include "engine/display/Button.h"
@@ -9,7 +10,6 @@
 
 namespace pairora {
 
-class GamePage;
 class AssetHelper;
 
 class GamePausePanel : public Panel {
@@ -21,12 +21,14 @@ class GamePausePanel : public Panel {
   static constexpr float MAIN_AT = 0.6f;
 
   // The buttons come from assetHelper (the game page's atlas), which outlives the panel.
-  GamePausePanel(int width, int height, std::weak_ptr<GamePage> gamePage, AssetHelper* assetHelper);
+  // resumeFunc lets the game go on, mainFunc goes back to the lobby.
+  GamePausePanel(int width, int height, AssetHelper* assetHelper, std::function<void()> resumeFunc,
+                 std::function<void()> mainFunc);
   ~GamePausePanel() override;
 
   const eng::ButtonPtr& resumeButton() const { return resumeButton_; }
   const eng::ButtonPtr& mainButton() const { return mainButton_; }
-  // resume: the game goes on; main: back to the lobby. Either then removes the panel.
+  // The buttons' answers: each runs its function, then removes the panel.
   void resume();
   void main();
 
@@ -36,9 +38,11 @@ class GamePausePanel : public Panel {
 
  private:
   eng::ButtonPtr makeButton(const char* name, float centreY);
+  void answer(const std::function<void()>& fn);
 
-  std::weak_ptr<GamePage> gamePage_;
   AssetHelper* assetHelper_;
+  std::function<void()> resumeFunc_;
+  std::function<void()> mainFunc_;
   eng::TexturePtr panelTexture_;
   eng::ButtonPtr resumeButton_;
   eng::ButtonPtr mainButton_;

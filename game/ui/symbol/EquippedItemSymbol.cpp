@@ -4,17 +4,15 @@
 #include "game/manager/UIManager.h"
 #include "game/manager/media/GameAssetManager.h"
 #include "game/toolkit/EventManager.h"
-#include "game/ui/page/GamePage.h"
 
 namespace pairora {
 
-std::shared_ptr<EquippedItemSymbol> EquippedItemSymbol::make(
-    const Item& item, const std::shared_ptr<GamePage>& gamePage) {
-  return std::make_shared<EquippedItemSymbol>(item, gamePage);
+std::shared_ptr<EquippedItemSymbol> EquippedItemSymbol::make(const Item& item, UseFunc useFunc) {
+  return std::make_shared<EquippedItemSymbol>(item, std::move(useFunc));
 }
 
-EquippedItemSymbol::EquippedItemSymbol(const Item& item, std::weak_ptr<GamePage> gamePage)
-    : Panel(SIZE, SIZE), item_(item), gamePage_(std::move(gamePage)) {
+EquippedItemSymbol::EquippedItemSymbol(const Item& item, UseFunc useFunc)
+    : Panel(SIZE, SIZE), item_(item), useFunc_(std::move(useFunc)) {
   setPivot(SIZE / 2.0f, SIZE / 2.0f);
 }
 
@@ -33,7 +31,7 @@ void EquippedItemSymbol::addedToStage() {
   EventManager::current().addTouchEvent_3(
       *button_,
       [this](eng::Event&) {
-        if (auto page = gamePage()) page->useItem(*this);
+        if (useFunc_) useFunc_(*this);
       },
       [](eng::TouchEvent& e) { UIManager::current().onButtonTouchBegan(e); });
   enabled(enabled_);

@@ -1,6 +1,7 @@
 #pragma once
 // One item taken into the game, in the column beside the board: the item's picture under a
-// transparent button; a tap uses the item (GamePage::useItem).
+// transparent button; a tap reports the use through the symbol's use function.
+#include <functional>
 #include <memory>
 
 #include "engine/display/Button.h"
@@ -10,21 +11,20 @@
 
 namespace pairora {
 
-class GamePage;
-
 class EquippedItemSymbol : public Panel {
  public:
+  // What a tap on the symbol does (the game page uses the item).
+  using UseFunc = std::function<void(EquippedItemSymbol&)>;
+
   static constexpr int SIZE = 140;
   static constexpr float DISABLED_ALPHA = 0.5f;
 
-  static std::shared_ptr<EquippedItemSymbol> make(const Item& item,
-                                                  const std::shared_ptr<GamePage>& gamePage);
+  static std::shared_ptr<EquippedItemSymbol> make(const Item& item, UseFunc useFunc);
 
-  EquippedItemSymbol(const Item& item, std::weak_ptr<GamePage> gamePage);
+  EquippedItemSymbol(const Item& item, UseFunc useFunc);
   ~EquippedItemSymbol() override;
 
   const Item& item() const { return item_; }
-  std::shared_ptr<GamePage> gamePage() const { return gamePage_.lock(); }
 
   // Takes touches (opacity 1) or not (opacity 0.5).
   void enabled(bool on = true);
@@ -38,7 +38,7 @@ class EquippedItemSymbol : public Panel {
 
  private:
   Item item_;
-  std::weak_ptr<GamePage> gamePage_;
+  UseFunc useFunc_;
   bool enabled_ = true;
   eng::ButtonPtr button_;
   eng::TexturePtr buttonTexture_;

@@ -1,0 +1,5 @@
+target_sources(${PAIRORA_TARGET} PRIVATE
+  ${PAIRORA_LIST_DIR}/CardDealer.cpp
+  ${PAIRORA_LIST_DIR}/CardGame.cpp
+  ${PAIRORA_LIST_DIR}/GameSettings.cpp
+  ${PAIRORA_LIST_DIR}/ItemEffects.cpp)

@@ -1,0 +1,166 @@
+#include "game/ui/page/FeverScene.h"
+
+#include <map>
+
+#include "engine/core/Random.h"
+#include "engine/display/DisplayTweens.h"
+#include "engine/skeleton/SkeletonClock.h"
+#include "game/conf/GameConfig.h"
+#include "game/helper/DisplayObjectHelper.h"
+#include "game/manager/media/GameAssetManager.h"
+#include "game/toolkit/asset/AssetHelper.h"
+#include "game/toolkit/asset/SkeletonHelper.h"
+
+namespace pairora {
+namespace {
+
+constexpr double STAR_FALL = 0.25;
+constexpr double STAR_SHIFT = 300;  // design units to the left
+constexpr int STAR_X_STEP = 40;
+
+}  // namespace
+
+FeverScene::FeverScene(int gameWidth, int gameHeight, int parentWidth, int parentHeight,
+                       const AssetHelper* assets)
+    : Container(gameWidth, gameHeight, parentWidth, parentHeight) {
+  setName("feverScene");
+  brightness_ = std::make_shared<eng::ColorMatrixFilter>();
+  brightness_->adjustBrightness(static_cast<float>(BRIGHTNESS));
+  // Looked up once: a fever adds a star every other frame.
+  starTexture_ = assets ? assets->getTexture("bigStar") : nullptr;
+  buildSkies();
+  effectLayer_ = addChild(std::make_shared<eng::Sprite>());
+  effectLayer_->setTouchable(false);
+  effectLayer_->setName("effectLayer");
+}
+
+FeverScene::~FeverScene() { close(); }
+
+void FeverScene::buildSkies() {
+  auto& factory = GameAssetManager::current().bgSkeletonHelper().factory();
+  normalBg_ = factory.buildArmature("bg");
+  feverBg_ = factory.buildArmature("night_bg");
+  for (const auto& bg : {normalBg_, feverBg_}) {
+    if (!bg) continue;
+    add(bg, -640, -480, "center", "center");
+    bg->setScale(bg->scaleX() * BACKGROUND_SCALE);
+    eng::skeleton::clock().add(bg);
+  }
+  // The night sky (soft gradients, running ten times as fast) is drawn without filtering when
+  // scaled: a filtered, scaled copy of the whole screen is the dearest draw of a software
+  // renderer, and a fever frame has the most to draw.
+  if (feverBg_) {
+    for (const auto& part : feverBg_->children())
+      if (auto image = std::dynamic_pointer_cast<eng::Image>(part)) image->setSmoothing(false);
+  }
+  if (normalBg_) {
+    normalBg_->setName("normalBackground");
+    normalBg_->play("0");
+  }
+  prepareBrightSky();
+  if (feverBg_) {
+    feverBg_->setName("feverBackground");
+    feverBg_->setTimeScale(FEVER_BACKGROUND_SPEED);
+    feverBg_->setVisible(false);
+  }
+}
+
+void FeverScene::prepareBrightSky() {
+  brightParts_.clear();
+  if (!feverBg_ || !brightness_) return;
+  std::map<const eng::Texture*, eng::TexturePtr> made;
+  for (const auto& part : feverBg_->children()) {
+    auto image = std::dynamic_pointer_cast<eng::Image>(part);
+    if (!image || !image->texture()) continue;
+    const eng::TexturePtr& normal = image->texture();
+    eng::TexturePtr& bright = made[normal.get()];
+    if (!bright)
+      bright = DisplayObjectHelper::makeColorMatrixTexture(*normal, brightness_->matrix(), " bright");
+    brightParts_.push_back({image, normal, bright});
+  }
+}
+
+void FeverScene::showFeverSky(bool fever) {
+  if (normalBg_) {
+    if (fever) {
+      normalBg_->stop();
+    } else {
+      normalBg_->play("0");
+    }
+    normalBg_->setVisible(!fever);
+  }
+  if (feverBg_) {
+    if (fever) {
+      feverBg_->play("0");
+    } else {
+      feverBg_->stop();
+    }
+    feverBg_->setVisible(fever);
+  }
+}
+
+void FeverScene::startFever(bool fresh) {
+  if (!fresh) return;
+  feverFrames_ = 0;
+  showFeverSky(true);
+}
+
+void FeverScene::feverFrame() {
+  // A star every other frame; the sky brightens with every other star.
+  if (++feverFrames_ % 2 != 0) return;
+  addStar();
+  setBrightness(feverFrames_ % 4 == 0);
+}
+
+void FeverScene::addStar() {
+  if (!effectLayer_) return;
+  auto star = std::make_shared<eng::Image>(starTexture_);
+  star->setTouchable(false);
+  const int columns = static_cast<int>(1.5 * GameConfig::GAME_WIDTH) / STAR_X_STEP;
+  const float x = static_cast<float>(STAR_X_STEP * static_cast<int>(columns * eng::random()));
+  star->setPosition(x, 0);
+  effectLayer_->addChild(star);
+  eng::dtween::to(
+      star, STAR_FALL,
+      {{"x", static_cast<double>(x) - STAR_SHIFT * scale()}, {"y", 0.6 * parentHeight()}})
+      ->ease(eng::ease::linear)
+      .onComplete([weak = std::weak_ptr(star)] {
+        if (auto gone = weak.lock()) gone->removeFromParent(true);
+      });
+}
+
+void FeverScene::endFever() {
+  showFeverSky(false);
+  if (effectLayer_) effectLayer_->removeChildren(0, -1, true);
+  setBrightness(false);
+}
+
+void FeverScene::setBrightness(bool on) {
+  if (on == brightOn_) return;
+  brightOn_ = on;
+  for (const auto& part : brightParts_) part.image->setTexture(on ? part.bright : part.normal);
+}
+
+void FeverScene::pause(bool paused) {
+  const eng::skeleton::ArmaturePtr& showing =
+      (feverBg_ && feverBg_->visible()) ? feverBg_ : normalBg_;
+  if (!showing) return;
+  if (paused) {
+    showing->setTimeScale(0);
+  } else {
+    showing->setTimeScale(showing == feverBg_ ? FEVER_BACKGROUND_SPEED : 1);
+  }
+}
+
+void FeverScene::close() {
+  setBrightness(false);
+  for (const auto& part : brightParts_) part.bright->dispose();
+  brightParts_.clear();
+  if (brightness_) brightness_->dispose();
+  brightness_.reset();
+  for (const auto& bg : {normalBg_, feverBg_})
+    if (bg) eng::skeleton::clock().remove(bg.get());
+  starTexture_.reset();
+}
+
+}  // namespace pairora

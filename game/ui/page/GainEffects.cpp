@@ -1,0 +1,95 @@
+#include "game/ui/page/GainEffects.h"
+
+#include <cmath>
+#include <memory>
+
+#include "engine/display/DisplayTweens.h"
+#include "engine/display/Image.h"
+#include "engine/text/TextField.h"
+#include "game/toolkit/asset/AssetHelper.h"
+#include "game/ui/symbol/CardSymbol.h"
+
+namespace pairora {
+namespace {
+
+constexpr double SCORE_FADE = 0.2;
+constexpr double SCORE_IN_AT = 0.1;
+constexpr double SCORE_OUT_AT = 1;
+constexpr float SCORE_RISE = 15;
+constexpr double ICON_VANISH = 0.1;
+constexpr double ICON_VANISH_AFTER = 0.03;
+const double BOARD_DIAGONAL = std::sqrt(790.0 * 790.0 + 602.0 * 602.0);
+
+// Takes a passing picture off its layer once its last tween is done (it may have gone before).
+std::function<void()> removeWhenDone(const eng::DisplayObjectPtr& object) {
+  return [weak = std::weak_ptr(object)] {
+    if (auto gone = weak.lock()) gone->removeFromParent(true);
+  };
+}
+
+}  // namespace
+
+GainEffects::GainEffects(const AssetHelper* assets, double scale)
+    : assets_(assets), scale_(scale) {
+  setName("gainEffects");
+  setTouchable(false);
+}
+
+void GainEffects::showScore(eng::Sprite& popLayer, long long amount, float x, float y) {
+  // Centred on the card's cell; the box is wider than the cell so that long amounts stay on one
+  // line.
+  constexpr float boxWidth = 3 * CardSymbol::WIDTH;
+  auto text = std::make_shared<eng::TextField>(boxWidth, CardSymbol::HEIGHT, std::to_string(amount),
+                                               "stroke", 48, 0xFFFFFF);
+  text->setPosition(x - (boxWidth - CardSymbol::WIDTH) / 2, y);
+  text->setAlpha(0);
+  text->setTouchable(false);
+  popLayer.addChild(text);
+  eng::dtween::to(text, SCORE_FADE, {{"alpha", 1}, {"y", y - SCORE_RISE}})->delay(SCORE_IN_AT);
+  eng::dtween::to(text, SCORE_FADE, {{"alpha", 0}, {"y", y - 2 * SCORE_RISE}})
+      ->delay(SCORE_OUT_AT)
+      .onComplete(removeWhenDone(text));
+}
+
+double GainEffects::flightTime(eng::Point from, eng::Point to) const {
+  const double dx = static_cast<double>(to.x - from.x), dy = static_cast<double>(to.y - from.y);
+  return ICON_FLIGHT * (std::hypot(dx, dy) / scale_) / BOARD_DIAGONAL;
+}
+
+void GainEffects::flyIcon(const std::string& gain, eng::Point from, eng::Point to, bool isBonus,
+                          std::function<void()> arrived) {
+  auto icon =
+      std::make_shared<eng::Image>(assets_ ? assets_->getTexture(gain + "Icon") : nullptr);
+  icon->alignPivot();
+  icon->setTouchable(false);
+  const double base = scale_ * (isBonus ? 0.75 : 1.0);
+  icon->setPosition(from.x, from.y);
+  icon->setScale(static_cast<float>(0.1 * base));
+  icon->setAlpha(0);
+  addChild(icon);
+
+  const double dx = static_cast<double>(to.x - from.x), dy = static_cast<double>(to.y - from.y);
+  // A quarter of the way across towards the target, and a tenth of the height away from it.
+  const eng::BezierPoint mid{static_cast<double>(from.x) + std::abs(dx) * 0.25 * (dx < 0 ? -1 : 1),
+                             static_cast<double>(from.y) - dy * 0.1};
+  const eng::BezierPoint target{static_cast<double>(to.x), static_cast<double>(to.y)};
+  const double flight = flightTime(from, to);
+
+  auto line = eng::tweens().timeline();
+  auto appear = line->to(icon.get(), ICON_APPEAR, 0);
+  eng::dtween::fade(*appear, icon, 1);
+  eng::dtween::prop(*appear, icon, "scale", 1.2 * base);
+  appear->ease(eng::ease::backOut);
+  auto fly = line->to(icon.get(), flight, ICON_APPEAR);
+  eng::dtween::prop(*fly, icon, "scale", base);
+  eng::dtween::bezier(*fly, icon, {mid, target}, eng::BezierPath::Quadratic);
+  fly->ease(eng::ease::quadInOut);
+  const double landedAt = ICON_APPEAR + flight;
+  if (arrived) line->call(std::move(arrived), landedAt);
+  auto vanish = line->to(icon.get(), ICON_VANISH, landedAt + ICON_VANISH_AFTER);
+  eng::dtween::prop(*vanish, icon, "scale", 0.15 * base);
+  eng::dtween::fade(*vanish, icon, 0);
+  line->call(removeWhenDone(icon));
+}
+
+}  // namespace pairora

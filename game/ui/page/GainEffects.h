@@ -1,0 +1,42 @@
+#pragma once
+// What a match pays, shown on the game page: the score number rising over the matched card in
+// the board's pop layer, and the gain icons (coin, time) flying from the card to their gauge.
+// The icons fly in this layer, which covers its page at the page's origin.
+#include <functional>
+#include <string>
+
+#include "engine/display/Sprite.h"
+#include "engine/geom/Point.h"
+
+namespace pairora {
+
+class AssetHelper;
+
+class GainEffects : public eng::Sprite {
+ public:
+  // Seconds for a flight along the board's diagonal; shorter flights take a share of it.
+  static constexpr double ICON_FLIGHT = 1.5;
+  static constexpr double ICON_APPEAR = 0.1;
+
+  // The icons come from `assets` (the page's atlas); `scale` is the page's (screen pixels per
+  // design unit).
+  GainEffects(const AssetHelper* assets, double scale);
+
+  // The amount over a card whose centre is (x, y) in the card layer, in the pop layer (whose
+  // origin lies on the top-left corner of the first cell): it fades in while rising, then
+  // fades out while rising more, and is removed.
+  void showScore(eng::Sprite& popLayer, long long amount, float x, float y);
+  // The gain's icon ("coinIcon", "timeIcon"; a bonus at 0.75 of the size) grows in at `from`,
+  // flies along a curve to `to` (points of this layer), `arrived` runs as it lands, then it
+  // shrinks away.
+  void flyIcon(const std::string& gain, eng::Point from, eng::Point to, bool isBonus,
+               std::function<void()> arrived);
+  // The length of the flight between two points of this layer.
+  double flightTime(eng::Point from, eng::Point to) const;
+
+ private:
+  const AssetHelper* assets_;
+  double scale_;
+};
+
+}  // namespace pairora
