@@ -416,7 +416,8 @@ void CardGame::revealColumns(double gap, double stay) {
     if (i == 0) {
       openColumn(columns[i]);
     } else {
-      later(gap * static_cast<double>(i), [openColumn, column = columns[i]] { openColumn(column); });
+      later(gap * static_cast<double>(i),
+            [openColumn, column = columns[i]] { openColumn(column); });
     }
   }
 }

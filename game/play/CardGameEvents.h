@@ -20,11 +20,11 @@ struct AutomaticItem {
 };
 
 struct FeverStart {
-  double duration;   // seconds until this fever's end
-  bool byGauge;      // a full fever gauge started it (else item 106)
-  bool fresh;        // no fever scene was showing before
-  int feverCount;    // gauge fevers of the game so far
-  bool superFever;   // a gauge fever from the fifth on
+  double duration;  // seconds until this fever's end
+  bool byGauge;     // a full fever gauge started it (else item 106)
+  bool fresh;       // no fever scene was showing before
+  int feverCount;   // gauge fevers of the game so far
+  bool superFever;  // a gauge fever from the fifth on
 };
 
 class CardGameEvents {

@@ -75,7 +75,8 @@ void FeverScene::prepareBrightSky() {
     const eng::TexturePtr& normal = image->texture();
     eng::TexturePtr& bright = made[normal.get()];
     if (!bright)
-      bright = DisplayObjectHelper::makeColorMatrixTexture(*normal, brightness_->matrix(), " bright");
+      bright =
+          DisplayObjectHelper::makeColorMatrixTexture(*normal, brightness_->matrix(), " bright");
     brightParts_.push_back({image, normal, bright});
   }
 }

@@ -29,8 +29,7 @@ std::function<void()> removeWhenDone(const eng::DisplayObjectPtr& object) {
 
 }  // namespace
 
-GainEffects::GainEffects(const AssetHelper* assets, double scale)
-    : assets_(assets), scale_(scale) {
+GainEffects::GainEffects(const AssetHelper* assets, double scale) : assets_(assets), scale_(scale) {
   setName("gainEffects");
   setTouchable(false);
 }
@@ -58,8 +57,7 @@ double GainEffects::flightTime(eng::Point from, eng::Point to) const {
 
 void GainEffects::flyIcon(const std::string& gain, eng::Point from, eng::Point to, bool isBonus,
                           std::function<void()> arrived) {
-  auto icon =
-      std::make_shared<eng::Image>(assets_ ? assets_->getTexture(gain + "Icon") : nullptr);
+  auto icon = std::make_shared<eng::Image>(assets_ ? assets_->getTexture(gain + "Icon") : nullptr);
   icon->alignPivot();
   icon->setTouchable(false);
   const double base = scale_ * (isBonus ? 0.75 : 1.0);
