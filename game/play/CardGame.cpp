@@ -23,37 +23,22 @@ bool holds(const List& list, const T* item) {
 CardGame::CardGame(const GameSettings& settings, std::vector<int> equippedItemIDs,
                    CardGameEvents& events, eng::TweenEngine& engine)
     : events_(events),
-      engine_(engine),
       kinds_(&Card::drawKinds),
       equippedItemIDs_(std::move(equippedItemIDs)),
       playDuration_(settings.playDuration),
       comboDuration_(settings.comboDuration),
       hintCount_(settings.hints),
-      feverDuration_(settings.feverDuration) {
-  gameClock_ = engine_.to(&gameClock_, playDuration_);
+      feverDuration_(settings.feverDuration),
+      tweens_(engine) {
+  gameClock_ = tweens_.to(&gameClock_, playDuration_);
   gameClock_->onUpdate([this] { onClockStep(); }).onComplete([this] { onTimeOver(); });
   gameClock_->pause();
 }
 
-CardGame::~CardGame() {
-  for (const auto& t : {gameClock_, comboTimer_, restoreCall_, autoHintCall_, feverEnd_})
-    if (t) t->kill();
-  if (readyPhase_) readyPhase_->kill();
-  for (const auto& t : owned_) t->kill();
-}
-
-void CardGame::own(const eng::TweenPtr& tween) {
-  // Done calls are dropped as new ones come, so the list holds what may still run.
-  owned_.erase(std::remove_if(owned_.begin(), owned_.end(),
-                              [](const eng::TweenPtr& t) { return !t->active(); }),
-               owned_.end());
-  owned_.push_back(tween);
-}
+CardGame::~CardGame() = default;
 
 eng::TweenPtr CardGame::later(double delay, std::function<void()> fn) {
-  auto call = engine_.delayedCall(delay, std::move(fn));
-  own(call);
-  return call;
+  return tweens_.delayedCall(delay, std::move(fn));
 }
 
 double CardGame::timeLeft() const {
@@ -109,7 +94,7 @@ void CardGame::runReadyPhase() {
     at += AUTO_ITEM_GAP;
   }
 
-  readyPhase_ = engine_.timeline();
+  readyPhase_ = tweens_.timeline();
   for (const AutomaticItem& item : automatic) {
     readyPhase_->call(
         [this, item] {
@@ -327,7 +312,7 @@ void CardGame::startFever(double duration, bool byGauge) {
   openAllCards();
 
   feverRunning_ = true;
-  feverEnd_ = engine_.to(&feverEnd_, length);
+  feverEnd_ = tweens_.to(&feverEnd_, length);
   feverEnd_->onUpdate([this] { events_.feverFrame(); }).onComplete([this] { endFever(); });
 }
 

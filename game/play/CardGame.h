@@ -4,9 +4,9 @@
 // gains, hints, the automatic hint and the items. It draws nothing and plays nothing: it tells
 // a CardGameEvents listener what happens, and a view shows it.
 //
-// Every timed step is a tween or delayed call of the tween engine it is given, so a global
-// pause of that engine holds the whole game at once. The game ends its own tweens when it is
-// destroyed.
+// Every timed step is a tween or delayed call of the tween engine it is given, made through the
+// game's own tween group: a global pause of that engine holds the whole game at once, and the
+// game's steps end with the game.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -150,13 +150,10 @@ class CardGame {
   void setTouchesAllowed(bool allowed);
   void hintsChanged();
 
-  // A delayed call of the game's engine, ended with the game.
+  // A delayed call of the game's group.
   eng::TweenPtr later(double delay, std::function<void()> fn);
-  // Keeps a tween to be ended with the game.
-  void own(const eng::TweenPtr& tween);
 
   CardGameEvents& events_;
-  eng::TweenEngine& engine_;
   KindsFunc kinds_;
   std::vector<int> equippedItemIDs_;
 
@@ -192,8 +189,8 @@ class CardGame {
   eng::TweenPtr restoreCall_;
   eng::TweenPtr autoHintCall_;
   eng::TweenPtr feverEnd_;
-  // Every delayed call still pending, ended with the game.
-  std::vector<eng::TweenPtr> owned_;
+  // Last, so the game's steps end before the state they work on.
+  eng::TweenGroup tweens_;
 };
 
 }  // namespace pairora

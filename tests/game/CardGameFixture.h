@@ -86,7 +86,8 @@ class CardGameFixture : public ::testing::Test {
   void run(double seconds) { engine_.advance(seconds); }
   // Many small steps, as frames would be.
   void runFrames(double seconds, double frame = 1.0 / 60) {
-    for (double t = 0; t < seconds - 1e-9; t += frame) engine_.advance(std::min(frame, seconds - t));
+    for (double t = 0; t < seconds - 1e-9; t += frame)
+      engine_.advance(std::min(frame, seconds - t));
   }
 
   CardGame& game() { return *game_; }

@@ -75,11 +75,13 @@ class CardAtlasTest : public ::testing::Test {
   void SetUp() override {
     eng::tweens().killAll();
     CardSymbol::setAssetHelper(&assets());
+    CardSymbol::setAnimationClock(&GameManager::current().animationClock());
     stage_ = std::make_shared<eng::Stage>(1280, 720);
   }
   void TearDown() override {
     stage_->removeChildren();
     CardSymbol::setAssetHelper(nullptr);
+    CardSymbol::setAnimationClock(nullptr);
     eng::tweens().killAll();
   }
   void run(double s) { step(*stage_, s); }

@@ -37,17 +37,17 @@ void GameCoinGage::draw() {
 }
 
 void GameCoinGage::removedFromStage() {
-  if (icon_) eng::dtween::killTweensOf(icon_.get());
+  pulse_.clear();
   icon_.reset();
   DrawnGage::removedFromStage();
 }
 
 void GameCoinGage::pulse() {
   if (!icon_) return;
-  eng::dtween::killTweensOf(icon_.get());
-  std::weak_ptr<eng::Image> weakIcon = icon_;
-  eng::dtween::to(icon_, PULSE_TIME, {{"scale", PULSE_SCALE}})->onComplete([weakIcon] {
-    if (auto icon = weakIcon.lock()) eng::dtween::to(icon, PULSE_TIME, {{"scale", ICON_SCALE}});
+  using eng::dtween::Prop;
+  pulse_.clear();
+  eng::dtween::to(icon_, PULSE_TIME, {{Prop::Scale, PULSE_SCALE}}, pulse_)->onComplete([this] {
+    if (icon_) eng::dtween::to(icon_, PULSE_TIME, {{Prop::Scale, ICON_SCALE}}, pulse_);
   });
 }
 

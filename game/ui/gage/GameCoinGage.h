@@ -1,6 +1,7 @@
 #pragma once
 // The coins won in this game: a dark back with the amount, the coin icon on its left edge,
 // which pulses on every reset.
+#include "engine/anim/Tween.h"
 #include "engine/display/Image.h"
 #include "game/ui/gage/DrawnGage.h"
 
@@ -35,6 +36,8 @@ class GameCoinGage : public DrawnGage {
 
   AssetHelper* assetHelper_;
   eng::ImagePtr icon_;
+  // The icon's pulse, ended when the gauge leaves the stage.
+  eng::TweenGroup pulse_;
 };
 
 }  // namespace pairora

@@ -121,9 +121,11 @@ void FeverScene::addStar() {
   const float x = static_cast<float>(STAR_X_STEP * static_cast<int>(columns * eng::random()));
   star->setPosition(x, 0);
   effectLayer_->addChild(star);
+  using eng::dtween::Prop;
   eng::dtween::to(
       star, STAR_FALL,
-      {{"x", static_cast<double>(x) - STAR_SHIFT * scale()}, {"y", 0.6 * parentHeight()}})
+      {{Prop::X, static_cast<double>(x) - STAR_SHIFT * scale()}, {Prop::Y, 0.6 * parentHeight()}},
+      tweens_)
       ->ease(eng::ease::linear)
       .onComplete([weak = std::weak_ptr(star)] {
         if (auto gone = weak.lock()) gone->removeFromParent(true);
@@ -154,6 +156,7 @@ void FeverScene::pause(bool paused) {
 }
 
 void FeverScene::close() {
+  tweens_.clear();
   setBrightness(false);
   for (const auto& part : brightParts_) part.bright->dispose();
   brightParts_.clear();

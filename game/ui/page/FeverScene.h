@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/anim/Tween.h"
 #include "engine/display/ColorMatrixFilter.h"
 #include "engine/display/Image.h"
 #include "engine/display/Sprite.h"
@@ -74,6 +75,8 @@ class FeverScene : public Container {
   };
   std::vector<BrightPart> brightParts_;
   bool brightOn_ = false;
+  // The falling stars; they end with the scene.
+  eng::TweenGroup tweens_;
 };
 
 }  // namespace pairora

@@ -44,8 +44,10 @@ void GainEffects::showScore(eng::Sprite& popLayer, long long amount, float x, fl
   text->setAlpha(0);
   text->setTouchable(false);
   popLayer.addChild(text);
-  eng::dtween::to(text, SCORE_FADE, {{"alpha", 1}, {"y", y - SCORE_RISE}})->delay(SCORE_IN_AT);
-  eng::dtween::to(text, SCORE_FADE, {{"alpha", 0}, {"y", y - 2 * SCORE_RISE}})
+  using eng::dtween::Prop;
+  eng::dtween::to(text, SCORE_FADE, {{Prop::Alpha, 1}, {Prop::Y, y - SCORE_RISE}}, tweens_)
+      ->delay(SCORE_IN_AT);
+  eng::dtween::to(text, SCORE_FADE, {{Prop::Alpha, 0}, {Prop::Y, y - 2 * SCORE_RISE}}, tweens_)
       ->delay(SCORE_OUT_AT)
       .onComplete(removeWhenDone(text));
 }
@@ -73,19 +75,20 @@ void GainEffects::flyIcon(const std::string& gain, eng::Point from, eng::Point t
   const eng::BezierPoint target{static_cast<double>(to.x), static_cast<double>(to.y)};
   const double flight = flightTime(from, to);
 
-  auto line = eng::tweens().timeline();
+  using eng::dtween::Prop;
+  auto line = tweens_.timeline();
   auto appear = line->to(icon.get(), ICON_APPEAR, 0);
   eng::dtween::fade(*appear, icon, 1);
-  eng::dtween::prop(*appear, icon, "scale", 1.2 * base);
+  eng::dtween::prop(*appear, icon, Prop::Scale, 1.2 * base);
   appear->ease(eng::ease::backOut);
   auto fly = line->to(icon.get(), flight, ICON_APPEAR);
-  eng::dtween::prop(*fly, icon, "scale", base);
+  eng::dtween::prop(*fly, icon, Prop::Scale, base);
   eng::dtween::bezier(*fly, icon, {mid, target}, eng::BezierPath::Quadratic);
   fly->ease(eng::ease::quadInOut);
   const double landedAt = ICON_APPEAR + flight;
   if (arrived) line->call(std::move(arrived), landedAt);
   auto vanish = line->to(icon.get(), ICON_VANISH, landedAt + ICON_VANISH_AFTER);
-  eng::dtween::prop(*vanish, icon, "scale", 0.15 * base);
+  eng::dtween::prop(*vanish, icon, Prop::Scale, 0.15 * base);
   eng::dtween::fade(*vanish, icon, 0);
   line->call(removeWhenDone(icon));
 }

@@ -1,10 +1,12 @@
 #pragma once
 // What a match pays, shown on the game page: the score number rising over the matched card in
 // the board's pop layer, and the gain icons (coin, time) flying from the card to their gauge.
-// The icons fly in this layer, which covers its page at the page's origin.
+// The icons fly in this layer, which covers its page at the page's origin; the effects' tweens
+// end with the layer.
 #include <functional>
 #include <string>
 
+#include "engine/anim/Tween.h"
 #include "engine/display/Sprite.h"
 #include "engine/geom/Point.h"
 
@@ -37,6 +39,7 @@ class GainEffects : public eng::Sprite {
  private:
   const AssetHelper* assets_;
   double scale_;
+  eng::TweenGroup tweens_;
 };
 
 }  // namespace pairora

@@ -49,6 +49,9 @@ std::function<void()> removeWhenDone(const eng::DisplayObjectPtr& object) {
   };
 }
 
+// The click of every button of the page.
+void clickOf(eng::TouchEvent& e) { UIManager::current().onButtonTouchBegan(e); }
+
 // The items the player takes into the game, in the order of their column.
 std::vector<const Item*> equippedItems(const FacebookMe* me) {
   std::vector<const Item*> items;
@@ -66,24 +69,12 @@ GamePage::GamePage(int gameWidth, int gameHeight, int parentWidth, int parentHei
     : Page(gameWidth, gameHeight, parentWidth, parentHeight,
            FileList{std::vector<std::string>{ATLAS}}) {}
 
-GamePage::~GamePage() { stopActivateListener(); }
-
-void GamePage::stopActivateListener() {
-  if (auto* app = eng::Application::current(); app && activateId_ != 0)
-    app->removeEventListener(eng::Application::ACTIVATE, activateId_);
-  activateId_ = 0;
-}
+GamePage::~GamePage() = default;
 
 std::shared_ptr<GamePage> GamePage::self() { return std::static_pointer_cast<GamePage>(ptr()); }
 
-std::function<void()> GamePage::guard(std::function<void()> fn) {
-  return [alive = weak_from_this(), fn = std::move(fn)] {
-    if (auto page = alive.lock(); page && !page->isDisposed()) fn();
-  };
-}
-
 eng::TweenPtr GamePage::later(double delay, std::function<void()> fn) {
-  return eng::tweens().delayedCall(delay, guard(std::move(fn)));
+  return tweens_.delayedCall(delay, std::move(fn));
 }
 
 void GamePage::playSound(const std::string& name) const {
@@ -116,7 +107,8 @@ const std::shared_ptr<GamePausePanel>& GamePage::pausePanel() {
         },
         [page] {
           if (auto p = page.lock()) p->goPrev();
-        });
+        },
+        clickOf);
   }
   return pausePanel_;
 }
@@ -217,6 +209,7 @@ void GamePage::addedToStage() {
   Page::addedToStage();
   UIManager::current().showProgress(false);
   CardSymbol::setAssetHelper(assetHelper());
+  CardSymbol::setAnimationClock(&GameManager::current().animationClock());
   itemSymbols_.clear();
   itemCopies_.clear();
   symbols_.clear();
@@ -257,8 +250,8 @@ void GamePage::addedToStage() {
   gainEffects_ = addChild(std::make_shared<GainEffects>(assetHelper(), scale()));
 
   // Coming back to the application resumes every tween; a paused game stays paused.
-  if (auto* app = eng::Application::current(); app && activateId_ == 0) {
-    activateId_ = app->addEventListener(eng::Application::ACTIVATE, [this](eng::Event&) {
+  if (auto* app = eng::Application::current()) {
+    activate_ = app->connect(eng::Application::ACTIVATE, [this](eng::Event&) {
       if (isPaused()) eng::tweens().pauseAll();
     });
   }
@@ -290,7 +283,7 @@ void GamePage::buildGauges(double playDuration) {
 
 void GamePage::buildButtons() {
   auto& events = EventManager::current();
-  auto began = [](eng::TouchEvent& e) { UIManager::current().onButtonTouchBegan(e); };
+  const EventManager::TouchFunc began = clickOf;
   const auto scaleWhenDown = static_cast<float>(GameConfig::SCALE_WHEN_DOWN);
 
   pauseButton_ = std::make_shared<eng::Button>(assetHelper() ? assetHelper()->getTexture("pauseBtn")
@@ -342,8 +335,8 @@ void GamePage::buildItemsColumn() {
     const int y = -201 + ITEM_STEP * row++;
     add(std::make_shared<eng::Image>(itemBackTexture_), -170, y, "right", "center");
     const int half = EquippedItemSymbol::SIZE / 2;
-    itemSymbols_.push_back(
-        add(EquippedItemSymbol::make(*item, use), -170 + half, y + half, "right", "center"));
+    itemSymbols_.push_back(add(EquippedItemSymbol::make(*item, use, clickOf), -170 + half, y + half,
+                               "right", "center"));
   }
   itemCopies_.resize(itemSymbols_.size());
 }
@@ -364,7 +357,8 @@ void GamePage::flyAutomaticItems(const std::vector<AutomaticItem>& items) {
   if (items.empty()) return;
   // Every flight is placed on one timeline made with the game's ready phase, so it keeps to the
   // game's times whatever the frame steps; the game uses the item as the copy lands.
-  auto line = eng::tweens().timeline();
+  using eng::dtween::Prop;
+  auto line = tweens_.timeline();
   for (const AutomaticItem& item : items) {
     if (item.slot >= itemSymbols_.size()) continue;
     const auto& symbol = itemSymbols_[item.slot];
@@ -372,20 +366,21 @@ void GamePage::flyAutomaticItems(const std::vector<AutomaticItem>& items) {
     itemCopies_[item.slot] = copy;
     const float s = symbol->scaleX();
     const double at = item.startsAt;
-    line->call(guard([this, symbol, copy, s] {
-                 playSound("useItem");
-                 symbol->setAlpha(AUTO_ITEM_ALPHA);
-                 symbol->setTouchable(false);
-                 copy->setScale(s);
-                 copy->setPosition(symbol->x(), symbol->y());
-                 addChild(copy);
-                 copy->setTouchable(false);
-               }),
-               at);
+    line->call(
+        [this, symbol, copy, s] {
+          playSound("useItem");
+          symbol->setAlpha(AUTO_ITEM_ALPHA);
+          symbol->setTouchable(false);
+          copy->setScale(s);
+          copy->setPosition(symbol->x(), symbol->y());
+          addChild(copy);
+          copy->setTouchable(false);
+        },
+        at);
     auto grow = line->to(copy.get(), AUTO_ITEM_GROW, at);
-    eng::dtween::prop(*grow, copy, "scale", 2.0 * static_cast<double>(s));
-    eng::dtween::prop(*grow, copy, "x", parentWidth() / 2.0);
-    eng::dtween::prop(*grow, copy, "y", parentHeight() / 2.0);
+    eng::dtween::prop(*grow, copy, Prop::Scale, 2.0 * static_cast<double>(s));
+    eng::dtween::prop(*grow, copy, Prop::X, parentWidth() / 2.0);
+    eng::dtween::prop(*grow, copy, Prop::Y, parentHeight() / 2.0);
 
     const ItemEffect* effect = ItemEffects::find(item.itemID);
     const bool toTime = effect && effect->flightTarget == ItemEffect::Gauge::Time;
@@ -393,9 +388,9 @@ void GamePage::flyAutomaticItems(const std::vector<AutomaticItem>& items) {
         toTime ? static_cast<const Panel&>(*timeGage_) : static_cast<const Panel&>(*feverGage_);
     const eng::Point target = centreOf(gauge);
     auto fly = line->to(copy.get(), AUTO_ITEM_FLY, at + AUTO_ITEM_GROW + AUTO_ITEM_WAIT);
-    eng::dtween::prop(*fly, copy, "x", static_cast<double>(target.x));
-    eng::dtween::prop(*fly, copy, "y", static_cast<double>(target.y));
-    eng::dtween::prop(*fly, copy, "scale", 0.5 * static_cast<double>(s));
+    eng::dtween::prop(*fly, copy, Prop::X, static_cast<double>(target.x));
+    eng::dtween::prop(*fly, copy, Prop::Y, static_cast<double>(target.y));
+    eng::dtween::prop(*fly, copy, Prop::Scale, 0.5 * static_cast<double>(s));
   }
 }
 
@@ -420,9 +415,11 @@ void GamePage::showIndicator(const std::string& name, const std::string& sound) 
   image->setAlpha(0);
   image->setTouchable(false);
   playSound(sound);
-  eng::dtween::to(image, INDICATOR_GROW, {{"scale", 0.9 * static_cast<double>(s)}, {"alpha", 1}})
+  using eng::dtween::Prop;
+  eng::dtween::to(image, INDICATOR_GROW,
+                  {{Prop::Scale, 0.9 * static_cast<double>(s)}, {Prop::Alpha, 1}}, tweens_)
       ->ease(eng::ease::bounceOut);
-  eng::dtween::to(image, INDICATOR_FADE, {{"alpha", 0}})
+  eng::dtween::to(image, INDICATOR_FADE, {{eng::dtween::Prop::Alpha, 0}}, tweens_)
       ->delay(INDICATOR_GROW + INDICATOR_STAY)
       .onComplete(removeWhenDone(image));
 }
@@ -449,7 +446,8 @@ void GamePage::timeOver() {
   timeOverPicture_->setVisible(true);
   timeOverPicture_->setAlpha(1);
   timeOverPicture_->setScale(0.1f * s);
-  eng::dtween::to(timeOverPicture_, TIME_OVER_GROW, {{"scale", s}})->ease(eng::ease::bounceOut);
+  eng::dtween::to(timeOverPicture_, TIME_OVER_GROW, {{eng::dtween::Prop::Scale, s}}, tweens_)
+      ->ease(eng::ease::bounceOut);
   later(TIME_OVER_HIDE_AFTER, [this] { timeOverPicture_->setVisible(false); });
   later(RESULT_AFTER, [this] {
     recordResult();
@@ -534,9 +532,9 @@ void GamePage::gainPaid(const std::string& gain, bool isBonus, const DealtCard& 
     gainEffects_->flyIcon(gain, from, centreOf(*timeGage_), isBonus, {});
   } else if (gain == Card::COIN) {
     // The gauge shows the new total when the icon arrives.
-    gainEffects_->flyIcon(gain, from, centreOf(*coinGage_), isBonus, guard([this] {
-                            if (game_) coinGage_->reset(static_cast<double>(game_->coin()));
-                          }));
+    gainEffects_->flyIcon(gain, from, centreOf(*coinGage_), isBonus, [this] {
+      if (game_) coinGage_->reset(static_cast<double>(game_->coin()));
+    });
   }
 }
 
@@ -617,10 +615,10 @@ void GamePage::goReady() {
 
 void GamePage::close() {
   pausePanel_.reset();
-  // The game's timed steps end with it.
+  // The game's timed steps end with it, the page's with its group.
   game_.reset();
-  eng::tweens().killAll();
-  stopActivateListener();
+  tweens_.clear();
+  activate_.reset();
   if (feverScene_) feverScene_->close();
 
   symbols_.clear();
@@ -629,6 +627,7 @@ void GamePage::close() {
   if (itemBackTexture_) itemBackTexture_->dispose();
   itemBackTexture_.reset();
   CardSymbol::setAssetHelper(nullptr);
+  CardSymbol::setAnimationClock(nullptr);
   itemSymbols_.clear();
   itemCopies_.clear();
   feverScene_.reset();

@@ -5,12 +5,15 @@
 // fevers, the clock, time-over), then records the result.
 //
 // The game's timed steps and the page's animations are tweens and delayed calls of
-// eng::tweens(), so pausing the game (a global pause of the tween engine) holds all of them.
+// eng::tweens(), so pausing the game (a global pause of the tween engine) holds all of them;
+// each belongs to the game's or the page's tween group and ends when the page closes.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/anim/Tween.h"
+#include "engine/core/Connection.h"
 #include "engine/display/Button.h"
 #include "engine/display/ColorMatrixFilter.h"
 #include "engine/display/Image.h"
@@ -146,7 +149,6 @@ class GamePage : public Page, private CardGameEvents {
   void openResultWindow();
   void showIndicator(const std::string& picture, const std::string& sound);
   void flyAutomaticItems(const std::vector<AutomaticItem>& items);
-  void stopActivateListener();
 
   // CardGameEvents: what the game tells the page.
   void readyPhaseBegan(const std::vector<AutomaticItem>& items) override;
@@ -186,9 +188,7 @@ class GamePage : public Page, private CardGameEvents {
   void playSound(const std::string& name) const;
   eng::ImagePtr picture(const std::string& name) const;
   std::shared_ptr<GamePage> self();
-  // fn, run only while the page still exists (tweens may outlive a page in tests).
-  std::function<void()> guard(std::function<void()> fn);
-  // A delayed call of the tween engine running fn.
+  // A delayed call of the page's tween group.
   eng::TweenPtr later(double delay, std::function<void()> fn);
 
   CardGame::KindsFunc kinds_;
@@ -213,10 +213,13 @@ class GamePage : public Page, private CardGameEvents {
   eng::ImagePtr timeOverPicture_;
   std::shared_ptr<GainEffects> gainEffects_;
   std::shared_ptr<GamePausePanel> pausePanel_;
-  eng::EventDispatcher::ListenerId activateId_ = 0;
+  // Coming back to the application while the game is open.
+  eng::Connection activate_;
 
-  // Last, so it ends (with its timed steps) before anything it tells about.
+  // The game ends (with its timed steps) before anything it tells about, and the page's own
+  // tweens before the objects they animate.
   std::unique_ptr<CardGame> game_;
+  eng::TweenGroup tweens_;
 };
 
 }  // namespace pairora

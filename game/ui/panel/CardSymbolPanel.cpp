@@ -60,8 +60,8 @@ void CardSymbolPanel::addedToStage() {
 
   symbolContainer_ = addChild(std::make_shared<eng::Sprite>());
   symbolContainer_->setPosition(70, 79);
-  symbolContainer_->on<eng::TouchEvent>(eng::Event::TOUCH,
-                                        [this](eng::TouchEvent& e) { onTouch(e); });
+  touches_ = symbolContainer_->connect<eng::TouchEvent>(eng::Event::TOUCH,
+                                                        [this](eng::TouchEvent& e) { onTouch(e); });
 
   popContainer_ = addChild(std::make_shared<eng::Sprite>());
   popContainer_->setPosition(10, 10);
@@ -71,6 +71,7 @@ void CardSymbolPanel::addedToStage() {
 void CardSymbolPanel::removedFromStage() {
   // The cards go back to the pool rather than being disposed with the layer.
   removeCards();
+  touches_.reset();
   Panel::removedFromStage();
   symbolContainer_.reset();
   popContainer_.reset();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Connection.h"
 #include "engine/display/Sprite.h"
 #include "engine/display/TouchEvent.h"
 #include "engine/render/Texture.h"
@@ -78,6 +79,7 @@ class CardSymbolPanel : public Panel {
   SelectFunc selectFunc_;
   std::shared_ptr<eng::Sprite> symbolContainer_;
   std::shared_ptr<eng::Sprite> popContainer_;
+  eng::Connection touches_;
   eng::TexturePtr backTexture_;
 };
 

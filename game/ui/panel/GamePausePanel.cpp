@@ -3,7 +3,6 @@
 #include "engine/display/Image.h"
 #include "game/conf/GameConfig.h"
 #include "game/helper/DisplayObjectHelper.h"
-#include "game/manager/UIManager.h"
 #include "game/toolkit/Container.h"
 #include "game/toolkit/EventManager.h"
 #include "game/toolkit/asset/AssetHelper.h"
@@ -11,11 +10,13 @@
 namespace pairora {
 
 GamePausePanel::GamePausePanel(int width, int height, AssetHelper* assetHelper,
-                               std::function<void()> resumeFunc, std::function<void()> mainFunc)
+                               std::function<void()> resumeFunc, std::function<void()> mainFunc,
+                               EventManager::TouchFunc touchBeganFunc)
     : Panel(width, height),
       assetHelper_(assetHelper),
       resumeFunc_(std::move(resumeFunc)),
-      mainFunc_(std::move(mainFunc)) {}
+      mainFunc_(std::move(mainFunc)),
+      touchBeganFunc_(std::move(touchBeganFunc)) {}
 
 GamePausePanel::~GamePausePanel() = default;
 
@@ -40,11 +41,10 @@ void GamePausePanel::addedToStage() {
   resumeButton_ = makeButton("resumeBtn", h * RESUME_AT);
   mainButton_ = makeButton("mainBtn", h * MAIN_AT);
   EventManager& events = EventManager::current();
-  auto began = [](eng::TouchEvent& e) { UIManager::current().onButtonTouchBegan(e); };
   events.addTouchEvent_3(
-      *resumeButton_, [this](eng::Event&) { resume(); }, began);
+      *resumeButton_, [this](eng::Event&) { resume(); }, touchBeganFunc_);
   events.addTouchEvent_3(
-      *mainButton_, [this](eng::Event&) { main(); }, began);
+      *mainButton_, [this](eng::Event&) { main(); }, touchBeganFunc_);
 }
 
 eng::ButtonPtr GamePausePanel::makeButton(const char* name, float centreY) {

@@ -6,6 +6,7 @@
 
 #include "engine/display/Button.h"
 #include "engine/display/Quad.h"
+#include "game/toolkit/EventManager.h"
 #include "game/toolkit/Panel.h"
 
 namespace pairora {
@@ -21,9 +22,10 @@ class GamePausePanel : public Panel {
   static constexpr float MAIN_AT = 0.6f;
 
   // The buttons come from assetHelper (the game page's atlas), which outlives the panel.
-  // resumeFunc lets the game go on, mainFunc goes back to the lobby.
+  // resumeFunc lets the game go on, mainFunc goes back to the lobby; touchBeganFunc is the
+  // click of a button pressed.
   GamePausePanel(int width, int height, AssetHelper* assetHelper, std::function<void()> resumeFunc,
-                 std::function<void()> mainFunc);
+                 std::function<void()> mainFunc, EventManager::TouchFunc touchBeganFunc = nullptr);
   ~GamePausePanel() override;
 
   const eng::ButtonPtr& resumeButton() const { return resumeButton_; }
@@ -43,6 +45,7 @@ class GamePausePanel : public Panel {
   AssetHelper* assetHelper_;
   std::function<void()> resumeFunc_;
   std::function<void()> mainFunc_;
+  EventManager::TouchFunc touchBeganFunc_;
   eng::TexturePtr panelTexture_;
   eng::ButtonPtr resumeButton_;
   eng::ButtonPtr mainButton_;

@@ -3,13 +3,13 @@
 #include "engine/display/DisplayTweens.h"
 #include "game/conf/GameConfig.h"
 #include "game/helper/NewCircEase.h"
-#include "game/manager/GameManager.h"
 #include "game/toolkit/asset/AssetHelper.h"
 
 namespace pairora {
 namespace {
 
 const AssetHelper* gAssets = nullptr;
+eng::Juggler* gClock = nullptr;
 
 eng::TexturePtr texture(const std::string& name) {
   return gAssets ? gAssets->getTexture(name) : nullptr;
@@ -49,12 +49,14 @@ void CardSymbol::setAssetHelper(const AssetHelper* assets) { gAssets = assets; }
 
 const AssetHelper* CardSymbol::assetHelper() { return gAssets; }
 
+void CardSymbol::setAnimationClock(eng::Juggler* clock) { gClock = clock; }
+
 CardSymbol::CardSymbol() : Panel(WIDTH, HEIGHT) {
   setPivot(WIDTH / 2.0f, HEIGHT / 2.0f);
   blinkTimer_.onTimer = [this] { wink(); };
 }
 
-CardSymbol::~CardSymbol() { stopFlip(); }
+CardSymbol::~CardSymbol() = default;
 
 void CardSymbol::addedToStage() {
   Panel::addedToStage();
@@ -72,11 +74,12 @@ void CardSymbol::addedToStage() {
   face_->setLoop(false);
   face_->stop();  // rests on its first frame until it winks
   // At the end of a wink the face goes back to its first frame.
-  face_->addEventListener(eng::Event::COMPLETE, [this](eng::Event&) {
+  winkEnd_ = face_->connect(eng::Event::COMPLETE, [this](eng::Event&) {
     if (face_) face_->stop();
   });
   addChild(face_);
-  GameManager::current().animationClock().add(face_);
+  faceClock_ = gClock;
+  if (faceClock_) faceClock_->add(face_);
 
   selectionMark_ = addChild(centred(texture("cardSymbolSelected"), cx, cy));
   selectionMark_->setTouchable(false);
@@ -94,9 +97,10 @@ void CardSymbol::addedToStage() {
 
 void CardSymbol::removedFromStage() {
   blinkTimer_.stop();
-  stopFlip();
-  eng::dtween::killTweensOf(this);
-  if (face_) GameManager::current().animationClock().remove(face_.get());
+  tweens_.clear();
+  winkEnd_.reset();
+  if (face_ && faceClock_) faceClock_->remove(face_.get());
+  faceClock_ = nullptr;
   if (!pooled_) {
     pooled_ = true;
     pool().dispose(std::static_pointer_cast<CardSymbol>(ptr()));
@@ -108,13 +112,6 @@ void CardSymbol::removedFromStage() {
   bonusIcon_.reset();
 }
 
-void CardSymbol::stopFlip() {
-  if (faceTween_) faceTween_->kill();
-  if (backTween_) backTween_->kill();
-  faceTween_.reset();
-  backTween_.reset();
-}
-
 void CardSymbol::open(bool open) {
   if (opened_ == open) return;
   opened_ = open;
@@ -124,18 +121,19 @@ void CardSymbol::open(bool open) {
       open ? eng::DisplayObjectPtr(face_) : eng::DisplayObjectPtr(back_);
   const eng::DisplayObjectPtr hide =
       open ? eng::DisplayObjectPtr(back_) : eng::DisplayObjectPtr(face_);
-  stopFlip();
+  // A running flip gives way.
+  tweens_.killTweensOf(face_.get());
+  tweens_.killTweensOf(back_.get());
   show->setScaleX(FLIP_SCALE);
   show->setAlpha(0);
   hide->setScaleX(1);
   hide->setAlpha(1);
-  auto showTween = eng::dtween::to(show, GameConfig::CARD_FLIP_TIME, {{"scaleX", 1}, {"alpha", 1}});
-  auto hideTween =
-      eng::dtween::to(hide, GameConfig::CARD_FLIP_TIME, {{"scaleX", FLIP_SCALE}, {"alpha", 0}});
-  showTween->ease(NewCircEase::ease);
-  hideTween->ease(NewCircEase::ease);
-  faceTween_ = open ? showTween : hideTween;
-  backTween_ = open ? hideTween : showTween;
+  using eng::dtween::Prop;
+  eng::dtween::to(show, GameConfig::CARD_FLIP_TIME, {{Prop::ScaleX, 1}, {Prop::Alpha, 1}}, tweens_)
+      ->ease(NewCircEase::ease);
+  eng::dtween::to(hide, GameConfig::CARD_FLIP_TIME, {{Prop::ScaleX, FLIP_SCALE}, {Prop::Alpha, 0}},
+                  tweens_)
+      ->ease(NewCircEase::ease);
 }
 
 void CardSymbol::wink() {
@@ -160,10 +158,8 @@ void CardSymbol::pop() {
   setAlpha(1);
   blinkTimer_.stop();
   auto self = ptr();
-  eng::dtween::to(self, GameConfig::CARD_POP_TIME, {{"alpha", 0}})
-      ->onComplete([weak = std::weak_ptr(self)] {
-        if (auto card = weak.lock()) card->setVisible(false);
-      });
+  eng::dtween::to(self, GameConfig::CARD_POP_TIME, {{eng::dtween::Prop::Alpha, 0}}, tweens_)
+      ->onComplete([this] { setVisible(false); });
 }
 
 eng::ImagePtr CardSymbol::makeIcon(const std::string& gain) const {

@@ -3,12 +3,15 @@
 // icon; the flip between back and face, the wink of the face, the selection blink and the pop
 // of a matched card. Symbols are recycled through one pool of 28, since every set deals up to
 // 24 afresh: a symbol taken off the stage goes back to the pool and throws its pictures away;
-// they are built again from the game page's atlas when it is next put on the stage.
+// they are built again from the game page's atlas when it is next put on the stage. The faces
+// are advanced by the frame-animation clock the game page hands over.
 #include <memory>
 #include <string>
 
 #include "engine/anim/Tween.h"
+#include "engine/core/Connection.h"
 #include "engine/display/Image.h"
+#include "engine/display/Juggler.h"
 #include "engine/display/MovieClip.h"
 #include "engine/time/Timer.h"
 #include "game/core/helper/ObjectPool.h"
@@ -37,6 +40,10 @@ class CardSymbol : public Panel {
   // The atlas the pictures come from (the game page's); null draws nothing.
   static void setAssetHelper(const AssetHelper* assets);
   static const AssetHelper* assetHelper();
+  // The clock the faces of cards put on the stage from now on are registered with (the
+  // game's frame-animation clock, which outlives the cards' time on the stage); null leaves
+  // them still.
+  static void setAnimationClock(eng::Juggler* clock);
 
   CardSymbol();
   ~CardSymbol() override;
@@ -81,7 +88,6 @@ class CardSymbol : public Panel {
 
  private:
   eng::ImagePtr makeIcon(const std::string& gain) const;
-  void stopFlip();
 
   CardPtr card_;
   bool opened_ = false;
@@ -93,9 +99,11 @@ class CardSymbol : public Panel {
   eng::MovieClipPtr face_;
   eng::ImagePtr selectionMark_;
   eng::ImagePtr bonusIcon_;
-  eng::TweenPtr faceTween_;
-  eng::TweenPtr backTween_;
+  eng::Connection winkEnd_;
+  eng::Juggler* faceClock_ = nullptr;  // the clock the face is registered with
   eng::Timer blinkTimer_{BLINK_MS};
+  // The flip and the pop; they end when the card leaves the stage.
+  eng::TweenGroup tweens_;
 };
 
 }  // namespace pairora

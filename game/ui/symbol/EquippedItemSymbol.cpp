@@ -1,18 +1,21 @@
 #include "game/ui/symbol/EquippedItemSymbol.h"
 
 #include "game/helper/DisplayObjectHelper.h"
-#include "game/manager/UIManager.h"
 #include "game/manager/media/GameAssetManager.h"
-#include "game/toolkit/EventManager.h"
 
 namespace pairora {
 
-std::shared_ptr<EquippedItemSymbol> EquippedItemSymbol::make(const Item& item, UseFunc useFunc) {
-  return std::make_shared<EquippedItemSymbol>(item, std::move(useFunc));
+std::shared_ptr<EquippedItemSymbol> EquippedItemSymbol::make(
+    const Item& item, UseFunc useFunc, EventManager::TouchFunc touchBeganFunc) {
+  return std::make_shared<EquippedItemSymbol>(item, std::move(useFunc), std::move(touchBeganFunc));
 }
 
-EquippedItemSymbol::EquippedItemSymbol(const Item& item, UseFunc useFunc)
-    : Panel(SIZE, SIZE), item_(item), useFunc_(std::move(useFunc)) {
+EquippedItemSymbol::EquippedItemSymbol(const Item& item, UseFunc useFunc,
+                                       EventManager::TouchFunc touchBeganFunc)
+    : Panel(SIZE, SIZE),
+      item_(item),
+      useFunc_(std::move(useFunc)),
+      touchBeganFunc_(std::move(touchBeganFunc)) {
   setPivot(SIZE / 2.0f, SIZE / 2.0f);
 }
 
@@ -33,7 +36,7 @@ void EquippedItemSymbol::addedToStage() {
       [this](eng::Event&) {
         if (useFunc_) useFunc_(*this);
       },
-      [](eng::TouchEvent& e) { UIManager::current().onButtonTouchBegan(e); });
+      touchBeganFunc_);
   enabled(enabled_);
 }
 

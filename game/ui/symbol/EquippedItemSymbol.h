@@ -1,12 +1,14 @@
 #pragma once
 // One item taken into the game, in the column beside the board: the item's picture under a
-// transparent button; a tap reports the use through the symbol's use function.
+// transparent button; a tap reports the use through the symbol's use function, after the
+// touch-down function (the screen's click) has run.
 #include <functional>
 #include <memory>
 
 #include "engine/display/Button.h"
 #include "engine/display/Image.h"
 #include "game/data/Item.h"
+#include "game/toolkit/EventManager.h"
 #include "game/toolkit/Panel.h"
 
 namespace pairora {
@@ -19,9 +21,11 @@ class EquippedItemSymbol : public Panel {
   static constexpr int SIZE = 140;
   static constexpr float DISABLED_ALPHA = 0.5f;
 
-  static std::shared_ptr<EquippedItemSymbol> make(const Item& item, UseFunc useFunc);
+  static std::shared_ptr<EquippedItemSymbol> make(const Item& item, UseFunc useFunc,
+                                                  EventManager::TouchFunc touchBeganFunc = nullptr);
 
-  EquippedItemSymbol(const Item& item, UseFunc useFunc);
+  EquippedItemSymbol(const Item& item, UseFunc useFunc,
+                     EventManager::TouchFunc touchBeganFunc = nullptr);
   ~EquippedItemSymbol() override;
 
   const Item& item() const { return item_; }
@@ -39,6 +43,7 @@ class EquippedItemSymbol : public Panel {
  private:
   Item item_;
   UseFunc useFunc_;
+  EventManager::TouchFunc touchBeganFunc_;
   bool enabled_ = true;
   eng::ButtonPtr button_;
   eng::TexturePtr buttonTexture_;
