@@ -292,7 +292,7 @@ void GamePage::buildButtons() {
   pauseButton_->setName("pauseButton");
   add(pauseButton_, -pauseButton_->faceWidth() - 10, 10, "right", "top");
   events.addTouchEvent_3(
-      *pauseButton_, [this](eng::Event&) { openPausePanel(); }, began);
+      buttons_, *pauseButton_, [this](eng::Event&) { openPausePanel(); }, began);
 
   hintButton_ = std::make_shared<eng::Button>(
       assetHelper() ? assetHelper()->getTexture("showHintBtn") : nullptr);
@@ -317,7 +317,7 @@ void GamePage::buildButtons() {
   add(hintButton_, -395 - w / 2 - 5, 301 - h / 2 - 10, "center", "center");
   hintButton_->setScale(hintButton_->scaleX() * HINT_BUTTON_SCALE);
   events.addTouchEvent_3(
-      *hintButton_, [this](eng::Event&) { showHint(); }, began);
+      buttons_, *hintButton_, [this](eng::Event&) { showHint(); }, began);
   refreshHintButton();
 }
 
@@ -619,6 +619,7 @@ void GamePage::close() {
   game_.reset();
   tweens_.clear();
   activate_.reset();
+  buttons_.clear();
   if (feverScene_) feverScene_->close();
 
   symbols_.clear();

@@ -213,8 +213,9 @@ class GamePage : public Page, private CardGameEvents {
   eng::ImagePtr timeOverPicture_;
   std::shared_ptr<GainEffects> gainEffects_;
   std::shared_ptr<GamePausePanel> pausePanel_;
-  // Coming back to the application while the game is open.
+  // Coming back to the application while the game is open, and the buttons' wiring.
   eng::Connection activate_;
+  eng::Connections buttons_;
 
   // The game ends (with its timed steps) before anything it tells about, and the page's own
   // tweens before the objects they animate.

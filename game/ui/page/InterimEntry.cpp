@@ -44,13 +44,15 @@ void InterimEntry::addStartButton(Page& page, const std::string& textureName, in
   button->setName("startButton");
   page.add(button, static_cast<int>(-button->faceWidth() / 2), py, "center", "bottom");
   EventManager::current().addTouchEvent_3(
-      *button, [](eng::Event&) { UIManager::current().openPage(UIManager::current().gamePage()); },
+      buttons_, *button,
+      [](eng::Event&) { UIManager::current().openPage(UIManager::current().gamePage()); },
       [](eng::TouchEvent& e) { UIManager::current().onButtonTouchBegan(e); });
 }
 
 void InterimEntry::close() {
   for (const auto& a : armatures_) eng::skeleton::clock().remove(a.get());
   armatures_.clear();
+  buttons_.clear();
 }
 
 }  // namespace pairora

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Connection.h"
 #include "engine/skeleton/Armature.h"
 #include "game/toolkit/Page.h"
 
@@ -23,11 +24,13 @@ class InterimEntry {
   // A button from the page's atlas, centred on (px, py) from the bottom centre, that opens the
   // game page as a guest.
   void addStartButton(Page& page, const std::string& textureName, int py);
-  // Takes the armatures off the skeleton clock; the page disposes the display objects.
+  // Takes the armatures off the skeleton clock and ends the button's wiring; the page disposes
+  // the display objects.
   void close();
 
  private:
   std::vector<eng::skeleton::ArmaturePtr> armatures_;
+  eng::Connections buttons_;
 };
 
 }  // namespace pairora

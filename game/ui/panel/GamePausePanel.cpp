@@ -42,9 +42,9 @@ void GamePausePanel::addedToStage() {
   mainButton_ = makeButton("mainBtn", h * MAIN_AT);
   EventManager& events = EventManager::current();
   events.addTouchEvent_3(
-      *resumeButton_, [this](eng::Event&) { resume(); }, touchBeganFunc_);
+      touches_, *resumeButton_, [this](eng::Event&) { resume(); }, touchBeganFunc_);
   events.addTouchEvent_3(
-      *mainButton_, [this](eng::Event&) { main(); }, touchBeganFunc_);
+      touches_, *mainButton_, [this](eng::Event&) { main(); }, touchBeganFunc_);
 }
 
 eng::ButtonPtr GamePausePanel::makeButton(const char* name, float centreY) {
@@ -67,6 +67,7 @@ void GamePausePanel::answer(const std::function<void()>& fn) {
 }
 
 void GamePausePanel::removedFromStage() {
+  touches_.clear();
   resumeButton_.reset();
   mainButton_.reset();
   Panel::removedFromStage();

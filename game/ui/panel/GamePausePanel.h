@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/core/Connection.h"
 #include "engine/display/Button.h"
 #include "engine/display/Quad.h"
 #include "game/toolkit/EventManager.h"
@@ -46,6 +47,7 @@ class GamePausePanel : public Panel {
   std::function<void()> resumeFunc_;
   std::function<void()> mainFunc_;
   EventManager::TouchFunc touchBeganFunc_;
+  eng::Connections touches_;  // the buttons' wiring while on the stage
   eng::TexturePtr panelTexture_;
   eng::ButtonPtr resumeButton_;
   eng::ButtonPtr mainButton_;

@@ -32,7 +32,7 @@ void EquippedItemSymbol::addedToStage() {
   buttonTexture_ = DisplayObjectHelper::makeRoundRectTexture(SIZE, SIZE, 0x000000, 0, 0);
   button_ = addChild(std::make_shared<eng::Button>(buttonTexture_));
   EventManager::current().addTouchEvent_3(
-      *button_,
+      touches_, *button_,
       [this](eng::Event&) {
         if (useFunc_) useFunc_(*this);
       },
@@ -41,6 +41,7 @@ void EquippedItemSymbol::addedToStage() {
 }
 
 void EquippedItemSymbol::removedFromStage() {
+  touches_.clear();
   Panel::removedFromStage();
   button_.reset();
   if (buttonTexture_) buttonTexture_->dispose();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/core/Connection.h"
 #include "engine/display/Button.h"
 #include "engine/display/Image.h"
 #include "game/data/Item.h"
@@ -44,6 +45,7 @@ class EquippedItemSymbol : public Panel {
   Item item_;
   UseFunc useFunc_;
   EventManager::TouchFunc touchBeganFunc_;
+  eng::Connections touches_;  // the button's wiring while on the stage
   bool enabled_ = true;
   eng::ButtonPtr button_;
   eng::TexturePtr buttonTexture_;
