@@ -55,6 +55,8 @@ struct GameScene {
     me->equippedItemLogs.push_back(std::make_shared<ItemLog>(106, 1));
     GameManager::current().setMe(me);
     page = std::make_shared<GamePage>(1280, 720, 1280, 720);
+    page->setPlayerFunc([] { return GameManager::current().me(); });
+    page->setAnimationClock(&GameManager::current().animationClock());
     bool loaded = false;
     page->load([&loaded] { loaded = true; });
     if (!waitFor([&] { return loaded; })) return false;

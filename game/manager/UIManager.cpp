@@ -6,6 +6,7 @@
 #include "game/core/helper/ApplicationHelper.h"
 #include "game/data/Sale.h"
 #include "game/log/PlayerHooks.h"
+#include "game/manager/GameManager.h"
 #include "game/manager/media/GameAssetManager.h"
 #include "game/manager/media/SoundManager.h"
 #include "game/toolkit/Viewport.h"
@@ -81,6 +82,9 @@ void UIManager::start(eng::DisplayObjectContainer& main) {
   readyPage_->setNextPage(gamePage_);
   gamePage_->setPrevPage(readyPage_);
   gamePage_->setNextPage(bounsGamePage_);
+  // The game page reads the player and turns its cards' faces on the game's clocks.
+  gamePage_->setPlayerFunc([] { return GameManager::current().me(); });
+  gamePage_->setAnimationClock(&GameManager::current().animationClock());
 
   // The player record refreshes the lobby's counters through this hook after an upgrade.
   PlayerHooks::refreshGages() = [] { UIManager::current().refreshGages(); };

@@ -1,9 +1,14 @@
 #pragma once
-// What a page asks of the screen manager: show another page, or put a window on the window
-// layer (centred when no offsets are given).
+// What a page asks of the screen manager: show another page, put a window on the window layer
+// (centred when no offsets are given), show or close the progress window, and the click of a
+// button pressed.
 #include <memory>
 #include <optional>
 #include <string>
+
+namespace eng {
+class TouchEvent;
+}
 
 namespace pairora {
 
@@ -18,6 +23,10 @@ class IPageManagable {
                           std::optional<double> px = std::nullopt,
                           std::optional<double> py = std::nullopt, const std::string& hAlign = "",
                           const std::string& vAlign = "") = 0;
+  // true opens the progress window; false closes it when it is open. Nothing by default.
+  virtual void showProgress(bool show) {}
+  // Plays "click" and stops the touch from reaching the ancestors. Nothing by default.
+  virtual void onButtonTouchBegan(eng::TouchEvent& touchEvent) {}
 };
 
 }  // namespace pairora

@@ -117,9 +117,7 @@ class GameFixture : public ::testing::Test {
     eng::trace::drain();
     stage_ = std::make_shared<eng::Stage>(1280, 720);
     prev_ = std::make_shared<Page>(1280, 720, 1280, 720);
-    page_ = std::make_shared<GamePage>(1280, 720, 1280, 720);
-    page_->setPrevPage(prev_);
-    page_->setPageManagable(&manager_);
+    page_ = makePage();
   }
 
   void TearDown() override {
@@ -131,14 +129,22 @@ class GameFixture : public ::testing::Test {
 
   virtual std::uint64_t seed() const { return 12345; }
 
+  // A game page wired as the screen manager wires it.
+  std::shared_ptr<GamePage> makePage() {
+    auto page = std::make_shared<GamePage>(1280, 720, 1280, 720);
+    page->setPrevPage(prev_);
+    page->setPageManagable(&manager_);
+    page->setPlayerFunc([] { return GameManager::current().me(); });
+    page->setAnimationClock(&GameManager::current().animationClock());
+    return page;
+  }
+
   // A fresh page (as after the screen manager closed the last one) under a new seed.
   void renew(std::uint64_t newSeed) {
     page_->close();
     eng::tweens().killAll();
     eng::Random::app().seed(newSeed);
-    page_ = std::make_shared<GamePage>(1280, 720, 1280, 720);
-    page_->setPrevPage(prev_);
-    page_->setPageManagable(&manager_);
+    page_ = makePage();
   }
 
   // Signs in a first-run player carrying the given items into the game.

@@ -9,12 +9,10 @@
 #include "game/data/Character.h"
 #include "game/helper/DisplayObjectHelper.h"
 #include "game/log/FacebookMe.h"
-#include "game/manager/GameManager.h"
-#include "game/manager/UIManager.h"
 #include "game/manager/media/SoundManager.h"
 #include "game/play/ItemEffects.h"
 #include "game/play/Scoring.h"
-#include "game/toolkit/EventManager.h"
+#include "game/toolkit/IPageManagable.h"
 #include "game/toolkit/asset/AssetHelper.h"
 #include "game/toolkit/asset/SkeletonHelper.h"
 #include "game/ui/gage/GameCoinGage.h"
@@ -24,7 +22,6 @@
 #include "game/ui/gage/TimeGage.h"
 #include "game/ui/page/FeverScene.h"
 #include "game/ui/page/GainEffects.h"
-#include "game/ui/page/ReadyPage.h"
 #include "game/ui/panel/GamePausePanel.h"
 #include "game/ui/symbol/EquippedItemSymbol.h"
 
@@ -49,9 +46,6 @@ std::function<void()> removeWhenDone(const eng::DisplayObjectPtr& object) {
   };
 }
 
-// The click of every button of the page.
-void clickOf(eng::TouchEvent& e) { UIManager::current().onButtonTouchBegan(e); }
-
 // The items the player takes into the game, in the order of their column.
 std::vector<const Item*> equippedItems(const FacebookMe* me) {
   std::vector<const Item*> items;
@@ -73,6 +67,14 @@ GamePage::~GamePage() = default;
 
 std::shared_ptr<GamePage> GamePage::self() { return std::static_pointer_cast<GamePage>(ptr()); }
 
+std::shared_ptr<FacebookMe> GamePage::player() const { return player_ ? player_() : nullptr; }
+
+EventManager::TouchFunc GamePage::click() {
+  return [page = std::weak_ptr<GamePage>(self())](eng::TouchEvent& e) {
+    if (auto p = page.lock(); p && p->pageManagable()) p->pageManagable()->onButtonTouchBegan(e);
+  };
+}
+
 eng::TweenPtr GamePage::later(double delay, std::function<void()> fn) {
   return tweens_.delayedCall(delay, std::move(fn));
 }
@@ -89,7 +91,7 @@ eng::ImagePtr GamePage::picture(const std::string& name) const {
 }
 
 CharacterLogPtr GamePage::characterLog() const {
-  if (const auto& me = GameManager::current().me()) {
+  if (const auto me = player()) {
     if (auto log = me->characterLog()) return log;
   }
   static const CharacterLogPtr fallback =
@@ -108,7 +110,7 @@ const std::shared_ptr<GamePausePanel>& GamePage::pausePanel() {
         [page] {
           if (auto p = page.lock()) p->goPrev();
         },
-        clickOf);
+        click());
   }
   return pausePanel_;
 }
@@ -207,9 +209,9 @@ bool GamePage::brightnessOn() const { return feverScene_ && feverScene_->brightn
 
 void GamePage::addedToStage() {
   Page::addedToStage();
-  UIManager::current().showProgress(false);
+  if (auto* manager = pageManagable()) manager->showProgress(false);
   CardSymbol::setAssetHelper(assetHelper());
-  CardSymbol::setAnimationClock(&GameManager::current().animationClock());
+  CardSymbol::setAnimationClock(animationClock_);
   itemSymbols_.clear();
   itemCopies_.clear();
   symbols_.clear();
@@ -218,9 +220,9 @@ void GamePage::addedToStage() {
   effectHelper_ = std::make_unique<SkeletonHelper>(1);
   effectHelper_->loadAssets({}, {EFFECT_SKELETONS});
 
-  const FacebookMe* me = GameManager::current().me().get();
+  const std::shared_ptr<FacebookMe> me = player();
   const CharacterLogPtr log = characterLog();
-  const GameSettings settings = GameSettings::of(me, log.get());
+  const GameSettings settings = GameSettings::of(me.get(), log.get());
 
   feverScene_ = addChild(std::make_shared<FeverScene>(gameWidth(), gameHeight(), parentWidth(),
                                                       parentHeight(), assetHelper()));
@@ -235,7 +237,7 @@ void GamePage::addedToStage() {
 
   SoundManager::current().playBGM("gameBgm");
   std::vector<int> itemIDs;
-  for (const Item* item : equippedItems(me)) itemIDs.push_back(item->id);
+  for (const Item* item : equippedItems(me.get())) itemIDs.push_back(item->id);
   CardGameEvents& events = *this;
   game_ = std::make_unique<CardGame>(settings, std::move(itemIDs), events);
   if (kinds_) game_->setKindsFunc(kinds_);
@@ -283,7 +285,7 @@ void GamePage::buildGauges(double playDuration) {
 
 void GamePage::buildButtons() {
   auto& events = EventManager::current();
-  const EventManager::TouchFunc began = clickOf;
+  const EventManager::TouchFunc began = click();
   const auto scaleWhenDown = static_cast<float>(GameConfig::SCALE_WHEN_DOWN);
 
   pauseButton_ = std::make_shared<eng::Button>(assetHelper() ? assetHelper()->getTexture("pauseBtn")
@@ -322,7 +324,7 @@ void GamePage::buildButtons() {
 }
 
 void GamePage::buildItemsColumn() {
-  const auto items = equippedItems(GameManager::current().me().get());
+  const auto items = equippedItems(player().get());
   if (items.empty()) return;
   itemBackTexture_ = DisplayObjectHelper::makeRoundRectTexture(
       EquippedItemSymbol::SIZE, EquippedItemSymbol::SIZE, 0x000000, 0.5, 40);
@@ -335,7 +337,7 @@ void GamePage::buildItemsColumn() {
     const int y = -201 + ITEM_STEP * row++;
     add(std::make_shared<eng::Image>(itemBackTexture_), -170, y, "right", "center");
     const int half = EquippedItemSymbol::SIZE / 2;
-    itemSymbols_.push_back(add(EquippedItemSymbol::make(*item, use, clickOf), -170 + half, y + half,
+    itemSymbols_.push_back(add(EquippedItemSymbol::make(*item, use, click()), -170 + half, y + half,
                                "right", "center"));
   }
   itemCopies_.resize(itemSymbols_.size());
@@ -456,7 +458,7 @@ void GamePage::timeOver() {
 }
 
 void GamePage::recordResult() {
-  const auto& me = GameManager::current().me();
+  const auto me = player();
   if (!me || !game_) return;
   const double score = scoreGage_->currentValue();
   const long long levelBonus = Scoring::levelBonus(characterLog()->lv(), score);
@@ -608,10 +610,8 @@ void GamePage::onKeyDown(eng::KeyboardEvent& event) {
   }
 }
 
-void GamePage::goReady() {
-  auto& ui = UIManager::current();
-  ui.openPage(ui.readyPage());
-}
+// The ready page is the one before this page.
+void GamePage::goReady() { goPrev(); }
 
 void GamePage::close() {
   pausePanel_.reset();

@@ -17,12 +17,14 @@
 #include "engine/display/Button.h"
 #include "engine/display/ColorMatrixFilter.h"
 #include "engine/display/Image.h"
+#include "engine/display/Juggler.h"
 #include "engine/display/Sprite.h"
 #include "engine/skeleton/Armature.h"
 #include "engine/text/TextField.h"
 #include "game/log/CharacterLog.h"
 #include "game/play/CardGame.h"
 #include "game/play/CardGameEvents.h"
+#include "game/toolkit/EventManager.h"
 #include "game/toolkit/Page.h"
 #include "game/ui/panel/CardSymbolPanel.h"
 #include "game/ui/symbol/CardSymbol.h"
@@ -39,6 +41,7 @@ class EquippedItemSymbol;
 class GamePausePanel;
 class FeverScene;
 class GainEffects;
+class FacebookMe;
 
 class GamePage : public Page, private CardGameEvents {
  public:
@@ -55,8 +58,18 @@ class GamePage : public Page, private CardGameEvents {
   static constexpr double TIME_OVER_HIDE_AFTER = 1.25;
   static constexpr double RESULT_AFTER = 2;
 
+  // The player signed in, or null (a guest game).
+  using PlayerFunc = std::function<std::shared_ptr<FacebookMe>()>;
+
   GamePage(int gameWidth, int gameHeight, int parentWidth, int parentHeight);
   ~GamePage() override;
+
+  // What the page takes from the application, handed in by the screen manager: the player
+  // (asked at every opening and at the result) and the frame-animation clock of the card faces
+  // (advanced by the frame loop, outliving the page's games). Without them a guest plays with
+  // still faces.
+  void setPlayerFunc(PlayerFunc player) { player_ = std::move(player); }
+  void setAnimationClock(eng::Juggler* clock) { animationClock_ = clock; }
 
   // Pauses or resumes the game: every tween and delayed call, and the background showing.
   void pause(bool paused = true);
@@ -188,10 +201,15 @@ class GamePage : public Page, private CardGameEvents {
   void playSound(const std::string& name) const;
   eng::ImagePtr picture(const std::string& name) const;
   std::shared_ptr<GamePage> self();
+  std::shared_ptr<FacebookMe> player() const;
+  // The screen manager's click, for the page's buttons and widgets.
+  EventManager::TouchFunc click();
   // A delayed call of the page's tween group.
   eng::TweenPtr later(double delay, std::function<void()> fn);
 
   CardGame::KindsFunc kinds_;
+  PlayerFunc player_;
+  eng::Juggler* animationClock_ = nullptr;
 
   // What the page shows.
   std::unique_ptr<SkeletonHelper> effectHelper_;

@@ -3,9 +3,9 @@
 #include "engine/display/Button.h"
 #include "engine/skeleton/SkeletonClock.h"
 #include "game/conf/GameConfig.h"
-#include "game/manager/UIManager.h"
 #include "game/manager/media/GameAssetManager.h"
 #include "game/toolkit/EventManager.h"
+#include "game/toolkit/IPageManagable.h"
 #include "game/toolkit/asset/AssetHelper.h"
 #include "game/toolkit/asset/SkeletonHelper.h"
 #include "game/ui/page/GamePage.h"
@@ -14,6 +14,15 @@ namespace pairora {
 namespace {
 
 constexpr float SKY_SCALE = 1.35f;  // the same sky as the game page's, covering 4:3 to 16:9
+
+// The first game page following `page` (title, ready, game, ...).
+std::shared_ptr<Page> gamePageAfter(const Page& page) {
+  for (auto next = page.nextPage(); next; next = next->nextPage()) {
+    if (std::dynamic_pointer_cast<GamePage>(next)) return next;
+    if (next.get() == &page) break;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -45,8 +54,13 @@ void InterimEntry::addStartButton(Page& page, const std::string& textureName, in
   page.add(button, static_cast<int>(-button->faceWidth() / 2), py, "center", "bottom");
   EventManager::current().addTouchEvent_3(
       buttons_, *button,
-      [](eng::Event&) { UIManager::current().openPage(UIManager::current().gamePage()); },
-      [](eng::TouchEvent& e) { UIManager::current().onButtonTouchBegan(e); });
+      [owner = &page](eng::Event&) {
+        if (auto game = gamePageAfter(*owner); game && owner->pageManagable())
+          owner->pageManagable()->openPage(game);
+      },
+      [owner = &page](eng::TouchEvent& e) {
+        if (owner->pageManagable()) owner->pageManagable()->onButtonTouchBegan(e);
+      });
 }
 
 void InterimEntry::close() {

@@ -22,7 +22,7 @@ class InterimEntry {
   // Adds an armature of the page's own skeleton files, playing "0", at the given placement.
   void addArmature(Page& page, const std::string& name, int px, int py);
   // A button from the page's atlas, centred on (px, py) from the bottom centre, that opens the
-  // game page as a guest.
+  // game page (the first game page among the pages after this one) as a guest.
   void addStartButton(Page& page, const std::string& textureName, int py);
   // Takes the armatures off the skeleton clock and ends the button's wiring; the page disposes
   // the display objects.

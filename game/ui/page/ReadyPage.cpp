@@ -1,7 +1,7 @@
 #include "game/ui/page/ReadyPage.h"
 
-#include "game/manager/UIManager.h"
 #include "game/manager/media/SoundManager.h"
+#include "game/toolkit/IPageManagable.h"
 
 namespace pairora {
 
@@ -10,7 +10,7 @@ ReadyPage::ReadyPage(int gameWidth, int gameHeight, int parentWidth, int parentH
 
 void ReadyPage::addedToStage() {
   Page::addedToStage();
-  UIManager::current().showProgress(false);
+  if (auto* manager = pageManagable()) manager->showProgress(false);
   SoundManager::current().playBGM("mainBgm");
   entry_.addSky(*this, "ready_bg");
   entry_.addStartButton(*this, "startGameBtn_new", -220);

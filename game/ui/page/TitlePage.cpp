@@ -1,8 +1,8 @@
 #include "game/ui/page/TitlePage.h"
 
-#include "game/manager/UIManager.h"
 #include "game/manager/media/GameAssetManager.h"
 #include "game/manager/media/SoundManager.h"
+#include "game/toolkit/IPageManagable.h"
 
 namespace pairora {
 
@@ -12,7 +12,7 @@ TitlePage::TitlePage(int gameWidth, int gameHeight, int parentWidth, int parentH
 
 void TitlePage::addedToStage() {
   Page::addedToStage();
-  UIManager::current().showProgress(false);
+  if (auto* manager = pageManagable()) manager->showProgress(false);
   GameAssetManager::current().loadAssets([] {});
   SoundManager::current().playBGM("mainBgm");
   entry_.addSky(*this, "bg");
