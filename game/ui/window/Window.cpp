@@ -24,7 +24,7 @@ int canvasHeightFor(const IWindowHost* host) {
 Window::Window(int newWidth, int newHeight, FileList fileNames, bool useBlack)
     : LoaderPanel(newWidth, newHeight, std::move(fileNames)), useBlack_(useBlack) {}
 
-Window::~Window() { stopAnimations(); }
+Window::~Window() = default;
 
 void Window::addedToStage() {
   closing_ = false;
@@ -42,7 +42,8 @@ void Window::makeBlack() {
   // Takes touches even while transparent; a touch on it goes nowhere and does nothing.
   black_->on<eng::TouchEvent>(eng::Event::TOUCH, [](eng::TouchEvent& e) { e.stopPropagation(); });
   addChildAt(black_, 0);
-  blackTween_ = eng::dtween::to(black_, BLACK_DURATION, {{"alpha", BLACK_ALPHA}});
+  blackTween_ = eng::dtween::to(black_, BLACK_DURATION, {{eng::dtween::Prop::Alpha, BLACK_ALPHA}},
+                                animations_);
   blackTween_->ease(eng::ease::linear);
 }
 
@@ -56,9 +57,8 @@ void Window::removedFromStage() {
 }
 
 void Window::stopAnimations() {
-  if (blackTween_) blackTween_->kill();
+  animations_.clear();
   blackTween_.reset();
-  if (showDelay_) showDelay_->kill();
   showDelay_.reset();
 }
 
@@ -74,7 +74,7 @@ void Window::showAfterDelay(double delay) {
     for (const eng::DisplayObjectPtr& child : children()) child->setVisible(false);
   }
   if (showDelay_) showDelay_->kill();
-  showDelay_ = eng::tweens().delayedCall(
+  showDelay_ = animations_.delayedCall(
       delay,
       [this] {
         showDelay_.reset();
@@ -92,7 +92,7 @@ void Window::close() {
   closing_ = true;
   stopAnimations();
   showChildren(black_.get());
-  blackTween_ = eng::dtween::fadeTo(black_, BLACK_DURATION, 0);
+  blackTween_ = eng::dtween::fadeTo(black_, BLACK_DURATION, 0, animations_);
   blackTween_->ease(eng::ease::linear).onComplete([this] {
     blackTween_.reset();
     // The fade is killed when the window leaves the stage, so this runs on an open window.
@@ -108,7 +108,7 @@ void Window::cancelClose() {
   black_->setVisible(true);
   blackTween_ = eng::dtween::to(
       black_, BLACK_DURATION * (BLACK_ALPHA - double(black_->alpha())) / BLACK_ALPHA,
-      {{"alpha", BLACK_ALPHA}});
+      {{eng::dtween::Prop::Alpha, BLACK_ALPHA}}, animations_);
   blackTween_->ease(eng::ease::linear);
 }
 

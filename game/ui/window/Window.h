@@ -80,6 +80,9 @@ class Window : public LoaderPanel {
   eng::TweenPtr blackTween_;
   eng::TweenPtr showDelay_;
   std::vector<eng::TexturePtr> ownTextures_;
+  // The backdrop's fades and the delayed showing: they end with the window, so their callbacks
+  // may use it. Last, so it ends them before the other members go.
+  eng::TweenGroup animations_;
 };
 
 using WindowPtr = std::shared_ptr<Window>;
