@@ -56,5 +56,19 @@ TEST_F(WindowHostTest, AWindowWithoutAHostFollowsTheViewportAndStillAnswers) {
   EXPECT_TRUE(error->closing());
 }
 
+TEST_F(WindowHostTest, AControlKeptPastItsWindowAnswersNothing) {
+  TallScreen screen;
+  stage->addChild(screen.layer);
+  auto error = std::make_shared<ErrorWindow>();
+  screen.open(error);
+  const eng::DisplayObjectPtr close = error->getChildByName("closeButton");
+  ASSERT_NE(close, nullptr);
+  close->removeFromParent();  // someone holds on to the button
+  error->removeFromParent();
+  error.reset();
+  close->dispatchEventWith(eng::Event::TRIGGERED, true);
+  EXPECT_TRUE(screen.progress.empty()) << "the window's wiring ended with its stay on the stage";
+}
+
 }  // namespace
 }  // namespace pairora

@@ -35,19 +35,19 @@ void ToggleButton::addedToStage() {
     button->setEnabled(enabled_);
     addChild(button);
   }
-  if (!wired_) {
-    wired_ = true;
-    // The buttons live as long as the toggle (it disposes them), so `this` outlives the
-    // listeners. The trigger is not stopped: it goes on to the ancestors.
-    if (onButton_)
-      EventManager::current().addTouchEvent_3(*onButton_, [this](eng::Event&) { flip(false); });
-    if (offButton_)
-      EventManager::current().addTouchEvent_3(*offButton_, [this](eng::Event&) { flip(true); });
-  }
+  // The wiring ends as the toggle leaves the stage. The trigger is not stopped: it goes on to
+  // the ancestors.
+  if (onButton_)
+    EventManager::current().addTouchEvent_3(buttons_, *onButton_,
+                                            [this](eng::Event&) { flip(false); });
+  if (offButton_)
+    EventManager::current().addTouchEvent_3(buttons_, *offButton_,
+                                            [this](eng::Event&) { flip(true); });
   refresh();
 }
 
 void ToggleButton::removedFromStage() {
+  buttons_.clear();
   for (const auto& button : {onButton_, offButton_})
     if (button) removeChild(button);
   Panel::removedFromStage();

@@ -5,6 +5,7 @@
 // listener there sees the new state.
 #include <functional>
 
+#include "engine/core/Connection.h"
 #include "engine/display/Button.h"
 #include "game/toolkit/Panel.h"
 
@@ -44,7 +45,8 @@ class ToggleButton : public Panel {
   std::function<void(bool)> toggleFunc_;
   bool on_ = true;
   bool enabled_ = true;
-  bool wired_ = false;
+  // The buttons' listeners while the toggle is on the stage.
+  eng::Connections buttons_;
 };
 
 }  // namespace pairora

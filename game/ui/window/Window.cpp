@@ -40,7 +40,8 @@ void Window::makeBlack() {
   black_->setPosition((width() - canvasWidth) / 2, (height() - canvasHeight) / 2);
   black_->setAlpha(0);
   // Takes touches even while transparent; a touch on it goes nowhere and does nothing.
-  black_->on<eng::TouchEvent>(eng::Event::TOUCH, [](eng::TouchEvent& e) { e.stopPropagation(); });
+  controls_ += black_->connect<eng::TouchEvent>(eng::Event::TOUCH,
+                                                [](eng::TouchEvent& e) { e.stopPropagation(); });
   addChildAt(black_, 0);
   blackTween_ = eng::dtween::to(black_, BLACK_DURATION, {{eng::dtween::Prop::Alpha, BLACK_ALPHA}},
                                 animations_);
@@ -49,6 +50,7 @@ void Window::makeBlack() {
 
 void Window::removedFromStage() {
   stopAnimations();
+  controls_.clear();
   closing_ = false;
   black_.reset();
   for (const eng::TexturePtr& texture : ownTextures_) texture->dispose();
@@ -130,17 +132,18 @@ eng::ButtonPtr Window::makeButton(const eng::TexturePtr& face, const std::string
 }
 
 void Window::wire(eng::DisplayObject& control, std::function<void()> action) {
-  std::weak_ptr<eng::DisplayObject> weakSelf = ptr();
+  // Both listeners end with controls_, which the window clears as it leaves the stage and
+  // destroys with itself, so they may use the window.
   EventManager::current().addTouchEvent_3(
-      control,
-      [weakSelf, this, run = std::move(action)](eng::Event&) {
-        const auto keep = weakSelf.lock();
-        if (!keep || closing_ || stage() == nullptr) return;
+      controls_, control,
+      [this, run = std::move(action)](eng::Event&) {
+        if (closing_ || stage() == nullptr) return;
+        // The window stays alive while the action runs, whatever the action does.
+        const auto keep = ptr();
         if (run) run();
       },
-      [weakSelf, this](eng::TouchEvent& e) {
-        const auto keep = weakSelf.lock();
-        if (keep && host_)
+      [this](eng::TouchEvent& e) {
+        if (host_)
           host_->onButtonTouchBegan(e);
         else
           e.stopPropagation();

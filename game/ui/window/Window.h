@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/anim/Tween.h"
+#include "engine/core/Connection.h"
 #include "engine/display/Button.h"
 #include "engine/display/Quad.h"
 #include "engine/render/Texture.h"
@@ -62,7 +63,8 @@ class Window : public LoaderPanel {
   eng::ButtonPtr makeButton(const eng::TexturePtr& face, const std::string& name, int fallbackWidth,
                             int fallbackHeight, const std::string& label);
   // Wires a control: "click" on touch-down, and `action` on its trigger unless the window is
-  // closing. The window stays alive while the action runs, whatever the action does.
+  // closing. The window stays alive while the action runs, whatever the action does. The wiring
+  // ends when the window leaves the stage (its content is built afresh at the next opening).
   void wire(eng::DisplayObject& control, std::function<void()> action);
   // Wires a button that answers the window: the callback `answer` holds when it triggers, run
   // from a copy (so one that clears or replaces the callbacks does not end itself mid-call),
@@ -80,6 +82,8 @@ class Window : public LoaderPanel {
   eng::TweenPtr blackTween_;
   eng::TweenPtr showDelay_;
   std::vector<eng::TexturePtr> ownTextures_;
+  // The listeners of the backdrop and of the wired controls while the window is on the stage.
+  eng::Connections controls_;
   // The backdrop's fades and the delayed showing: they end with the window, so their callbacks
   // may use it. Last, so it ends them before the other members go.
   eng::TweenGroup animations_;
