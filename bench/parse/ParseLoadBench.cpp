@@ -81,6 +81,7 @@ struct Player {
 std::shared_ptr<FacebookMe> storedPlayer(ParseManager& parse, const std::string& userId) {
   auto me = FacebookMe::makeFirstRun();
   me->set_user_id(userId);
+  me->setSaveQueue(parse.saveQueue());
   bool done = false;
   parse.applyLoggables([&] { done = true; }, pairora::LoggableList{me});
   eng::http().pollUntil([&] { return done; }, 30);
@@ -187,6 +188,7 @@ void BM_LoadRun(benchmark::State& state) {
       p.me = FacebookMe::makeFirstRun();
       p.me->set_user_id(runTag() + "-load-" + std::to_string(i));
       p.me->set_nickname("Load Player " + std::to_string(i));
+      p.me->setSaveQueue(parse.saveQueue());
       next(p);
     }
     eng::http().pollUntil([&] { return finished + failures >= players; }, 600);

@@ -8,7 +8,7 @@
 #include "game/data/Level.h"
 #include "game/log/PlayerEconomy.h"
 #include "game/log/PlayerHooks.h"
-#include "game/parse/ParseManager.h"
+#include "game/parse/SaveQueue.h"
 
 namespace pairora {
 
@@ -228,13 +228,13 @@ void FacebookMe::checkLevelUp(std::function<void()> next) {
 }
 
 void FacebookMe::save(std::function<void()> completion, ParseFailFunc onFailure) {
-  ParseManager* parse = ParseManager::current();
+  const std::shared_ptr<SaveQueue> queue = saveQueue_.lock();
   auto self = weak_from_this().lock();
-  if (!parse || !self) {
-    eng::log::warn("player record: no backend client; the change stays in memory");
+  if (!queue || !self) {
+    eng::log::warn("player record: no save queue; the change stays in memory");
     return;
   }
-  parse->applyLoggables(std::move(completion), LoggableList{self}, std::move(onFailure));
+  queue->applyLoggables(std::move(completion), LoggableList{self}, std::move(onFailure));
 }
 
 }  // namespace pairora

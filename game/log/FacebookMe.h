@@ -6,6 +6,7 @@
 // the record's operations apply them, then save the record.
 //
 // Held by shared pointer (the save queue keeps records by identity while they are in flight).
+// The record saves through the save queue handed to it (setSaveQueue); it looks none up.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +24,8 @@
 #include "game/parse/ParseFailure.h"
 
 namespace pairora {
+
+class SaveQueue;
 
 class FacebookMe : public FacebookGameUser,
                    public IParseLoggable,
@@ -136,8 +139,14 @@ class FacebookMe : public FacebookGameUser,
   void checkLevelUp(std::function<void()> next);
   bool levelUpFlag() const { return levelUpFlag_; }
 
-  // Hands the record to the save queue (with a completion: at once; without: gathered for 1 s).
-  // Without a backend client the change stays in memory and a warning is logged.
+  // The save queue this record saves through, handed in by whoever holds the signed-in player
+  // (the game manager hands in its backend client's). Held weakly: the record does not keep the
+  // queue alive, and once the queue is gone its changes stay in memory.
+  void setSaveQueue(std::weak_ptr<SaveQueue> queue) { saveQueue_ = std::move(queue); }
+  std::shared_ptr<SaveQueue> saveQueue() const { return saveQueue_.lock(); }
+
+  // Hands the record to its save queue (with a completion: at once; without: gathered for 1 s).
+  // Without a queue the change stays in memory and a warning is logged.
   void save(std::function<void()> completion = {}, ParseFailFunc onFailure = {});
 
   FacebookMe() = default;
@@ -156,6 +165,7 @@ class FacebookMe : public FacebookGameUser,
   int comboLv_ = 0;
   bool levelUpFlag_ = false;
   FacebookGameFriendPtr facebookGameFriend_;
+  std::weak_ptr<SaveQueue> saveQueue_;
   // "messages" as the backend last had them, when known (loaded or stored by this client).
   std::optional<std::vector<std::string>> storedMessages_;
 };

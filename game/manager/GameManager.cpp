@@ -25,6 +25,12 @@ GameManager::GameManager() {
                      });
 }
 
+void GameManager::setMe(std::shared_ptr<FacebookMe> me) {
+  me_ = std::move(me);
+  if (!me_) return;
+  if (ParseManager* parse = ParseManager::current()) me_->setSaveQueue(parse->saveQueue());
+}
+
 void GameManager::update(double passedTime) {
   if (!me_) return;
   Ticker& ticker = Ticker::current();

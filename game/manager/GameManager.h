@@ -18,8 +18,9 @@ class GameManager {
   GameManager& operator=(const GameManager&) = delete;
 
   // The signed-in player (a Facebook player or a guest); null before sign-in and after logout.
+  // A player set here saves through the backend client's save queue.
   const std::shared_ptr<FacebookMe>& me() const { return me_; }
-  void setMe(std::shared_ptr<FacebookMe> me) { me_ = std::move(me); }
+  void setMe(std::shared_ptr<FacebookMe> me);
 
   // Advances every frame animation registered with it (the card faces).
   eng::Juggler& animationClock() { return animationClock_; }

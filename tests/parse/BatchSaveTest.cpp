@@ -19,6 +19,7 @@ class BatchSave : public ParseStackTest {
     me = FacebookMe::makeFirstRun();
     me->set_user_id(uniqueTag("player"));
     me->set_nickname("홍길동 Hong");
+    me->setSaveQueue(parse().saveQueue());
   }
   void TearDown() override {
     PlayerHooks::refreshGages() = nullptr;

@@ -188,6 +188,7 @@ TEST_F(FailingBackend, AnswersThatCannotBeUsedReachTheFailureHook) {
 TEST_F(FailingBackend, AGameResultThatCannotBeSavedTellsItsOwnHandlerOnly) {
   fake.answer(200, "not json");
   auto me = FacebookMe::makeFirstRun();
+  me->setSaveQueue(parse().saveQueue());
   me->earnedXp = 1500;
   me->earnedCoin = 20;
   std::optional<ParseFailure> own;

@@ -5,7 +5,7 @@
 #include "game/data/Item.h"
 #include "game/log/FacebookMe.h"
 #include "game/log/PlayerHooks.h"
-#include "game/parse/ParseManager.h"
+#include "game/parse/SaveQueue.h"
 
 namespace pairora {
 namespace {
@@ -14,7 +14,6 @@ class PlayerRecord : public ::testing::Test {
  protected:
   void SetUp() override {
     GameInfo::make();
-    ParseManager::destroy();
     me = FacebookMe::makeFirstRun();
   }
   void TearDown() override {
@@ -85,6 +84,32 @@ TEST_F(PlayerRecord, CheckLevelUpOpensTheWindowOnlyAfterARise) {
   me->checkLevelUp([&] { ++continued; });
   EXPECT_EQ(opened, 2) << "the flag is not cleared by the check";
   EXPECT_EQ(continued, 3);
+}
+
+TEST_F(PlayerRecord, SavesGoThroughTheQueueHandedIn) {
+  int completed = 0, failed = 0;
+  auto save = [&] {
+    me->earnedCoin = 10;
+    me->updateGameResult([&] { ++completed; }, [&](const ParseFailure&) { ++failed; });
+  };
+  save();
+  EXPECT_EQ(failed, 0) << "no queue: nothing is sent";
+  EXPECT_EQ(me->coin(), 10) << "the change stays in memory";
+
+  // A queue whose backend client is gone fails every save at once, to the save's own handler.
+  auto queue = std::make_shared<SaveQueue>(std::weak_ptr<BatchClient>{});
+  me->setSaveQueue(queue);
+  EXPECT_EQ(me->saveQueue(), queue);
+  save();
+  EXPECT_EQ(failed, 1);
+  EXPECT_EQ(me->coin(), 20);
+
+  queue.reset();
+  EXPECT_EQ(me->saveQueue(), nullptr) << "held weakly";
+  save();
+  EXPECT_EQ(failed, 1);
+  EXPECT_EQ(completed, 0);
+  EXPECT_EQ(me->coin(), 30);
 }
 
 TEST_F(PlayerRecord, StoredFormHasExactlyTheStoredMembers) {
