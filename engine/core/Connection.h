@@ -8,8 +8,15 @@
 // A source may also end a subscription on its own (a one-shot that fired, a dispatcher that was
 // disposed); connected() then turns false.
 //
-// Sources make connections from a Slot they keep; `guard(connection, fn)` turns any callback
-// into one that only runs while the returned connection is held.
+// Sources make connections from a Slot they keep; guard(fn) turns any callback into one that
+// runs only while the connection it returns is held (for services that keep plain functions).
+//
+//   class HeartsPanel : public Panel {
+//     eng::Connections onStage_;  // cleared when the panel leaves the stage
+//     void addedToStage() override {
+//       onStage_ += button->connect(eng::Event::TRIGGERED, [this](eng::Event&) { send(); });
+//     }
+//   };
 #include <functional>
 #include <memory>
 #include <utility>

@@ -89,6 +89,8 @@ void Page::stopKeys() { keys_.reset(); }
 
 void Page::close() {
   stopKeys();
+  whileShown_.clear();
+  tweens_.clear();
   if (assetHelper_) assetHelper_->dispose();
   if (skeletonHelper_) skeletonHelper_->dispose();
   removeChildren(0, -1, true);

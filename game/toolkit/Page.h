@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Tween.h"
 #include "engine/display/KeyboardEvent.h"
 #include "game/toolkit/Container.h"
 
@@ -32,7 +33,8 @@ class Page : public Container {
   void load(std::function<void()> compFunc);
   void goPrev();
   void goNext();
-  // Stops hearing keys, frees the page's assets, disposes its children and takes it off.
+  // Stops hearing keys, ends the page's tweens, frees its assets, disposes its children and
+  // takes it off.
   virtual void close();
 
   const FileList& atlasFileNames() const { return atlasFileNames_; }
@@ -64,6 +66,12 @@ class Page : public Container {
   // Every key pressed while the page is shown; the base leaves them all alone.
   virtual void onKeyDown(eng::KeyboardEvent& event) {}
 
+  // What the page starts while it is shown ends when it closes (or is destroyed): the
+  // subscriptions put in whileShown() and everything made through tweens(). Their callbacks
+  // may capture the page.
+  eng::Connections& whileShown() { return whileShown_; }
+  eng::TweenGroup& tweens() { return tweens_; }
+
  private:
   void stopKeys();
 
@@ -75,6 +83,8 @@ class Page : public Container {
   std::weak_ptr<Page> nextPage_;
   IPageManagable* pageManagable_ = nullptr;
   eng::Connections stageHooks_;
+  eng::Connections whileShown_;
+  eng::TweenGroup tweens_;
   eng::Connection keys_;  // the stage's key presses while the page is on it
   // The completion of the last load(); a new load (or the page's end) drops the one before.
   eng::Connection loading_;

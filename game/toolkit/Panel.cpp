@@ -19,7 +19,14 @@ void Panel::onAdded() {
 
 void Panel::onRemoved() {
   listenForAdded();
+  onStage_.clear();
+  if (tweens_) tweens_->clear();
   removedFromStage();
+}
+
+eng::TweenGroup& Panel::tweens() {
+  if (!tweens_) tweens_ = std::make_unique<eng::TweenGroup>();
+  return *tweens_;
 }
 
 void Panel::removedFromStage() { removeChildren(0, -1, true); }

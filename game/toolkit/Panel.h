@@ -4,8 +4,13 @@
 //
 // Subclasses overriding addedToStage() call the base first; those overriding
 // removedFromStage() release what they own first and call the base last.
+//
+// What a panel starts while it is shown ends when it leaves the stage (or is destroyed), before
+// removedFromStage() runs: the connections put in whileOnStage() and the tweens, delayed calls
+// and timelines made through tweens(). Their callbacks may capture the panel.
 #include <memory>
 
+#include "engine/anim/Tween.h"
 #include "engine/display/Sprite.h"
 
 namespace pairora {
@@ -29,6 +34,11 @@ class Panel : public eng::Sprite {
   // Removes and disposes every child.
   virtual void removedFromStage();
 
+  // Subscriptions of this stay on the stage: whileOnStage() += button->connect(...).
+  eng::Connections& whileOnStage() { return onStage_; }
+  // The panel's tween group (made on first use): dtween::to(obj, 0.2, {...}, tweens()).
+  eng::TweenGroup& tweens();
+
  private:
   void listenForAdded();
   void onAdded();
@@ -37,6 +47,8 @@ class Panel : public eng::Sprite {
   int width_;
   int height_;
   eng::Connection stageHook_;  // "addedToStage" while off the stage, "removedFromStage" while on
+  eng::Connections onStage_;
+  std::unique_ptr<eng::TweenGroup> tweens_;
 };
 
 using PanelPtr = std::shared_ptr<Panel>;

@@ -130,6 +130,35 @@ TEST_F(PageTest, CloseFreesTheAssetsAndChildrenButThePageLivesOn) {
   EXPECT_NE(page->assetHelper()->getTexture("box"), nullptr);
 }
 
+TEST_F(PageTest, ClosingEndsWhatThePageStartedWhileShownAndNothingElse) {
+  struct BusyPage : Page {
+    BusyPage() : Page(1280, 720, 1280, 720) {}
+    int ticks = 0, fired = 0;
+    void addedToStage() override {
+      Page::addedToStage();
+      tweens().delayedCall(1, [this] { ++fired; });
+      whileShown() += stage()->connect(eng::Event::ENTER_FRAME, [this](eng::Event&) { ++ticks; });
+    }
+  };
+  auto page = std::make_shared<BusyPage>();
+  int others = 0;
+  const eng::TweenPtr other = eng::tweens().delayedCall(1, [&] { ++others; });
+  stage->addChild(page);
+  stage->advanceTime(0.1);
+  EXPECT_EQ(page->ticks, 1);
+  page->close();
+  stage->advanceTime(0.1);
+  eng::tweens().advance(2);
+  EXPECT_EQ(page->ticks, 1);
+  EXPECT_EQ(page->fired, 0);
+  EXPECT_EQ(others, 1) << "tweens of other owners live on";
+
+  stage->addChild(page);  // shown again: started afresh
+  eng::tweens().advance(1);
+  EXPECT_EQ(page->fired, 1);
+  page->close();
+}
+
 TEST_F(PageTest, TheBackKeyIsConsumedOnlyByAPageThatHandlesIt) {
   auto plain = std::make_shared<Page>(1280, 720, 1280, 720);
   stage->addChild(plain);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Tween.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Stage.h"
 #include "game/toolkit/Panel.h"
@@ -63,6 +64,39 @@ TEST(PanelTest, LeavingTheStageDisposesTheContentAndComingBackBuildsItAgain) {
   EXPECT_TRUE(second->isDisposed());
   EXPECT_EQ(panel->numChildren(), 0);
   EXPECT_FALSE(panel->isDisposed());
+}
+
+TEST(PanelTest, WhatAPanelStartedOnTheStageEndsWhenItLeaves) {
+  struct BusyPanel : Panel {
+    BusyPanel() : Panel(200, 100) {}
+    int ticks = 0, fired = 0, seenWhileLeaving = 0;
+    void addedToStage() override {
+      Panel::addedToStage();
+      tweens().delayedCall(1, [this] { ++fired; });
+      whileOnStage() += stage()->connect(eng::Event::ENTER_FRAME, [this](eng::Event&) { ++ticks; });
+    }
+    void removedFromStage() override {
+      seenWhileLeaving = static_cast<int>(whileOnStage().size() + tweens().count());
+      Panel::removedFromStage();
+    }
+  };
+  eng::TweenEngine& engine = eng::tweens();
+  engine.killAll();
+  auto stage = std::make_shared<eng::Stage>(1280, 720);
+  auto panel = std::make_shared<BusyPanel>();
+  stage->addChild(panel);
+  stage->advanceTime(0.1);
+  panel->removeFromParent();
+  EXPECT_EQ(panel->seenWhileLeaving, 0) << "ended before removedFromStage runs";
+  stage->advanceTime(0.1);
+  engine.advance(2);
+  EXPECT_EQ(panel->ticks, 1);
+  EXPECT_EQ(panel->fired, 0);
+
+  stage->addChild(panel);
+  engine.advance(1);
+  EXPECT_EQ(panel->fired, 1);
+  stage->addChild(std::make_shared<BusyPanel>());  // destroyed with the stage, on it
 }
 
 TEST(PanelTest, StageSpriteKeepsItsChildrenAndMayIgnoreLeaving) {
