@@ -37,18 +37,6 @@ ParseFailure batchFailure(ParseFailure::Reason reason, int code, std::string mes
 
 }  // namespace
 
-const char* saveStateName(SaveState state) {
-  switch (state) {
-    case SaveState::Idle:
-      return "idle";
-    case SaveState::Sending:
-      return "sending";
-    case SaveState::SendingThenAgain:
-      return "sending, then again";
-  }
-  return "unknown";
-}
-
 // One batch request of the queue: its records and operations in order, the hand-ins waiting for
 // it, and how many times this save has been sent.
 struct SaveQueue::Batch {

@@ -8,6 +8,4 @@ enum class SaveState {
   SendingThenAgain,  // sending, and handed in again meanwhile: saved once more afterwards
 };
 
-const char* saveStateName(SaveState state);
-
 }  // namespace pairora

@@ -4,6 +4,7 @@
 // virtual scheduler.
 #include "game/log/FacebookMe.h"
 #include "tests/parse/FakeBackend.h"
+#include "tests/parse/HttpText.h"
 #include "tests/parse/ParseStack.h"
 
 namespace pairora::testing {
@@ -121,6 +122,38 @@ TEST_F(FailingBackend, NoAnswerWithinFifteenTicksFailsAndTheRetryActionSendsItAg
   failures[0].retry();
   ASSERT_TRUE(waitFor([&] { return !got.is_null(); }));
   EXPECT_EQ(got["objectId"], "xyz");
+}
+
+TEST_F(FailingBackend, ARequestKeepsItsRequestIdThroughEveryRetryAndANewRequestGetsANewOne) {
+  auto requestIds = [&] {
+    std::vector<std::string> ids;
+    for (const auto& r : fake.requestLog()) ids.push_back(headerValue(r, "X-Parse-Request-Id"));
+    return ids;
+  };
+  // Back-off retries, then the failure's retry action.
+  fake.answer(500, R"({"code":1,"error":"Internal server error."})");
+  nlohmann::json got;
+  parse().findByID([&](const nlohmann::json& a) { got = a; }, "FacebookMe", "abc");
+  ASSERT_TRUE(answered(1));
+  fake.hold();
+  advance(0.5);
+  ASSERT_TRUE(waitFor([&] { return fake.requests() == 2; }));
+  advance(15);
+  ASSERT_EQ(failures.size(), 1u);
+  fake.answer(200, R"({"objectId":"abc"})");
+  failures[0].retry();
+  ASSERT_TRUE(waitFor([&] { return !got.is_null(); }));
+  // A new request.
+  parse().findByID([](const nlohmann::json&) {}, "FacebookMe", "abc");
+  ASSERT_TRUE(answered(4));
+
+  const auto ids = requestIds();
+  ASSERT_EQ(ids.size(), 4u);
+  EXPECT_EQ(ids[0].size(), 36u);
+  EXPECT_EQ(ids[1], ids[0]);
+  EXPECT_EQ(ids[2], ids[0]);
+  EXPECT_NE(ids[3], ids[0]);
+  EXPECT_EQ(ids[3].size(), 36u);
 }
 
 TEST_F(FailingBackend, AFailedBatchReleasesWhatWaitedBehindItAndItsRetryRunsEveryCompletion) {

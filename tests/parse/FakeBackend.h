@@ -40,7 +40,12 @@ class FakeBackend {
   int requests() const { return requests_.load(); }
   std::string lastRequest() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return last_;
+    return log_.empty() ? std::string() : log_.back();
+  }
+  // Every request received, in order.
+  std::vector<std::string> requestLog() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return log_;
   }
 
   // What every following request gets; hold = never answer.
@@ -109,7 +114,7 @@ class FakeBackend {
     bool hold;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      last_ = request;
+      log_.push_back(request);
       status = status_;
       body = body_;
       hold = hold_;
@@ -131,7 +136,7 @@ class FakeBackend {
   std::atomic<int> requests_{0};
   std::vector<int> clients_;
   mutable std::mutex mutex_;
-  std::string last_;
+  std::vector<std::string> log_;
   int status_ = 200;
   std::string body_ = "{}";
   bool hold_ = false;
