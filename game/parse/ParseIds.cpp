@@ -6,10 +6,17 @@ namespace pairora::ParseIds {
 
 namespace {
 
-// The system's entropy source (getrandom on Linux): ids made by different devices must not meet.
-std::random_device& entropy() {
-  static std::random_device device;
-  return device;
+// Seeded once with 256 bits of the system's entropy: ids made on different devices, or by
+// different runs, must not meet. Reading the entropy source for every id would cost a system call
+// per draw.
+std::mt19937_64& entropy() {
+  static std::mt19937_64 engine = [] {
+    std::random_device device;
+    std::seed_seq seed{device(), device(), device(), device(),
+                       device(), device(), device(), device()};
+    return std::mt19937_64(seed);
+  }();
+  return engine;
 }
 
 }  // namespace

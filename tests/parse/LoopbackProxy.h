@@ -67,6 +67,7 @@ class LoopbackProxy {
     std::lock_guard<std::mutex> lock(mutex_);
     return heads_;
   }
+
  private:
   void acceptLoop() {
     while (!stop_) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
+
 #include "game/log/FacebookMe.h"
 #include "game/log/ItemLog.h"
 #include "game/parse/ParseBatchHelper.h"
 #include "game/parse/ParseCall.h"
+#include "game/parse/ParseIds.h"
 #include "game/parse/ParseTimeHelper.h"
 
 namespace pairora {
@@ -85,6 +89,21 @@ TEST(ParseCall, BackOffDoublesUpToEightSeconds) {
   const std::pair<int, double> cases[] = {{1, 500},  {2, 1000}, {3, 2000}, {4, 4000},
                                           {5, 8000}, {6, 8000}, {20, 8000}};
   for (auto [n, ms] : cases) EXPECT_DOUBLE_EQ(ParseCall::retryDelayMs(n), ms) << n;
+}
+
+TEST(ParseIds, RequestIdsAreVersionFourUuidsAndObjectIdsTenLettersAndDigitsNoneRepeated) {
+  const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+  const std::regex objectId("[A-Za-z0-9]{10}");
+  std::set<std::string> requests, objects;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string r = ParseIds::newRequestId(), o = ParseIds::newObjectId();
+    ASSERT_TRUE(std::regex_match(r, uuid)) << r;
+    ASSERT_TRUE(std::regex_match(o, objectId)) << o;
+    requests.insert(r);
+    objects.insert(o);
+  }
+  EXPECT_EQ(requests.size(), 2000u);
+  EXPECT_EQ(objects.size(), 2000u);
 }
 
 }  // namespace
