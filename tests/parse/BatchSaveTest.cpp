@@ -1,5 +1,6 @@
 // The save queue against the real backend: create then update, the stored form, the debounce,
 // the deferral of a record in flight, and the player record's own saves.
+#include <optional>
 #include <set>
 
 #include "engine/net/HttpClient.h"
@@ -180,6 +181,23 @@ TEST_F(BatchSave, GiftsFiledOnTheBackendMeanwhileSurviveTheNextSave) {
   me->messages.clear();
   saveAndWait();
   EXPECT_EQ(stored(me->id())["messages"], nlohmann::json::array());
+}
+
+TEST_F(BatchSave, AnUpdateTheBackendRefusesFailsTheSaveAndKeepsTheChange) {
+  // The backend answers status 200 with an error entry: the object is not there.
+  auto gone = FacebookMe::makeFirstRun("NoSuchId12");
+  gone->setCoin(2024);
+  std::optional<ParseFailure> failed;
+  bool completed = false;
+  parse().applyLoggables([&] { completed = true; }, LoggableList{gone},
+                         [&](const ParseFailure& f) { failed = f; });
+  ASSERT_TRUE(waitFor([&] { return failed.has_value(); }));
+  EXPECT_FALSE(completed);
+  EXPECT_EQ(failed->reason, ParseFailure::Reason::ErrorCode);
+  EXPECT_EQ(failed->code, 101);
+  EXPECT_EQ(failed->status, 200);
+  EXPECT_EQ(gone->coin(), 2024);
+  EXPECT_EQ(parse().saveQueue()->stateOf(gone), SaveState::Idle);
 }
 
 TEST_F(BatchSave, GameResultIsStored) {
