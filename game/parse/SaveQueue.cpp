@@ -182,8 +182,9 @@ void SaveQueue::executeLoggable(LoggableList records, HandinList handins, int tr
 
   auto client = client_.lock();
   if (!client) {
-    ParseFailure failure{ParseFailure::Reason::Unreachable, 0, 0, "no backend client",
-                         ParseManager::PARSE_BATCH_API,     0, {}};
+    ParseFailure failure =
+        batchFailure(ParseFailure::Reason::Unreachable, 0, "no backend client", 0);
+    failure.status = 0;
     eng::log::warn(failure.describe());
     failSave(batch->records, batch->records, std::move(batch->handins), std::move(failure));
     return;
