@@ -1,12 +1,21 @@
 #pragma once
-// The engine's command-line options. Options the engine does not know (the game's own, such as
-// --open PAGE or --package DIR) are kept in order in `rest` for the game to read.
+// The command line. The engine knows its own options (below); a program declares its own with
+// OptionSpec, and those are kept in order in `rest` for it to read. Anything else (an unknown
+// option, a typo, a stray argument) is an error, so a mistyped option never goes unnoticed.
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
+
+// One option, for parsing and for the usage text.
+struct OptionSpec {
+  std::string name;       // "--open"
+  std::string valueName;  // "PAGE" when the option takes a value; empty for a flag
+  std::string help;       // one line
+};
 
 struct AppOptions {
   bool headless = false;  // --headless: no visible window, a virtual clock
@@ -15,19 +24,29 @@ struct AppOptions {
   int width = 1280;                   // --size WxH: window size in pixels
   int height = 720;
   bool fullscreen = false;        // --fullscreen
-  std::vector<std::string> rest;  // every argument the engine does not know, in order
-  std::string error;              // set when an engine option was malformed; empty otherwise
+  bool help = false;              // --help or -h: the program prints its usage and exits
+  std::vector<std::string> rest;  // the program's own options as given, in order
+  std::string error;              // the first problem of the command line; empty otherwise
 
   bool ok() const { return error.empty(); }
 
-  // The leftover value of a game option: "--open PAGE" or "--open=PAGE" gives "PAGE".
+  // The value of a program option: "--open PAGE" or "--open=PAGE" gives "PAGE".
   std::optional<std::string> value(const std::string& name) const;
-  // Whether a leftover flag (for example "--verbose") was given.
+  // Whether a program option (for example "--verbose") was given.
   bool has(const std::string& name) const;
 };
 
-// Reads argv[1..argc-1]; argv[0] is the program's name.
-AppOptions parseOptions(int argc, const char* const* argv);
-AppOptions parseOptions(const std::vector<std::string>& args);
+// The engine's options, in the order the usage lists them.
+const std::vector<OptionSpec>& engineOptions();
+
+// Reads argv[1..argc-1] (argv[0] is the program's name). `programOptions` are the options the
+// program adds to the engine's.
+AppOptions parseOptions(int argc, const char* const* argv,
+                        const std::vector<OptionSpec>& programOptions = {});
+AppOptions parseOptions(const std::vector<std::string>& args,
+                        const std::vector<OptionSpec>& programOptions = {});
+
+// "Usage: PROGRAM [OPTION]..." and one line per option, the engine's first.
+std::string usageText(std::string_view program, const std::vector<OptionSpec>& programOptions = {});
 
 }  // namespace eng

@@ -425,8 +425,19 @@ bool Application::saveScreenshot(const std::string& path, std::string* error) {
     if (error) *error = SDL_GetError();
     return false;
   }
-  const bool saved = IMG_SavePNG(s, path.c_str()) == 0;
-  if (!saved && error) *error = std::string("cannot write ") + path + ": " + IMG_GetError();
+  // The file is closed by hand: a full disk or a device that refuses the bytes shows only
+  // there, and must not pass for a written picture.
+  bool saved = false;
+  if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "wb")) {
+    const bool encoded = IMG_SavePNG_RW(s, file, 0) == 0;
+    std::string why = encoded ? "" : IMG_GetError();
+    const bool closed = SDL_RWclose(file) == 0;
+    if (encoded && !closed) why = SDL_GetError();
+    saved = encoded && closed;
+    if (!saved && error) *error = "cannot write " + path + ": " + why;
+  } else if (error) {
+    *error = "cannot write " + path + ": " + SDL_GetError();
+  }
   SDL_FreeSurface(s);
   return saved;
 }

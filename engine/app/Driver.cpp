@@ -24,6 +24,29 @@ struct Overload : Ts... {
 template <class... Ts>
 Overload(Ts...) -> Overload<Ts...>;
 
+enum class LineRead { Line, TooLong, End };
+
+// One line of `in` without its end; a line longer than `limit` is skipped to its end unkept, so
+// no input can make the driver hold more than `limit` bytes of it.
+LineRead readLine(std::istream& in, std::string& line, std::size_t limit) {
+  line.clear();
+  std::streambuf* buffer = in.rdbuf();
+  bool tooLong = false;
+  for (;;) {
+    const int c = buffer->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      if (tooLong) return LineRead::TooLong;
+      return line.empty() ? LineRead::End : LineRead::Line;
+    }
+    if (c == '\n') return tooLong ? LineRead::TooLong : LineRead::Line;
+    if (line.size() < limit)
+      line.push_back(static_cast<char>(c));
+    else
+      tooLong = true;
+  }
+}
+
 }  // namespace
 
 std::string Driver::handle(std::string_view line) {
@@ -119,11 +142,18 @@ int Application::runDriver() {
 
   Driver driver(*this);
   std::string line;
-  while (!quitting_ && std::getline(std::cin, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.find_first_not_of(" \t") == std::string::npos)
-      continue;  // blank lines are no commands
-    const std::string answer = driver.handle(line);
+  while (!quitting_) {
+    const LineRead read = readLine(std::cin, line, driver::kMaxLineBytes);
+    if (read == LineRead::End) break;
+    if (read == LineRead::Line) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.find_first_not_of(" \t") == std::string::npos)
+        continue;  // blank lines are no commands
+    }
+    const std::string answer =
+        read == LineRead::TooLong
+            ? driver::encodeAnswer(driver::errorAnswer(driver::lineTooLongError()))
+            : driver.handle(line);
     if (std::fprintf(out, "%s\n", answer.c_str()) < 0 || std::fflush(out) != 0) {
       log::warn("driver: standard output closed; stopping");
       break;

@@ -14,12 +14,17 @@ bool number(const nlohmann::json& o, const char* key, double& out) {
   return std::isfinite(out);
 }
 
-// False when the command lacks a usable point.
-bool point(const nlohmann::json& o, double& x, double& y) {
-  return number(o, "x", x) && number(o, "y", y);
+bool coordinate(const nlohmann::json& o, const char* key, double& out) {
+  return number(o, key, out) && std::abs(out) <= kMaxCoordinate;
 }
 
-const char* const kPointError = "\"x\" and \"y\" must be numbers";
+// False when the command lacks a usable point.
+bool point(const nlohmann::json& o, double& x, double& y) {
+  return coordinate(o, "x", x) && coordinate(o, "y", y);
+}
+
+const char* const kPointError =
+    "\"x\" and \"y\" must be numbers from -1000000 to 1000000 (design units)";
 
 Result advance(const nlohmann::json& o) {
   const bool hasFrames = o.contains("frames"), hasSeconds = o.contains("seconds");
@@ -35,14 +40,19 @@ Result advance(const nlohmann::json& o) {
   const double rounded = std::round(frames);
   if (hasFrames && std::abs(frames - rounded) > 1e-9)
     return std::string("\"frames\" must be a whole number");
-  if (rounded > static_cast<double>(kMaxFrames))
-    return std::string("advance is limited to one day of frames");
+  if (rounded > static_cast<double>(kMaxAdvanceFrames)) {
+    return "advance is limited to " + std::to_string(kMaxAdvanceFrames) + " frames (" +
+           std::to_string(kMaxAdvanceFrames / 60) + " seconds) per command; send several";
+  }
   return Command{Advance{static_cast<long long>(rounded)}};
 }
 
 }  // namespace
 
 std::variant<Command, std::string> parseCommand(std::string_view line) {
+  if (line.size() > kMaxLineBytes) return lineTooLongError();
+  // JSON texts never hold a raw NUL; the parser would take it for the end of the line.
+  if (line.find('\0') != std::string_view::npos) return std::string("a line must not contain a NUL byte");
   nlohmann::json o = nlohmann::json::parse(line.begin(), line.end(), nullptr, false);
   if (o.is_discarded()) return std::string("not a JSON line");
   if (!o.is_object()) return std::string("a command is a JSON object");
@@ -87,11 +97,25 @@ std::variant<Command, std::string> parseCommand(std::string_view line) {
     if (p == o.end() || !p->is_string() || p->get<std::string>().empty()) {
       return std::string("\"path\" must be a file path");
     }
+    // The file system would cut the name at the NUL and write somewhere else.
+    if (p->get<std::string>().find('\0') != std::string::npos)
+      return std::string("\"path\" must not contain a NUL character");
     return Command{Shot{p->get<std::string>()}};
   }
   if (name == "trace") return Command{TraceDrain{}};
   if (name == "quit") return Command{Quit{}};
-  return std::string("unknown command \"" + name + "\"");
+  return "unknown command \"" + shortPrefix(name) + "\"";
+}
+
+std::string lineTooLongError() {
+  return "a command line holds at most " + std::to_string(kMaxLineBytes) + " bytes";
+}
+
+std::string shortPrefix(std::string_view text) {
+  if (text.size() <= kEchoBytes) return std::string(text);
+  std::size_t cut = kEchoBytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "...";
 }
 
 nlohmann::json errorAnswer(const std::string& message) {

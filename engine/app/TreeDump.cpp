@@ -28,6 +28,9 @@ struct Walker {
     const int id = ids.idOf(o);
     visible = visible && o.visible();
     alpha *= o.alpha();
+    // A disabled button is drawn faded, with everything on it.
+    const auto* button = dynamic_cast<const Button*>(&o);
+    if (button && !button->enabled()) alpha *= button->alphaWhenDisabled();
     touchable = touchable && o.touchable();
     const Rect b = o.getBounds(&stage);
     nlohmann::json n = {
@@ -46,10 +49,10 @@ struct Walker {
     if (const auto* t = dynamic_cast<const TextField*>(&o)) n["text"] = t->text();
     if (const auto* i = dynamic_cast<const Image*>(&o))
       n["texture"] = i->texture() ? i->texture()->name() : "";
-    if (const auto* btn = dynamic_cast<const Button*>(&o)) {
-      n["enabled"] = btn->enabled();
-      n["texture"] = btn->upState() ? btn->upState()->name() : "";
-      if (!btn->text().empty()) n["text"] = btn->text();
+    if (button) {
+      n["enabled"] = button->enabled();
+      n["texture"] = button->upState() ? button->upState()->name() : "";
+      if (!button->text().empty()) n["text"] = button->text();
     }
     nodes.push_back(std::move(n));
     if (auto* c = dynamic_cast<DisplayObjectContainer*>(&o)) {

@@ -1,5 +1,6 @@
 target_sources(${PAIRORA_TARGET} PRIVATE
   ${PAIRORA_LIST_DIR}/Package.cpp
+  ${PAIRORA_LIST_DIR}/PackageCheck.cpp
   ${PAIRORA_LIST_DIR}/Platform.cpp
   ${PAIRORA_LIST_DIR}/AtfCodec.cpp
   ${PAIRORA_LIST_DIR}/XmlNumber.cpp

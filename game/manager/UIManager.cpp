@@ -31,6 +31,14 @@ namespace {
 
 std::string nameOf(const eng::DisplayObject& object) { return eng::plainTypeName(typeid(object)); }
 
+void traceWindow(const eng::DisplayObject& window, const char* action) {
+  if (!eng::trace::enabled()) return;
+  nlohmann::json event{{"name", nameOf(window)}, {"action", action}};
+  const auto* popup = dynamic_cast<const Window*>(&window);
+  if (std::string text = popup ? popup->shownText() : ""; !text.empty()) event["text"] = text;
+  eng::trace::emit("window", std::move(event));
+}
+
 }  // namespace
 
 UIManager& UIManager::current() {
@@ -66,7 +74,7 @@ void UIManager::start(eng::DisplayObjectContainer& main) {
     // Sent before the window is detached, so its parent still tells a window from its content.
     const auto* window = e.targetAs<eng::DisplayObject>();
     if (window && isOpen(*window)) {
-      eng::trace::emit("window", {{"name", nameOf(*window)}, {"action", "close"}});
+      traceWindow(*window, "close");
     }
   });
   main.addChild(windowContainer_);
@@ -163,7 +171,7 @@ void UIManager::openWindow(const std::shared_ptr<LoaderPanel>& window, std::opti
   } else {
     windowContainer_->add(window, x, y, h, v);
   }
-  eng::trace::emit("window", {{"name", nameOf(*window)}, {"action", "open"}});
+  traceWindow(*window, "open");
 }
 
 void UIManager::showProgress(bool show) {

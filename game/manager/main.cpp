@@ -1,18 +1,44 @@
-// The executable: deployment settings, the application, the entry object, the frame loop.
+// The executable: the command line, deployment settings, the asset package, the application,
+// the entry object, the frame loop.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/app/Application.h"
 #include "engine/asset/Package.h"
+#include "engine/asset/PackageCheck.h"
 #include "engine/core/Log.h"
 #include "engine/store/LocalStore.h"
 #include "game/conf/BuildInfo.h"
 #include "game/conf/Settings.h"
 #include "game/manager/Pairora2.h"
 #include "game/manager/UIManager.h"
+#include "game/toolkit/asset/PackageRoot.h"
 #include "game/toolkit/Viewport.h"
 
 namespace {
+
+// Exit statuses (the README lists them).
+constexpr int kExitSettings = 1;  // the settings file was refused
+constexpr int kExitStart = 2;     // a bad command line, no asset package, no display
+
+const std::vector<eng::OptionSpec>& gameOptions() {
+  static const std::vector<eng::OptionSpec> options = {
+      {"--open", "PAGE", "open this page first: title, ready, game or bonus"},
+      {"--package", "DIR", "read the asset package from DIR (else $PAIRORA_PACKAGE_DIR, else the "
+                           "one this build made)"},
+      {"--verbose", "", "also log informational lines"},
+      {"--version", "", "print the version and exit"},
+  };
+  return options;
+}
+
+std::string usage() {
+  return eng::usageText("pairora", gameOptions()) +
+         "\nExit status: 0 when the game ends normally, 1 when the settings file is refused, 2 "
+         "when\nthe command line is wrong, the asset package is missing or damaged, or no window "
+         "can open.\n";
+}
 
 // Reads the settings; false (after saying why) when they are malformed.
 bool installSettings() {
@@ -36,24 +62,40 @@ bool installSettings() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  eng::Application app(argc, argv);
-  if (app.options().has("--version")) {
+  // Everything the command line decides is settled before a window or the display is touched.
+  eng::AppOptions options = eng::parseOptions(argc, argv, gameOptions());
+  if (!options.ok()) {
+    eng::log::error(options.error);
+    std::fputs(("\n" + usage()).c_str(), stderr);
+    return kExitStart;
+  }
+  if (options.help) {
+    std::fputs(usage().c_str(), stdout);
+    return 0;
+  }
+  if (options.has("--version")) {
     std::printf("Pairora %s\n", pairora::buildVersion());
     return 0;
   }
+  eng::log::setVerbose(options.has("--verbose"));
+  auto& ui = pairora::UIManager::current();
+  if (auto page = options.value("--open"); page && !ui.setStartPage(*page)) {
+    eng::log::error("--open takes title, ready, game or bonus");
+    return kExitStart;
+  }
+  pairora::PackageRoot::ensureDefault();
+  if (auto package = options.value("--package")) eng::package::setRoot(*package);
+  if (auto problem = eng::package::check(eng::package::root())) {
+    eng::log::error(*problem);
+    return kExitStart;
+  }
+  if (!installSettings()) return kExitSettings;
+
+  eng::Application app(std::move(options));
   if (!app.ok()) {
     eng::log::error(app.error());
-    return 2;
+    return kExitStart;
   }
-  if (!installSettings()) return 1;
-  if (auto package = app.options().value("--package")) eng::package::setRoot(*package);
-
-  auto& ui = pairora::UIManager::current();
-  if (auto page = app.options().value("--open"); page && !ui.setStartPage(*page)) {
-    eng::log::error("--open takes title, ready, game or bonus");
-    return 2;
-  }
-
   app.setFrameRate(pairora::Pairora2::frameRateFor(app.rendererDescription()));
   const eng::Size screen = app.fullScreenSize();
   pairora::Viewport::set(screen.width, screen.height);

@@ -50,12 +50,42 @@ TEST(DriverProtocolTest, BadLinesGetAnErrorText) {
       R"({"cmd":"key","code":99999999999})",
       R"({"cmd":"shot"})",
       R"({"cmd":"shot","path":""})",
+      R"({"cmd":"shot","path":"/tmp/a\u0000b.png"})",
+      R"({"cmd":"tap","x":1e300,"y":2})",
+      R"({"cmd":"tap","x":1,"y":-1000001})",
+      R"({"cmd":"touch","phase":"began","x":3e38,"y":2})",
+      R"({"cmd":"advance","frames":36001})",
+      R"({"cmd":"advance","seconds":600.01})",
+      R"({"cmd":"advance","seconds":1e308})",
   };
   for (const char* line : bad) {
     auto r = parseCommand(line);
     ASSERT_TRUE(std::holds_alternative<std::string>(r)) << line;
     EXPECT_FALSE(std::get<std::string>(r).empty()) << line;
   }
+}
+
+TEST(DriverProtocolTest, TheLimitsHoldAtTheirEdges) {
+  // The largest advance and the farthest point are still commands.
+  auto r = parseCommand(R"({"cmd":"advance","seconds":600})");
+  ASSERT_TRUE(std::holds_alternative<Command>(r));
+  EXPECT_EQ(std::get<Advance>(std::get<Command>(r)).frames, kMaxAdvanceFrames);
+  EXPECT_TRUE(std::holds_alternative<Command>(parseCommand(R"({"cmd":"tap","x":-1e6,"y":1e6})")));
+
+  // A raw NUL would end the text for the parser; a line over the limit is not read at all.
+  const std::string withNul = std::string(R"({"cmd":"tree"})") + '\0' + "junk";
+  EXPECT_TRUE(std::holds_alternative<std::string>(parseCommand(withNul)));
+  const std::string longLine = R"({"cmd":"tree","pad":")" + std::string(kMaxLineBytes, 'x') + "\"}";
+  EXPECT_EQ(std::get<std::string>(parseCommand(longLine)), lineTooLongError());
+
+  // An unknown command is named by a short prefix, never echoed whole.
+  const std::string name = "ê°" + std::string(5000, 'q');
+  const auto unknown = parseCommand(R"({"cmd":")" + name + "\"}");
+  const std::string& error = std::get<std::string>(unknown);
+  EXPECT_LT(error.size(), 80u) << error;
+  EXPECT_NE(error.find("unknown command \"ê°qqq"), std::string::npos) << error;
+  EXPECT_EQ(shortPrefix(std::string(39, 'a') + "ê°"), std::string(39, 'a') + "...");
+  EXPECT_EQ(shortPrefix("short"), "short");
 }
 
 TEST(DriverProtocolTest, AnswersAreOneLineEvenWithBrokenText) {

@@ -1,5 +1,6 @@
 // A small scene for the driver test: an image that a tween moves, a text field, a button that
-// changes the text and records a trace event, and a key listener that consumes Backspace.
+// changes the text and records a trace event, a disabled button, and a key listener that
+// consumes Backspace.
 #include <memory>
 
 #include "engine/anim/Tween.h"
@@ -55,6 +56,12 @@ int main(int argc, char** argv) {
     text->setText("pressed");
     eng::trace::emit("page", {{"name", "Pressed"}});
   });
+
+  // Disabled, so drawn at half its alpha.
+  auto off = root->addChild(std::make_shared<eng::Button>(solid(100, 40, 0x808080FF, "off_btn")));
+  off->setName("off");
+  off->setPosition(900, 500);
+  off->setEnabled(false);
 
   const eng::Connection keys =
       app.stage()->connect<eng::KeyboardEvent>(eng::Event::KEY_DOWN, [](eng::KeyboardEvent& e) {

@@ -104,6 +104,10 @@ TEST(DriverTest, DrivesTheSceneThroughStandardInputAndOutput) {
   EXPECT_EQ((*ok)["visible"], true);
   EXPECT_EQ((*ok)["alpha"], 1);
   EXPECT_EQ((*ok)["parent"], (*box)["parent"]);
+  const json* off = node(before, "off");
+  ASSERT_TRUE(off);
+  EXPECT_EQ((*off)["enabled"], false);
+  EXPECT_EQ((*off)["alpha"], 0.5);  // as drawn: faded while disabled
 
   // Virtual time: one second, then the tap's frame.
   EXPECT_DOUBLE_EQ(run.answers[1]["time"].get<double>(), 1.0);
@@ -159,6 +163,39 @@ TEST(DriverTest, DesignUnitsHoldOnASmallerStageAndTheBackKeyQuits) {
   EXPECT_EQ(run.answers[2]["events"].size(), 1u);  // the tap at design units hit the button
   EXPECT_EQ(run.answers[3]["prevented"], false);
   EXPECT_EQ(run.answers[3]["quit"], true);
+}
+
+TEST(DriverTest, RefusesBadInputBrieflyAndGoesOn) {
+  const fs::path cut = fs::temp_directory_path() / ("driver_cut_" + std::to_string(::getpid()));
+  struct Case {
+    std::string line;
+    std::string error;  // a piece of the answer's error
+  } cases[] = {
+      {R"({"cmd":"shot","path":"/dev/full"})", "cannot write /dev/full"},
+      {R"({"cmd":"shot","path":")" + cut.string() + R"(\u0000.png"})", "NUL character"},
+      {std::string(R"({"cmd":"tree"})") + '\0' + "junk", "NUL byte"},
+      {R"({"cmd":"tap","x":1e300,"y":1})", "\"x\" and \"y\" must be numbers from"},
+      {R"({"cmd":"touch","phase":"began","x":1,"y":-1e300})", "\"x\" and \"y\""},
+      {R"({"cmd":"advance","seconds":86400})", "limited to 36000 frames"},
+      {R"({"cmd":")" + std::string(60000, 'z') + R"("})", "unknown command \"zzz"},
+      {R"({"cmd":")" + std::string(1 << 20, 'z') + R"("})", "at most 65536 bytes"},
+  };
+  std::vector<std::string> lines;
+  for (const Case& c : cases) lines.push_back(c.line);
+  lines.push_back(R"({"cmd":"advance","seconds":600})");  // the largest advance
+  const SceneRun run = runScene(lines);
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_EQ(run.answers.size(), std::size(cases) + 1);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const json& a = run.answers[i];
+    EXPECT_EQ(a["ok"], false) << i;
+    const std::string error = a.value("error", "");
+    EXPECT_NE(error.find(cases[i].error), std::string::npos) << i << ": " << error;
+    EXPECT_LT(a.dump().size(), 200u) << i;  // only a short prefix of the input comes back
+  }
+  EXPECT_FALSE(fs::exists(cut));  // nothing was written under the cut-off name
+  EXPECT_EQ(run.answers.back()["ok"], true);
+  EXPECT_DOUBLE_EQ(run.answers.back()["time"].get<double>(), 600.0);
 }
 
 // In process: the frame loop's order and clocks, the seed, the back key's default and links.

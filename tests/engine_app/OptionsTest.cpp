@@ -9,45 +9,92 @@
 namespace eng {
 namespace {
 
-TEST(OptionsTest, ReadsEngineOptionsAndKeepsTheRestInOrder) {
-  const AppOptions o =
-      parseOptions({"--open", "game", "--headless", "--seed", "42", "--size=800x600", "--package",
-                    "/tmp/p", "--fullscreen", "-v"});
+// The options a program adds, as the game declares its own.
+const std::vector<OptionSpec> kProgram = {
+    {"--open", "PAGE", "the first page"},
+    {"--package", "DIR", "the asset package"},
+    {"--verbose", "", "more log lines"},
+    {"--version", "", "the version"},
+};
+
+TEST(OptionsTest, ReadsEngineOptionsAndKeepsTheProgramsInOrder) {
+  const AppOptions o = parseOptions({"--open", "game", "--headless", "--seed", "42", "--size=800x600",
+                                     "--package", "/tmp/p", "--fullscreen", "--verbose"},
+                                    kProgram);
   ASSERT_TRUE(o.ok()) << o.error;
   EXPECT_TRUE(o.headless);
   EXPECT_FALSE(o.driver);
   EXPECT_TRUE(o.fullscreen);
+  EXPECT_FALSE(o.help);
   EXPECT_EQ(o.seed, 42u);
   EXPECT_EQ(o.width, 800);
   EXPECT_EQ(o.height, 600);
-  EXPECT_EQ(o.rest, (std::vector<std::string>{"--open", "game", "--package", "/tmp/p", "-v"}));
+  EXPECT_EQ(o.rest, (std::vector<std::string>{"--open=game", "--package=/tmp/p", "--verbose"}));
   EXPECT_EQ(o.value("--open"), "game");
   EXPECT_EQ(o.value("--package"), "/tmp/p");
-  EXPECT_FALSE(o.value("--missing"));
-  EXPECT_TRUE(o.has("-v"));
+  EXPECT_FALSE(o.value("--verbose"));
+  EXPECT_TRUE(o.has("--verbose"));
+  EXPECT_FALSE(o.has("--version"));
 
-  const AppOptions d = parseOptions({"--driver", "--open=title"});
+  const AppOptions d = parseOptions({"--driver", "--open=title", "--open", "ready"}, kProgram);
   EXPECT_TRUE(d.driver);
   EXPECT_TRUE(d.headless);  // the driver implies headless
   EXPECT_EQ(d.width, 1280);
   EXPECT_EQ(d.height, 720);
   EXPECT_FALSE(d.seed);
-  EXPECT_EQ(d.value("--open"), "title");
+  EXPECT_EQ(d.value("--open"), "ready");  // the last one given wins
+  EXPECT_TRUE(parseOptions({"-h"}).help);
+  EXPECT_TRUE(parseOptions({"--seed", "1", "--help"}).help);
 }
 
-TEST(OptionsTest, RefusesMalformedEngineOptions) {
-  const std::vector<std::vector<std::string>> bad = {
-      {"--seed"},          {"--seed", "-1"},
-      {"--seed", "12x"},   {"--seed", "18446744073709551616"},
-      {"--size", "1280"},  {"--size", "0x720"},
-      {"--size", "1280x"}, {"--size", "99999x100"},
-      {"--size"},
+TEST(OptionsTest, RefusesWhatItDoesNotKnowWithTheReason) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;  // a piece of the message
+  } cases[] = {
+      {{"--seed"}, "--seed needs a value"},
+      {{"--seed", "-1"}, "--seed needs a whole number"},
+      {{"--seed", "12x"}, "--seed needs a whole number"},
+      {{"--seed", "18446744073709551616"}, "--seed needs a whole number"},
+      {{"--seed", "--headless"}, "--seed needs a value"},
+      {{"--size", "1280"}, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "0x720"}, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "1280x"}, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "99999x100"}, "--size needs WIDTHxHEIGHT"},
+      {{"--size"}, "--size needs a value"},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"--verbose=1"}, "--verbose takes no value"},
+      {{"--open"}, "--open needs a value: --open PAGE"},
+      {{"--bogus"}, "unknown option \"--bogus\""},
+      {{"--hepl"}, "(did you mean --help?)"},
+      {{"--versoin"}, "(did you mean --version?)"},
+      {{"--pack", "/tmp"}, "(did you mean --package?)"},
+      {{"--opne=game"}, "unknown option \"--opne\" (did you mean --open?)"},
+      {{"-v"}, "unexpected argument \"-v\""},
+      {{"game"}, "unexpected argument \"game\""},
+      {{"--"}, "unexpected argument \"--\""},
+      {{"--" + std::string(500, 'x')}, "..."},  // quoted back cut short
   };
-  for (const auto& args : bad) {
-    const AppOptions o = parseOptions(args);
-    EXPECT_FALSE(o.ok()) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+  for (const Case& c : cases) {
+    const AppOptions o = parseOptions(c.args, kProgram);
+    EXPECT_FALSE(o.ok()) << c.args[0];
+    EXPECT_NE(o.error.find(c.error), std::string::npos) << c.args[0] << ": " << o.error;
+    EXPECT_LT(o.error.size(), 200u) << c.args[0];
   }
+  // Without the program's declarations its options are unknown too.
+  EXPECT_FALSE(parseOptions({"--open", "game"}).ok());
   EXPECT_EQ(parseOptions({"--seed", "18446744073709551615"}).seed, 18446744073709551615ull);
+}
+
+TEST(OptionsTest, TheUsageListsEveryOptionWithItsValue) {
+  const std::string usage = usageText("pairora", kProgram);
+  EXPECT_EQ(usage.rfind("Usage: pairora [OPTION]...\n", 0), 0u) << usage;
+  for (const char* line : {"  --headless ", "  --driver ", "  --seed N ", "  --size WxH ",
+                           "  --fullscreen ", "  --help ", "  --open PAGE ", "  --package DIR ",
+                           "  --verbose ", "  --version "}) {
+    EXPECT_NE(usage.find(line), std::string::npos) << line;
+  }
+  EXPECT_NE(usage.find("  --open PAGE    the first page\n"), std::string::npos) << usage;
 }
 
 TEST(KeyMappingTest, DesktopKeysBecomeTheApplicationsCodes) {

@@ -17,6 +17,7 @@ class AlertWindow : public Window {
   explicit AlertWindow(std::string text);
 
   const std::string& text() const { return text_; }
+  std::string shownText() const override { return text_; }
   const std::function<void()>& closeFunc() const { return closeFunc_; }
   void setCloseFunc(std::function<void()> closeFunc) { closeFunc_ = std::move(closeFunc); }
 

@@ -26,6 +26,10 @@ class ConfirmWindow : public Window {
   const std::string& title() const { return title_; }
   void setTitle(std::string title) { title_ = std::move(title); }
   const std::string& detail() const { return detail_; }
+  // The title, and the detail on the next line.
+  std::string shownText() const override {
+    return detail_.empty() ? title_ : title_ + "\n" + detail_;
+  }
   void setDetail(std::string detail) { detail_ = std::move(detail); }
   const std::function<void()>& yesFunc() const { return yesFunc_; }
   void setYesFunc(std::function<void()> yesFunc) { yesFunc_ = std::move(yesFunc); }

@@ -16,6 +16,7 @@ class NewConfirmWindow : public Window {
   NewConfirmWindow(std::string text, std::function<void()> yesFunc);
 
   const std::string& text() const { return text_; }
+  std::string shownText() const override { return text_; }
   // The two answers, as the buttons give them (also for the driver and tests).
   void chooseYes();
   void chooseNo();

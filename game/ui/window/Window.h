@@ -48,6 +48,8 @@ class Window : public LoaderPanel {
   // nothing.
   void close() override;
   bool closing() const { return closing_; }
+  // The words the window shows (a dialog's message), for the driver's trace; empty for none.
+  virtual std::string shownText() const { return {}; }
   // For a window opened again while it is closing: the fade stops, the content shows again and
   // the backdrop returns to its full darkness.
   void cancelClose();
