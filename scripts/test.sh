@@ -15,21 +15,24 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DPAIRORA_SANITIZE=ON -DPAIRORA_
 echo "test: building with $jobs jobs"
 cmake --build "$build" -j "$jobs"
 
-stack_started=0
+stack_dir=
 stop_stack() {
-  if ((stack_started)); then
+  if [[ -n $stack_dir ]]; then
     echo "test: stopping the backend stack"
     "$root/backend/scripts/stop.sh" || true
-    rm -rf "$PAIRORA_STACK_DIR"
+    rm -rf "$stack_dir"
   fi
 }
 trap stop_stack EXIT
 
 if [[ -x backend/scripts/start.sh ]]; then
   echo "test: starting the backend stack"
-  # A folder of this run's own, so two test runs never stop each other's servers.
-  export PAIRORA_STACK_DIR=${PAIRORA_STACK_DIR:-$root/build/stack-test-$$}
-  stack_started=1
+  # A folder of this run's own, so two test runs never stop each other's servers. Never the
+  # PAIRORA_STACK_DIR of the environment: that names a developer's own stack, and this run
+  # deletes its folder at the end.
+  mkdir -p "$root/build"
+  stack_dir=$(mktemp -d "$root/build/stack-test-XXXXXX")
+  export PAIRORA_STACK_DIR=$stack_dir
   # start.sh prints the variables the backend tests read (endpoint and keys of this test stack);
   # a stack that does not come up fails the run instead of letting the backend tests skip.
   if ! stack_env=$(backend/scripts/start.sh --test) || [[ -z $stack_env ]]; then
