@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/anim/Tween.h"
+#include "engine/core/Trace.h"
 #include "engine/asset/BatchLoader.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Stage.h"
@@ -17,7 +18,9 @@
 #include "game/ui/page/GamePage.h"
 #include "game/ui/page/ReadyPage.h"
 #include "game/ui/page/TitlePage.h"
+#include "game/ui/window/AlertWindow.h"
 #include "game/ui/window/CharacterWindow.h"
+#include "game/ui/window/ConfirmWindow.h"
 #include "game/ui/window/ErrorWindow.h"
 #include "game/ui/window/NewConfirmWindow.h"
 #include "game/ui/window/PauseWindow.h"
@@ -223,6 +226,35 @@ TEST_F(UIManagerTest, TheGuestAlertOpensTheTitlePageOnYes) {
   alert->chooseYes();
   pumpUntilCurrent(ui.titlePage());
   EXPECT_EQ(ui.currentPage(), ui.titlePage());
+}
+
+TEST_F(UIManagerTest, WindowEventsOfTheTraceCarryTheTextTheWindowShows) {
+  start(1280, 720);
+  eng::trace::setEnabled(true);
+  auto question = std::make_shared<NewConfirmWindow>("Exit the game?", [] {});
+  auto alert = std::make_shared<AlertWindow>("하트가 부족합니다");
+  ui.confirmWindow()->reset(ConfirmWindow::ALERT, "Title", "Detail");
+  ui.openWindow(question);
+  ui.openWindow(alert);
+  ui.openWindow(ui.confirmWindow());
+  ui.openWindow(std::make_shared<ErrorWindow>());  // a window without words
+  alert->close();
+  eng::tweens().advance(Window::BLACK_DURATION);
+  const nlohmann::json events = eng::trace::drain();
+  eng::trace::setEnabled(false);
+
+  std::vector<std::string> seen;
+  for (const auto& e : events) {
+    if (e["kind"] != "window") continue;
+    seen.push_back(e["action"].get<std::string>() + " " + e["name"].get<std::string>() + ": " +
+                   e.value("text", "(none)"));
+  }
+  const std::vector<std::string> expected = {
+      "open NewConfirmWindow: Exit the game?", "open AlertWindow: 하트가 부족합니다",
+      "open ConfirmWindow: Title\nDetail",    "open ErrorWindow: (none)",
+      "close AlertWindow: 하트가 부족합니다",
+  };
+  EXPECT_EQ(seen, expected);
 }
 
 TEST_F(UIManagerTest, ButtonTouchDownStopsTheTouch) {
