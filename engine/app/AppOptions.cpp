@@ -79,8 +79,9 @@ std::string suggestionFor(const std::string& name, const std::vector<const Optio
 const std::vector<OptionSpec>& engineOptions() {
   static const std::vector<OptionSpec> options = {
       {"--headless", "", "run without a window, on a virtual clock of 1/60 s frames"},
-      {"--driver", "", "read JSON commands on standard input, answer on standard output "
-                       "(implies --headless)"},
+      {"--driver", "",
+       "read JSON commands on standard input, answer on standard output "
+       "(implies --headless)"},
       {"--seed", "N", "make every random draw reproducible (N from 0 to 2^64-1)"},
       {"--size", "WxH", "the window's size in pixels (default 1280x720)"},
       {"--fullscreen", "", "fill the whole display"},

@@ -52,7 +52,8 @@ Result advance(const nlohmann::json& o) {
 std::variant<Command, std::string> parseCommand(std::string_view line) {
   if (line.size() > kMaxLineBytes) return lineTooLongError();
   // JSON texts never hold a raw NUL; the parser would take it for the end of the line.
-  if (line.find('\0') != std::string_view::npos) return std::string("a line must not contain a NUL byte");
+  if (line.find('\0') != std::string_view::npos)
+    return std::string("a line must not contain a NUL byte");
   nlohmann::json o = nlohmann::json::parse(line.begin(), line.end(), nullptr, false);
   if (o.is_discarded()) return std::string("not a JSON line");
   if (!o.is_object()) return std::string("a command is a JSON object");

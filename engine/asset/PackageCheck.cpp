@@ -1,10 +1,9 @@
 #include "engine/asset/PackageCheck.h"
 
-#include <fstream>
 #include <cstdint>
+#include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
-
 
 namespace eng::package {
 namespace {
@@ -31,7 +30,8 @@ std::optional<std::string> check(const fs::path& root) {
   const std::string hint = " (name the package folder with --package DIR or PAIRORA_PACKAGE_DIR)";
   if (root.empty()) return "no asset package folder is set" + hint;
   std::error_code ec;
-  if (!fs::is_directory(root, ec)) return "there is no asset package folder " + root.string() + hint;
+  if (!fs::is_directory(root, ec))
+    return "there is no asset package folder " + root.string() + hint;
   const fs::path manifestPath = root / "manifest.json";
   if (!fs::is_regular_file(manifestPath, ec))
     return root.string() + " is not a complete asset package: it has no manifest.json" + hint;

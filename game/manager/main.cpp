@@ -13,8 +13,8 @@
 #include "game/conf/Settings.h"
 #include "game/manager/Pairora2.h"
 #include "game/manager/UIManager.h"
-#include "game/toolkit/asset/PackageRoot.h"
 #include "game/toolkit/Viewport.h"
+#include "game/toolkit/asset/PackageRoot.h"
 
 namespace {
 
@@ -25,8 +25,9 @@ constexpr int kExitStart = 2;     // a bad command line, no asset package, no di
 const std::vector<eng::OptionSpec>& gameOptions() {
   static const std::vector<eng::OptionSpec> options = {
       {"--open", "PAGE", "open this page first: title, ready, game or bonus"},
-      {"--package", "DIR", "read the asset package from DIR (else $PAIRORA_PACKAGE_DIR, else the "
-                           "one this build made)"},
+      {"--package", "DIR",
+       "read the asset package from DIR (else $PAIRORA_PACKAGE_DIR, else the "
+       "one this build made)"},
       {"--verbose", "", "also log informational lines"},
       {"--version", "", "print the version and exit"},
   };

@@ -18,9 +18,10 @@ const std::vector<OptionSpec> kProgram = {
 };
 
 TEST(OptionsTest, ReadsEngineOptionsAndKeepsTheProgramsInOrder) {
-  const AppOptions o = parseOptions({"--open", "game", "--headless", "--seed", "42", "--size=800x600",
-                                     "--package", "/tmp/p", "--fullscreen", "--verbose"},
-                                    kProgram);
+  const AppOptions o =
+      parseOptions({"--open", "game", "--headless", "--seed", "42", "--size=800x600", "--package",
+                    "/tmp/p", "--fullscreen", "--verbose"},
+                   kProgram);
   ASSERT_TRUE(o.ok()) << o.error;
   EXPECT_TRUE(o.headless);
   EXPECT_FALSE(o.driver);
@@ -89,9 +90,9 @@ TEST(OptionsTest, RefusesWhatItDoesNotKnowWithTheReason) {
 TEST(OptionsTest, TheUsageListsEveryOptionWithItsValue) {
   const std::string usage = usageText("pairora", kProgram);
   EXPECT_EQ(usage.rfind("Usage: pairora [OPTION]...\n", 0), 0u) << usage;
-  for (const char* line : {"  --headless ", "  --driver ", "  --seed N ", "  --size WxH ",
-                           "  --fullscreen ", "  --help ", "  --open PAGE ", "  --package DIR ",
-                           "  --verbose ", "  --version "}) {
+  for (const char* line :
+       {"  --headless ", "  --driver ", "  --seed N ", "  --size WxH ", "  --fullscreen ",
+        "  --help ", "  --open PAGE ", "  --package DIR ", "  --verbose ", "  --version "}) {
     EXPECT_NE(usage.find(line), std::string::npos) << line;
   }
   EXPECT_NE(usage.find("  --open PAGE    the first page\n"), std::string::npos) << usage;

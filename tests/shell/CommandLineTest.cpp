@@ -42,10 +42,9 @@ class CommandLineTest : public ::testing::Test {
     std::ofstream(dir / "in") << input;
     const std::string command =
         std::string(display ? "SDL_VIDEODRIVER=dummy " : "SDL_VIDEODRIVER=no_such_driver ") +
-        "PAIRORA_SETTINGS= XDG_CONFIG_HOME='" + (dir / "config").string() +
-        "' PAIRORA_DATA_DIR='" + (dir / "data").string() + "' timeout 60 '" PAIRORA_EXECUTABLE
-        "' " +
-        args + " < '" + (dir / "in").string() + "' > '" + (dir / "out").string() + "' 2> '" +
+        "PAIRORA_SETTINGS= XDG_CONFIG_HOME='" + (dir / "config").string() + "' PAIRORA_DATA_DIR='" +
+        (dir / "data").string() + "' timeout 60 '" PAIRORA_EXECUTABLE "' " + args + " < '" +
+        (dir / "in").string() + "' > '" + (dir / "out").string() + "' 2> '" +
         (dir / "err").string() + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readAll(dir / "out"),

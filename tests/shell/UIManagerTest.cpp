@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/anim/Tween.h"
-#include "engine/core/Trace.h"
 #include "engine/asset/BatchLoader.h"
+#include "engine/core/Trace.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Stage.h"
 #include "engine/time/Timer.h"
@@ -251,7 +251,7 @@ TEST_F(UIManagerTest, WindowEventsOfTheTraceCarryTheTextTheWindowShows) {
   }
   const std::vector<std::string> expected = {
       "open NewConfirmWindow: Exit the game?", "open AlertWindow: 하트가 부족합니다",
-      "open ConfirmWindow: Title\nDetail",    "open ErrorWindow: (none)",
+      "open ConfirmWindow: Title\nDetail",     "open ErrorWindow: (none)",
       "close AlertWindow: 하트가 부족합니다",
   };
   EXPECT_EQ(seen, expected);
