@@ -341,6 +341,26 @@ TEST_F(GameFlowTest, TheSamePageOpenedAgainStartsAFreshGame) {
   EXPECT_DOUBLE_EQ(page().timeLeft(), 29);
 }
 
+TEST_F(GameFlowTest, ClosingEndsTheGamesAndThePagesTweensAndNoOthers) {
+  openAndGo();
+  matchPair();
+  matchPair();
+  nextSet();
+  const auto [a, b] = findMismatch();
+  ASSERT_TRUE(a && b);
+  page().selectCardSymbol(a);
+  page().selectCardSymbol(b);  // a restore and the sound of the miss are pending
+  bool otherRan = false;
+  auto other = eng::tweens().delayedCall(1, [&otherRan] { otherRan = true; });
+  drainSounds();
+  page().close();
+  run(40);  // past the miss, the combo's end and time-over
+  EXPECT_TRUE(otherRan);
+  const auto sounds = drainSounds();
+  for (const char* name : {"matchFail", "timeOver", "showAutoHint"})
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), name), 0) << name;
+}
+
 TEST_F(GameFlowTest, DealsNeverMakeNewCardsAndEveryCardGoesBackToThePool) {
   auto& pool = CardSymbol::pool();
   openAndGo();
