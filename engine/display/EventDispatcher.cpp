@@ -3,9 +3,6 @@
 #include <algorithm>
 
 namespace eng {
-namespace {
-EventDispatcher::ListenerId nextListenerId = 1;
-}
 
 // A listener and the dispatcher it sits on (null once that is gone).
 class EventDispatcher::ListenerSlot : public Slot {
@@ -32,22 +29,12 @@ EventDispatcher::~EventDispatcher() {
     if (e.slot) e.slot->orphan();
 }
 
-std::shared_ptr<EventDispatcher::ListenerSlot> EventDispatcher::add(const std::string& type,
-                                                                    Listener listener) {
-  if (!listener) return nullptr;
-  auto slot = std::make_shared<ListenerSlot>(this, std::move(listener));
-  listeners_.push_back(Entry{type, nextListenerId++, slot});
-  listenersChanged(type);
-  return slot;
-}
-
 Connection EventDispatcher::connect(const std::string& type, Listener listener) {
-  return Connection(add(type, std::move(listener)));
-}
-
-EventDispatcher::ListenerId EventDispatcher::addEventListener(const std::string& type,
-                                                              Listener listener) {
-  return add(type, std::move(listener)) ? listeners_.back().id : 0;
+  if (!listener) return {};
+  auto slot = std::make_shared<ListenerSlot>(this, std::move(listener));
+  listeners_.push_back(Entry{type, slot});
+  listenersChanged(type);
+  return Connection(slot);
 }
 
 void EventDispatcher::drop(const ListenerSlot* slot) {
@@ -60,17 +47,6 @@ void EventDispatcher::drop(const ListenerSlot* slot) {
     listenersChanged(type);
     return;
   }
-}
-
-bool EventDispatcher::removeEventListener(const std::string& type, ListenerId id) {
-  for (auto& e : listeners_) {
-    if (e.id == id && e.slot && e.type == type) {
-      const std::shared_ptr<ListenerSlot> slot = e.slot;
-      slot->disconnect();
-      return true;
-    }
-  }
-  return false;
 }
 
 void EventDispatcher::removeEventListeners(const std::string& type) {

@@ -1,12 +1,11 @@
 #pragma once
-// Listeners by event type. Listeners may add and remove listeners (their own included) while an
-// event is being dispatched: a removed listener is not called any more, an added one is called
-// from the next dispatch on.
+// Listeners by event type. connect() returns the listener's Connection (engine/core/Connection.h):
+// the listener runs while the connection is held, and never after the dispatcher is destroyed
+// or disposed.
 //
-// connect() returns the listener's Connection (engine/core/Connection.h): the listener runs
-// while the connection is held and not reset, and never after the dispatcher is destroyed or
-// disposed. A listener that ends its own connection finishes its running call.
-#include <cstdint>
+// Listeners may add and end listeners (their own included) while an event is being dispatched:
+// an ended listener is not called any more (a running one finishes its call), an added one is
+// called from the next dispatch on.
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,7 +19,6 @@ namespace eng {
 class EventDispatcher {
  public:
   using Listener = std::function<void(Event&)>;
-  using ListenerId = std::uint64_t;  // 0 is never a valid id
 
   EventDispatcher() = default;
   EventDispatcher(const EventDispatcher&) = delete;
@@ -36,16 +34,7 @@ class EventDispatcher {
     return connect(type, typed<E>(std::forward<Fn>(listener)));
   }
 
-  // The older form, removed by hand with the id (being replaced by connect()).
-  ListenerId addEventListener(const std::string& type, Listener listener);
-  template <class E>
-  ListenerId on(const std::string& type, std::function<void(E&)> listener) {
-    return addEventListener(type, typed<E>(std::move(listener)));
-  }
-  // True when a listener with that id and type was found.
-  bool removeEventListener(const std::string& type, ListenerId id);
-
-  // End listeners whoever holds their connections.
+  // End listeners whoever holds their connections (dispose() ends them all).
   void removeEventListeners(const std::string& type);
   void removeEventListeners();
   bool hasEventListener(const std::string& type) const;
@@ -64,7 +53,6 @@ class EventDispatcher {
   class ListenerSlot;
   struct Entry {
     std::string type;
-    ListenerId id;
     std::shared_ptr<ListenerSlot> slot;  // shared so a running listener survives its removal
   };
 
@@ -74,7 +62,6 @@ class EventDispatcher {
       if (auto* t = dynamic_cast<E*>(&e)) fn(*t);
     };
   }
-  std::shared_ptr<ListenerSlot> add(const std::string& type, Listener listener);
   void drop(const ListenerSlot* slot);  // the slot's connection ended
 
   std::vector<Entry> listeners_;

@@ -25,10 +25,6 @@ class EventManager {
   void addTouchEvent_3(eng::Connections& owner, eng::DisplayObject& dispObj, SelectFunc selectFunc,
                        TouchFunc touchBeganFunc = nullptr, TouchFunc touchEndedFunc = nullptr,
                        TouchFunc touchMovedFunc = nullptr);
-  // The older form without an owner: the listeners live as long as the object (being replaced).
-  void addTouchEvent_3(eng::DisplayObject& dispObj, SelectFunc selectFunc,
-                       TouchFunc touchBeganFunc = nullptr, TouchFunc touchEndedFunc = nullptr,
-                       TouchFunc touchMovedFunc = nullptr);
 
   void addTarget(const eng::EventDispatcher* eventSource);
   void removeAllTarget() { targets_.clear(); }
@@ -37,14 +33,6 @@ class EventManager {
 
  private:
   EventManager() = default;
-  // The two listeners of a wiring; either may be empty.
-  struct Listeners {
-    eng::EventDispatcher::Listener touch;
-    eng::EventDispatcher::Listener trigger;
-  };
-  Listeners listenersFor(const eng::DisplayObject& dispObj, SelectFunc selectFunc,
-                         TouchFunc touchBeganFunc, TouchFunc touchEndedFunc,
-                         TouchFunc touchMovedFunc);
   std::vector<const eng::EventDispatcher*> targets_;
 };
 

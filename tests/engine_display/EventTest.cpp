@@ -86,7 +86,6 @@ TEST(Events, ListenersChangedDuringDispatchTakeEffectSafely) {
   r->dispatchEventWith("ping");
   EXPECT_EQ(ran, 1);
   EXPECT_FALSE(r->hasEventListener("ping"));
-  EXPECT_FALSE(q->removeEventListener("ping", 12345));
 }
 
 TEST(Events, EnterFrameReachesListenersOnStageOnly) {

@@ -79,8 +79,8 @@ TEST_F(WindowPartsTest, ToggleFlipsRunsItsFuncThenLetsTheTriggerTravelOn) {
   toggle->setBool(false);  // written off the stage
   auto holder = stage->addChild(std::make_shared<eng::Sprite>());
   std::vector<bool> seenAbove;
-  holder->addEventListener(eng::Event::TRIGGERED,
-                           [&](eng::Event&) { seenAbove.push_back(toggle->getBool()); });
+  const eng::Connection above = holder->connect(
+      eng::Event::TRIGGERED, [&](eng::Event&) { seenAbove.push_back(toggle->getBool()); });
   holder->addChild(toggle);
   EXPECT_FALSE(on->visible());
   EXPECT_TRUE(off->visible());

@@ -27,7 +27,7 @@ class WindowTest : public hud::HudTest {
     main = stage->addChild(std::make_shared<eng::Sprite>());
     // Something below the windows that would notice a touch.
     ground = main->addChild(std::make_shared<eng::Quad>(1280, 720));
-    ground->addEventListener(eng::Event::TOUCH, [this](eng::Event&) { ++groundTouches; });
+    groundTouch = ground->connect(eng::Event::TOUCH, [this](eng::Event&) { ++groundTouches; });
     ui.start(*main);
     load(GameAssetManager::current().defaultAsset(), {"default_asset.png"});
   }
@@ -47,6 +47,7 @@ class WindowTest : public hud::HudTest {
   UIManager& ui = UIManager::current();
   std::shared_ptr<eng::Sprite> main;
   std::shared_ptr<eng::Quad> ground;
+  eng::Connection groundTouch;
   int groundTouches = 0;
 };
 
