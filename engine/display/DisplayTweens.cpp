@@ -1,8 +1,6 @@
 #include "engine/display/DisplayTweens.h"
 
-#include <string>
-
-#include "engine/core/Log.h"
+#include <iterator>
 
 namespace eng::dtween {
 namespace {
@@ -12,22 +10,21 @@ using Set = void (DisplayObject::*)(float);
 
 struct Property {
   Prop prop;
-  std::string_view name;
   Get get;
   Set set;
 };
 
 // Indexed by Prop.
 constexpr Property kProperties[] = {
-    {Prop::X, "x", &DisplayObject::x, &DisplayObject::setX},
-    {Prop::Y, "y", &DisplayObject::y, &DisplayObject::setY},
-    {Prop::ScaleX, "scaleX", &DisplayObject::scaleX, &DisplayObject::setScaleX},
-    {Prop::ScaleY, "scaleY", &DisplayObject::scaleY, &DisplayObject::setScaleY},
-    {Prop::Scale, "scale", &DisplayObject::scaleX, &DisplayObject::setScale},
-    {Prop::Alpha, "alpha", &DisplayObject::alpha, &DisplayObject::setAlpha},
-    {Prop::Rotation, "rotation", &DisplayObject::rotation, &DisplayObject::setRotation},
-    {Prop::PivotX, "pivotX", &DisplayObject::pivotX, &DisplayObject::setPivotX},
-    {Prop::PivotY, "pivotY", &DisplayObject::pivotY, &DisplayObject::setPivotY},
+    {Prop::X, &DisplayObject::x, &DisplayObject::setX},
+    {Prop::Y, &DisplayObject::y, &DisplayObject::setY},
+    {Prop::ScaleX, &DisplayObject::scaleX, &DisplayObject::setScaleX},
+    {Prop::ScaleY, &DisplayObject::scaleY, &DisplayObject::setScaleY},
+    {Prop::Scale, &DisplayObject::scaleX, &DisplayObject::setScale},
+    {Prop::Alpha, &DisplayObject::alpha, &DisplayObject::setAlpha},
+    {Prop::Rotation, &DisplayObject::rotation, &DisplayObject::setRotation},
+    {Prop::PivotX, &DisplayObject::pivotX, &DisplayObject::setPivotX},
+    {Prop::PivotY, &DisplayObject::pivotY, &DisplayObject::setPivotY},
 };
 
 constexpr bool tableFollowsProp() {
@@ -136,22 +133,6 @@ TweenPtr bezierTo(const DisplayObjectPtr& object, double duration, std::vector<B
 void killTweensOf(const DisplayObject* object, TweenEngine& engine) { engine.killTweensOf(object); }
 bool isTweening(const DisplayObject* object, TweenEngine& engine) {
   return engine.isTweening(object);
-}
-
-// --- properties by name ------------------------------------------------------------------------
-
-Tween& prop(Tween& tween, const DisplayObjectPtr& object, std::string_view name, double end) {
-  for (const Property& p : kProperties) {
-    if (p.name == name) return prop(tween, object, p.prop, end);
-  }
-  log::warn("tween: unknown display property \"" + std::string(name) + "\"");
-  return tween;
-}
-
-TweenPtr to(const DisplayObjectPtr& object, double duration, PropList props, TweenEngine& engine) {
-  TweenPtr tween = engine.to(object.get(), duration);
-  for (const auto& [name, end] : props) prop(*tween, object, name, end);
-  return tween;
 }
 
 }  // namespace eng::dtween

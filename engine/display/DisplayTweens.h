@@ -8,7 +8,6 @@
 // Each maker comes in two forms: made through an owner's TweenGroup (the tween ends with the
 // group), or on an engine without an owner (the application's by default).
 #include <initializer_list>
-#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -65,13 +64,5 @@ TweenPtr bezierTo(const DisplayObjectPtr& object, double duration, std::vector<B
 
 void killTweensOf(const DisplayObject* object, TweenEngine& engine = tweens());
 bool isTweening(const DisplayObject* object, TweenEngine& engine = tweens());
-
-// The older form with properties named by text ("x", "y", "scaleX", "scaleY", "scale",
-// "alpha", "rotation", "pivotX", "pivotY"), checked only when the tween is made: an unknown
-// name is skipped with a warning. Being replaced by Prop.
-using PropList = std::initializer_list<std::pair<std::string_view, double>>;
-TweenPtr to(const DisplayObjectPtr& object, double duration, PropList props,
-            TweenEngine& engine = tweens());
-Tween& prop(Tween& tween, const DisplayObjectPtr& object, std::string_view name, double end);
 
 }  // namespace eng::dtween

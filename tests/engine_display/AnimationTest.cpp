@@ -123,8 +123,9 @@ TEST(Juggler, SurvivesChangesDuringAdvanceAndDropsDisposedClips) {
 TEST(DisplayTweens, DriveNamedPropertiesOnTheVirtualClock) {
   TweenEngine engine;
   auto q = eng::test::quad(0, 0, 10, 10);
+  using dtween::Prop;
   auto tween = dtween::to(
-      q, 1.0, {{"x", 100}, {"scale", 2}, {"rotation", 1}, {"pivotY", 5}, {"bogus", 3}}, engine);
+      q, 1.0, {{Prop::X, 100}, {Prop::Scale, 2}, {Prop::Rotation, 1}, {Prop::PivotY, 5}}, engine);
   tween->ease(ease::linear);
   engine.advance(0.5);
   EXPECT_FLOAT_EQ(q->x(), 50);
@@ -163,14 +164,14 @@ TEST(DisplayTweens, NeitherKeepAliveNorTouchGoneObjects) {
   TweenEngine engine;
   auto q = eng::test::quad(0, 0, 10, 10);
   std::weak_ptr<Quad> weak = q;
-  dtween::to(q, 1.0, {{"x", 100}}, engine);
+  dtween::to(q, 1.0, {{dtween::Prop::X, 100}}, engine);
   engine.advance(0.5);
   q.reset();
   EXPECT_TRUE(weak.expired());
   engine.advance(1.0);  // writes nowhere
 
   auto d = eng::test::quad(0, 0, 10, 10);
-  dtween::to(d, 1.0, {{"y", 100}}, engine);
+  dtween::to(d, 1.0, {{dtween::Prop::Y, 100}}, engine);
   engine.advance(0.5);
   const float before = d->y();
   d->dispose();
