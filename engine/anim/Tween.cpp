@@ -526,6 +526,7 @@ TimelinePtr TweenEngine::timeline() { return addTimeline(nullptr); }
 TimelinePtr TweenEngine::addTimeline(const TweenGroup* group) {
   auto line = std::make_shared<Timeline>();
   line->group_ = group;
+  line->held_ = pausedAll_;
   timelines_.push_back(line);
   return line;
 }
@@ -534,6 +535,7 @@ void TweenEngine::adopt(const TweenPtr& tween, const TweenGroup* group) {
   tween->owner_ = Tween::Owner::Engine;
   tween->timeline_ = nullptr;
   tween->group_ = group;
+  tween->held_ = pausedAll_;
   tweens_.push_back(tween);
 }
 

@@ -232,9 +232,9 @@ class TweenEngine {
   void killTweensOf(const void* target);
   bool isTweening(const void* target) const;
 
-  // Holds every tween, delayed call and timeline that exists now, in every group; resumeAll lets
-  // them go on from where they stood. A tween paused on its own stays paused through resumeAll.
-  // Tweens made while held run normally (so the lobby animates after a paused game was left).
+  // Holds every tween, delayed call and timeline, in every group, those made while held
+  // included; resumeAll lets them go on from where they stood. A tween paused on its own stays
+  // paused through resumeAll.
   void pauseAll();
   void resumeAll();
   // Kills every tween, delayed call and timeline at once, in every group; no callback of theirs

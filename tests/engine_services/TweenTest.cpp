@@ -160,16 +160,17 @@ TEST(Tween, PauseAllHoldsEverythingAndResumeAllLetsItGoOn) {
   e.pauseAll();
   EXPECT_TRUE(e.pausedAll());
   Value later;
-  e.to(&later, 0.5)->prop(later.get(), later.set(), 1);  // made while held: runs
+  e.to(&later, 0.5)->prop(later.get(), later.set(), 1).ease(eng::ease::linear);  // held too
   e.advance(10);
   EXPECT_DOUBLE_EQ(a.v, 0.25);
   EXPECT_EQ(fired, 0);
-  EXPECT_EQ(later.v, 1);
+  EXPECT_EQ(later.v, 0);
 
   e.resumeAll();
   e.advance(0.25);
   EXPECT_DOUBLE_EQ(a.v, 0.5);
   EXPECT_EQ(fired, 1);
+  EXPECT_DOUBLE_EQ(later.v, 0.5);
   EXPECT_EQ(own.v, 0);  // its own pause outlives resumeAll
   mine->resume();
   e.advance(0.5);

@@ -614,6 +614,8 @@ void GamePage::onKeyDown(eng::KeyboardEvent& event) {
 void GamePage::goReady() { goPrev(); }
 
 void GamePage::close() {
+  // A game left while paused takes its pause of the tween engine with it.
+  if (isPaused()) eng::tweens().resumeAll();
   pausePanel_.reset();
   // The game's timed steps end with it, the page's with its group.
   game_.reset();
