@@ -38,16 +38,15 @@ void ToggleButton::addedToStage() {
   // The wiring ends as the toggle leaves the stage. The trigger is not stopped: it goes on to
   // the ancestors.
   if (onButton_)
-    EventManager::current().addTouchEvent_3(buttons_, *onButton_,
+    EventManager::current().addTouchEvent_3(whileOnStage(), *onButton_,
                                             [this](eng::Event&) { flip(false); });
   if (offButton_)
-    EventManager::current().addTouchEvent_3(buttons_, *offButton_,
+    EventManager::current().addTouchEvent_3(whileOnStage(), *offButton_,
                                             [this](eng::Event&) { flip(true); });
   refresh();
 }
 
 void ToggleButton::removedFromStage() {
-  buttons_.clear();
   for (const auto& button : {onButton_, offButton_})
     if (button) removeChild(button);
   Panel::removedFromStage();

@@ -5,7 +5,6 @@
 // listener there sees the new state.
 #include <functional>
 
-#include "engine/core/Connection.h"
 #include "engine/display/Button.h"
 #include "game/toolkit/Panel.h"
 
@@ -45,8 +44,6 @@ class ToggleButton : public Panel {
   std::function<void(bool)> toggleFunc_;
   bool on_ = true;
   bool enabled_ = true;
-  // The buttons' listeners while the toggle is on the stage.
-  eng::Connections buttons_;
 };
 
 }  // namespace pairora

@@ -40,17 +40,16 @@ void Window::makeBlack() {
   black_->setPosition((width() - canvasWidth) / 2, (height() - canvasHeight) / 2);
   black_->setAlpha(0);
   // Takes touches even while transparent; a touch on it goes nowhere and does nothing.
-  controls_ += black_->connect<eng::TouchEvent>(eng::Event::TOUCH,
-                                                [](eng::TouchEvent& e) { e.stopPropagation(); });
+  whileOnStage() += black_->connect<eng::TouchEvent>(
+      eng::Event::TOUCH, [](eng::TouchEvent& e) { e.stopPropagation(); });
   addChildAt(black_, 0);
-  blackTween_ = eng::dtween::to(black_, BLACK_DURATION, {{eng::dtween::Prop::Alpha, BLACK_ALPHA}},
-                                animations_);
+  blackTween_ =
+      eng::dtween::to(black_, BLACK_DURATION, {{eng::dtween::Prop::Alpha, BLACK_ALPHA}}, tweens());
   blackTween_->ease(eng::ease::linear);
 }
 
 void Window::removedFromStage() {
   stopAnimations();
-  controls_.clear();
   closing_ = false;
   black_.reset();
   for (const eng::TexturePtr& texture : ownTextures_) texture->dispose();
@@ -59,8 +58,9 @@ void Window::removedFromStage() {
 }
 
 void Window::stopAnimations() {
-  animations_.clear();
+  if (blackTween_) blackTween_->kill();
   blackTween_.reset();
+  if (showDelay_) showDelay_->kill();
   showDelay_.reset();
 }
 
@@ -76,7 +76,7 @@ void Window::showAfterDelay(double delay) {
     for (const eng::DisplayObjectPtr& child : children()) child->setVisible(false);
   }
   if (showDelay_) showDelay_->kill();
-  showDelay_ = animations_.delayedCall(
+  showDelay_ = tweens().delayedCall(
       delay,
       [this] {
         showDelay_.reset();
@@ -94,7 +94,7 @@ void Window::close() {
   closing_ = true;
   stopAnimations();
   showChildren(black_.get());
-  blackTween_ = eng::dtween::fadeTo(black_, BLACK_DURATION, 0, animations_);
+  blackTween_ = eng::dtween::fadeTo(black_, BLACK_DURATION, 0, tweens());
   blackTween_->ease(eng::ease::linear).onComplete([this] {
     blackTween_.reset();
     // The fade is killed when the window leaves the stage, so this runs on an open window.
@@ -110,7 +110,7 @@ void Window::cancelClose() {
   black_->setVisible(true);
   blackTween_ = eng::dtween::to(
       black_, BLACK_DURATION * (BLACK_ALPHA - double(black_->alpha())) / BLACK_ALPHA,
-      {{eng::dtween::Prop::Alpha, BLACK_ALPHA}}, animations_);
+      {{eng::dtween::Prop::Alpha, BLACK_ALPHA}}, tweens());
   blackTween_->ease(eng::ease::linear);
 }
 
@@ -132,10 +132,9 @@ eng::ButtonPtr Window::makeButton(const eng::TexturePtr& face, const std::string
 }
 
 void Window::wire(eng::DisplayObject& control, std::function<void()> action) {
-  // Both listeners end with controls_, which the window clears as it leaves the stage and
-  // destroys with itself, so they may use the window.
+  // Both listeners end as the window leaves the stage, so they may use the window.
   EventManager::current().addTouchEvent_3(
-      controls_, control,
+      whileOnStage(), control,
       [this, run = std::move(action)](eng::Event&) {
         if (closing_ || stage() == nullptr) return;
         // The window stays alive while the action runs, whatever the action does.

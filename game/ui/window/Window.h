@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/anim/Tween.h"
-#include "engine/core/Connection.h"
 #include "engine/display/Button.h"
 #include "engine/display/Quad.h"
 #include "engine/render/Texture.h"
@@ -81,14 +80,11 @@ class Window : public LoaderPanel {
   bool useBlack_;
   bool closing_ = false;
   eng::QuadPtr black_;
+  // The backdrop's fade and the delayed showing, made through the panel's tweens(): they end
+  // as the window leaves the stage, so their callbacks may use it.
   eng::TweenPtr blackTween_;
   eng::TweenPtr showDelay_;
   std::vector<eng::TexturePtr> ownTextures_;
-  // The listeners of the backdrop and of the wired controls while the window is on the stage.
-  eng::Connections controls_;
-  // The backdrop's fades and the delayed showing: they end with the window, so their callbacks
-  // may use it. Last, so it ends them before the other members go.
-  eng::TweenGroup animations_;
 };
 
 using WindowPtr = std::shared_ptr<Window>;
