@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "game/core/index/KeyIndex.h"
-#include "game/data/ItemQty.h"
 #include "game/kakao/FacebookFriend.h"
 #include "game/kakao/FacebookGameFriend.h"
 #include "game/kakao/FacebookGameUser.h"
@@ -26,6 +25,7 @@
 namespace pairora {
 
 class SaveQueue;
+struct ItemQty;
 
 class FacebookMe : public FacebookGameUser,
                    public IParseLoggable,
