@@ -205,8 +205,8 @@ void FacebookMe::applyEquippedItems() { PlayerEconomy::applyEquippedItems(*this)
 bool FacebookMe::upgrade(std::function<void()> completion, const std::string& propertyLevelName,
                          int price) {
   if (!PlayerEconomy::buyUpgrade(*this, propertyLevelName, price)) return false;
-  save([completion = std::move(completion)] {
-    if (auto& refresh = PlayerHooks::refreshGages()) refresh();
+  save([refresh = hooks_.refreshGages, completion = std::move(completion)] {
+    if (refresh) refresh();
     if (completion) completion();
   });
   return true;
@@ -219,7 +219,7 @@ void FacebookMe::updateGameResult(std::function<void()> completion, ParseFailFun
 
 void FacebookMe::checkLevelUp(std::function<void()> next) {
   if (levelUpFlag_) {
-    if (auto& open = PlayerHooks::openLevelUpWindow()) {
+    if (const auto& open = hooks_.openLevelUpWindow) {
       open(std::move(next));
       return;
     }

@@ -19,6 +19,7 @@
 #include "game/kakao/FacebookGameUser.h"
 #include "game/log/CharacterLog.h"
 #include "game/log/ItemLog.h"
+#include "game/log/PlayerHooks.h"
 #include "game/parse/IParseLoggable.h"
 #include "game/parse/ParseFailure.h"
 
@@ -144,6 +145,9 @@ class FacebookMe : public FacebookGameUser,
   // queue alive, and once the queue is gone its changes stay in memory.
   void setSaveQueue(std::weak_ptr<SaveQueue> queue) { saveQueue_ = std::move(queue); }
   std::shared_ptr<SaveQueue> saveQueue() const { return saveQueue_.lock(); }
+  // What the record asks of the screens after an upgrade or a game result, handed in likewise.
+  void setHooks(PlayerHooks hooks) { hooks_ = std::move(hooks); }
+  const PlayerHooks& hooks() const { return hooks_; }
 
   // Hands the record to its save queue (with a completion: at once; without: gathered for 1 s).
   // Without a queue the change stays in memory and a warning is logged.
@@ -166,6 +170,7 @@ class FacebookMe : public FacebookGameUser,
   bool levelUpFlag_ = false;
   FacebookGameFriendPtr facebookGameFriend_;
   std::weak_ptr<SaveQueue> saveQueue_;
+  PlayerHooks hooks_;
   // "messages" as the backend last had them, when known (loaded or stored by this client).
   std::optional<std::vector<std::string>> storedMessages_;
 };

@@ -29,6 +29,9 @@ void GameManager::setMe(std::shared_ptr<FacebookMe> me) {
   me_ = std::move(me);
   if (!me_) return;
   if (ParseManager* parse = ParseManager::current()) me_->setSaveQueue(parse->saveQueue());
+  // After a saved upgrade the record refreshes the lobby's counters.
+  me_->setHooks(
+      {.refreshGages = [] { UIManager::current().refreshGages(); }, .openLevelUpWindow = nullptr});
 }
 
 void GameManager::update(double passedTime) {

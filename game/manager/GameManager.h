@@ -18,7 +18,8 @@ class GameManager {
   GameManager& operator=(const GameManager&) = delete;
 
   // The signed-in player (a Facebook player or a guest); null before sign-in and after logout.
-  // A player set here saves through the backend client's save queue.
+  // A player set here saves through the backend client's save queue and reaches the screens
+  // through the hooks handed to it here.
   const std::shared_ptr<FacebookMe>& me() const { return me_; }
   void setMe(std::shared_ptr<FacebookMe> me);
 

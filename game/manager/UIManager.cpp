@@ -5,7 +5,6 @@
 #include "game/conf/GameConfig.h"
 #include "game/core/helper/ApplicationHelper.h"
 #include "game/data/Sale.h"
-#include "game/log/PlayerHooks.h"
 #include "game/manager/GameManager.h"
 #include "game/manager/media/GameAssetManager.h"
 #include "game/manager/media/SoundManager.h"
@@ -93,9 +92,6 @@ void UIManager::start(eng::DisplayObjectContainer& main) {
   // The game page reads the player and turns its cards' faces on the game's clocks.
   gamePage_->setPlayerFunc([] { return GameManager::current().me(); });
   gamePage_->setAnimationClock(&GameManager::current().animationClock());
-
-  // The player record refreshes the lobby's counters through this hook after an upgrade.
-  PlayerHooks::refreshGages() = [] { UIManager::current().refreshGages(); };
 
   const double delay = ApplicationHelper::isWindow() ? TITLE_DELAY_ON_WINDOWS : TITLE_DELAY;
   titleDelay_ = eng::delay(delay * 1000, [this] {
@@ -257,7 +253,6 @@ void UIManager::reset() {
   }
   if (currentPage_) currentPage_->close();
   if (topLayer_) topLayer_->removeFromParent();
-  PlayerHooks::refreshGages() = nullptr;
   main_ = nullptr;
   windowContainer_.reset();
   topLayer_.reset();

@@ -6,7 +6,6 @@
 #include "engine/net/HttpClient.h"
 #include "game/data/GameInfo.h"
 #include "game/log/FacebookMe.h"
-#include "game/log/PlayerHooks.h"
 #include "tests/parse/ParseStack.h"
 
 namespace pairora::testing {
@@ -22,10 +21,7 @@ class BatchSave : public ParseStackTest {
     me->set_nickname("홍길동 Hong");
     me->setSaveQueue(parse().saveQueue());
   }
-  void TearDown() override {
-    PlayerHooks::refreshGages() = nullptr;
-    ParseStackTest::TearDown();
-  }
+  void TearDown() override { ParseStackTest::TearDown(); }
 
   nlohmann::json stored(const std::string& id) {
     const auto o = answerOf([&](auto done) { parse().findByID(done, FacebookMe::CLASS_NAME, id); });
@@ -142,7 +138,7 @@ TEST_F(BatchSave, TheBatchCallIsBackInThePoolBeforeTheCompletionRuns) {
 
 TEST_F(BatchSave, UpgradeSavesThenRefreshesTheGaugesThenCompletes) {
   std::vector<std::string> order;
-  PlayerHooks::refreshGages() = [&] { order.push_back("gauges"); };
+  me->setHooks({.refreshGages = [&] { order.push_back("gauges"); }, .openLevelUpWindow = nullptr});
   me->setCoin(5000);
   EXPECT_TRUE(me->upgrade([&] { order.push_back("completion"); }, "hintLv", 1000));
   EXPECT_EQ(me->hintLv(), 2);

@@ -4,7 +4,6 @@
 #include "game/data/GameInfo.h"
 #include "game/data/Item.h"
 #include "game/log/FacebookMe.h"
-#include "game/log/PlayerHooks.h"
 #include "game/parse/SaveQueue.h"
 
 namespace pairora {
@@ -15,10 +14,6 @@ class PlayerRecord : public ::testing::Test {
   void SetUp() override {
     GameInfo::make();
     me = FacebookMe::makeFirstRun();
-  }
-  void TearDown() override {
-    PlayerHooks::openLevelUpWindow() = nullptr;
-    PlayerHooks::refreshGages() = nullptr;
   }
   std::shared_ptr<FacebookMe> me;
 };
@@ -71,10 +66,10 @@ TEST_F(PlayerRecord, UpgradeRefusedWithoutEnoughCoinsOrForAnUnknownField) {
 
 TEST_F(PlayerRecord, CheckLevelUpOpensTheWindowOnlyAfterARise) {
   int opened = 0, continued = 0;
-  PlayerHooks::openLevelUpWindow() = [&](std::function<void()> next) {
-    ++opened;
-    next();
-  };
+  me->setHooks({.refreshGages = nullptr, .openLevelUpWindow = [&](std::function<void()> next) {
+                  ++opened;
+                  next();
+                }});
   me->checkLevelUp([&] { ++continued; });
   EXPECT_EQ(opened, 0);
   EXPECT_EQ(continued, 1);

@@ -10,6 +10,7 @@
 #include "engine/display/Stage.h"
 #include "engine/time/Timer.h"
 #include "game/data/Sale.h"
+#include "game/log/FacebookMe.h"
 #include "game/manager/GameManager.h"
 #include "game/manager/UIManager.h"
 #include "game/parse/ParseManager.h"
@@ -280,6 +281,18 @@ TEST_F(UIManagerTest, ABackendRequestThatFinallyFailsOpensTheErrorWindow) {
   parse->onFailFunc(ParseFailure{});
   auto error = std::dynamic_pointer_cast<ErrorWindow>(ui.windowContainer()->getChildAt(-1));
   EXPECT_NE(error, nullptr);
+}
+
+TEST_F(UIManagerTest, ThePlayerSignedInSavesThroughTheClientsQueueAndReachesTheLobby) {
+  start(1280, 720);
+  auto& game = GameManager::current();
+  ParseManager* parse = ParseManager::current();
+  ASSERT_NE(parse, nullptr);
+  auto me = FacebookMe::makeFirstRun("p1");
+  game.setMe(me);
+  EXPECT_EQ(me->saveQueue(), parse->saveQueue());
+  EXPECT_TRUE(me->hooks().refreshGages);
+  game.logout();
 }
 
 }  // namespace
