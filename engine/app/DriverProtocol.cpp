@@ -1,6 +1,7 @@
 #include "engine/app/DriverProtocol.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace eng::driver {
 namespace {

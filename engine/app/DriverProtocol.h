@@ -3,7 +3,7 @@
 // "Headless driver" section is the reference for users of the protocol.
 #include <cstddef>
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <variant>

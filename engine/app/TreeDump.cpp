@@ -1,6 +1,7 @@
 #include "engine/app/TreeDump.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/app/TypeName.h"
 #include "engine/display/Button.h"

@@ -2,7 +2,7 @@
 // The driver's view of the display list: every object on the stage in drawing order.
 #include <cstdint>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <unordered_map>
 
 #include "engine/display/Stage.h"

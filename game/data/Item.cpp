@@ -1,6 +1,7 @@
 #include "game/data/Item.h"
 
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "game/core/object/ObjRead.h"
 #include "game/data/ItemQty.h"
@@ -57,5 +58,7 @@ Item Item::create(const nlohmann::json& record) {
 }
 
 const Item* ItemQty::item() const { return Item::find(itemID); }
+
+nlohmann::json ItemQty::toObj() const { return {{"itemID", itemID}, {"qty", qty}}; }
 
 }  // namespace pairora

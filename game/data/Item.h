@@ -1,7 +1,7 @@
 #pragma once
 // The built-in item table: the economy's counters (coins, rubies, hearts), experience and the
 // seven consumable items a player can take into a game.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 

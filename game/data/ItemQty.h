@@ -1,6 +1,6 @@
 #pragma once
 // An item id with a quantity: the common form of prices (negative), gains and rewards.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace pairora {
@@ -15,7 +15,7 @@ struct ItemQty {
   std::string key() const { return std::to_string(itemID); }
   // The catalog item, or null for an id outside the table.
   const Item* item() const;
-  nlohmann::json toObj() const { return {{"itemID", itemID}, {"qty", qty}}; }
+  nlohmann::json toObj() const;
 
   bool operator==(const ItemQty&) const = default;
 };

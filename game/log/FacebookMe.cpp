@@ -1,5 +1,7 @@
 #include "game/log/FacebookMe.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "game/conf/GameConfig.h"
 #include "game/core/manager/Ticker.h"

@@ -1,5 +1,7 @@
 #include "game/log/ItemLog.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/core/object/ObjRead.h"
 #include "game/data/Item.h"
 

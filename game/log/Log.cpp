@@ -1,5 +1,7 @@
 #include "game/log/Log.h"
 
+#include <nlohmann/json.hpp>
+
 namespace pairora {
 
 nlohmann::json Log::toObj() const {

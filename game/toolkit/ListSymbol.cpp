@@ -1,10 +1,14 @@
 #include "game/toolkit/ListSymbol.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/display/TouchEvent.h"
 
 namespace pairora {
 
 ListSymbol::ListSymbol(int newWidth, int newHeight) : Panel(newWidth, newHeight) {}
+
+nlohmann::json ListSymbol::id() const { return nullptr; }
 
 int ListSymbol::idx() const { return parent() ? parent()->getChildIndex(this) : -1; }
 

@@ -3,7 +3,7 @@
 // touches that begin and end on it. It does not tell a tap from a drag: an entry inside a
 // scroller checks the scroller's scrolled() in showTouchEnded().
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "game/toolkit/Panel.h"
 
@@ -21,7 +21,7 @@ class ListSymbol : public Panel {
   int idx() const;
 
   // What findSymbolByID compares with; null for an entry without an id.
-  virtual nlohmann::json id() const { return nullptr; }
+  virtual nlohmann::json id() const;
 
  protected:
   void addedToStage() override;

@@ -1,5 +1,6 @@
 #include "game/toolkit/ListSymbolContainer.h"
 
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "game/toolkit/ListSymbol.h"

@@ -3,7 +3,7 @@
 // HORIZONTAL fills columns top to bottom, columns left to right. The step between entries is
 // the size of the entry being placed, so a list assumes entries of equal size.
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/display/Sprite.h"
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/DriverProtocol.h"
 
 namespace eng::driver {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "game/data/Character.h"
 #include "game/data/GameInfo.h"
 #include "game/data/Item.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "game/core/index/KeyIndex.h"
 #include "game/kakao/FacebookGameFriend.h"
 #include "game/log/CharacterLog.h"

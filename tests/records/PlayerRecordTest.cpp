@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "game/core/manager/Ticker.h"
 #include "game/data/GameInfo.h"
 #include "game/data/Item.h"

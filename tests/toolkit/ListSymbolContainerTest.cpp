@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "game/toolkit/ListSymbol.h"
 #include "game/toolkit/ListSymbolContainer.h"
 

@@ -1,5 +1,7 @@
 #include "game/core/helper/ObjectHelper.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/TypeName.h"
 
 namespace pairora {

@@ -1,6 +1,6 @@
 #pragma once
 // Merging plain objects and naming a record's type.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <typeinfo>
 

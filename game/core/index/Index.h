@@ -6,8 +6,9 @@
 #include <concepts>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace pairora {
@@ -26,6 +27,9 @@ template <IndexRecord T>
 class Index {
  public:
   using Ptr = std::shared_ptr<T>;
+  // JSON named through the record type: the members that read it are compiled where they are
+  // used, so this header needs only the forward declaration.
+  using Json = std::enable_if_t<IndexRecord<T>, nlohmann::json>;
 
   virtual ~Index() = default;
 
@@ -45,21 +49,21 @@ class Index {
     }
   }
 
-  void createAndAdd(const nlohmann::json& record) { add(T::create(record)); }
+  void createAndAdd(const Json& record) { add(T::create(record)); }
 
   // Adds a record made from each element of `list`, in order, then empties `list`. With needInit
   // the collection is emptied first.
-  void reset(std::vector<nlohmann::json>& list, bool needInit = false) {
+  void reset(std::vector<Json>& list, bool needInit = false) {
     if (needInit) clear();
     for (const auto& o : list) createAndAdd(o);
     list.clear();
   }
   // The same for a JSON array (a non-array adds nothing and is left alone).
-  void reset(nlohmann::json& list, bool needInit = false) {
+  void reset(Json& list, bool needInit = false) {
     if (needInit) clear();
     if (!list.is_array()) return;
     for (const auto& o : list) createAndAdd(o);
-    list = nlohmann::json::array();
+    list = Json::array();
   }
 
   // Removes the first occurrence of the record and drops its id from the map.

@@ -1,6 +1,6 @@
 #pragma once
 // A record with a text id and a plain object form.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace pairora {

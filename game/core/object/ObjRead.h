@@ -1,7 +1,7 @@
 #pragma once
 // Tolerant readers of plain-object members: stored records come from the backend or the disk,
 // so a missing or mistyped member yields the caller's default instead of an exception.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace pairora::obj {
