@@ -1,20 +1,21 @@
 #include "engine/store/LocalStore.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/store/SmallFile.h"
 
 namespace eng {
 namespace {
@@ -67,6 +68,46 @@ bool syncFolder(const fs::path& folder) {
   return ok;
 }
 
+constexpr const char* kTemporaryPrefix = "store.json.tmp-";
+
+// store.json.tmp-<pid>-<counter>: the names flush() gives its temporary files.
+bool isTemporaryName(const std::string& name) {
+  const std::string_view prefix = kTemporaryPrefix;
+  if (name.rfind(prefix, 0) != 0) return false;
+  const std::string_view rest = std::string_view(name).substr(prefix.size());
+  const auto dash = rest.find('-');
+  const auto digits = [](std::string_view s) {
+    return !s.empty() && s.size() <= 20 &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return dash != std::string_view::npos && digits(rest.substr(0, dash)) &&
+         digits(rest.substr(dash + 1));
+}
+
+// The deepest nesting of arrays and objects in JSON text (whether or not it is valid JSON).
+int nestingDepth(std::string_view text) {
+  int depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  for (const char c : text) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 }  // namespace
 
 fs::path LocalStore::dataFolder() {
@@ -100,47 +141,94 @@ LocalStore::~LocalStore() {
   if (dirty_) flush();
 }
 
+std::optional<nlohmann::json> LocalStore::parseContent(std::string_view text, std::string* why) {
+  const auto refuse = [&](const char* reason) -> std::optional<nlohmann::json> {
+    if (why != nullptr) *why = reason;
+    return std::nullopt;
+  };
+  if (text.size() > kMaxBytes) return refuse("is larger than the limit of a store");
+  // Deep nesting is refused before parsing: writing and comparing values recurse.
+  if (nestingDepth(text) > kMaxDepth) return refuse("is nested too deeply to be a store");
+  nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) return refuse("is not valid JSON");
+  if (!parsed.is_object()) return refuse("does not hold a JSON object");
+  return parsed;
+}
+
 void LocalStore::load() {
-  std::error_code ec;
-  if (!fs::exists(file_, ec)) return;
-
-  std::string text;
-  bool readable = false;
-  {
-    std::ifstream in(file_, std::ios::binary);
-    if (in) {
-      std::ostringstream buffer;
-      buffer << in.rdbuf();
-      readable = !in.bad();
-      text = buffer.str();
-    }
-  }
-  if (readable) {
-    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-    if (!parsed.is_discarded() && parsed.is_object()) {
-      data_ = std::move(parsed);
+  removeStaleTemporaryFiles();
+  const SmallFile file = readSmallFile(file_, kMaxBytes);
+  switch (file.outcome) {
+    case SmallFile::Outcome::Missing:
       return;
-    }
+    case SmallFile::Outcome::NotRegular:
+    case SmallFile::Outcome::Unreadable:
+      // It may well be a good store (a permission set wrong): never reset it, never write
+      // over it.
+      unreadable_ = file.reason;
+      log::error("local store " + name_ + ": " + file_.string() + " " + file.reason +
+                 "; it is left as it is, the settings are the defaults and nothing is saved "
+                 "this run");
+      return;
+    case SmallFile::Outcome::TooLarge:
+      setAside(file.reason);
+      return;
+    case SmallFile::Outcome::Read:
+      break;
   }
+  std::string why;
+  if (auto parsed = parseContent(file.text, &why)) {
+    data_ = std::move(*parsed);
+    return;
+  }
+  setAside(why);
+}
 
-  // Unreadable, cut short or not an object: keep it for inspection and start from the
-  // defaults rather than refuse to run.
+// Not a store we could have written (cut short, not an object, far too large): kept for
+// inspection, and the store starts from the defaults rather than refuse to run.
+void LocalStore::setAside(const std::string& why) {
+  std::error_code ec;
   const std::string stamp =
       ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
   fs::path aside = file_;
   aside += stamp;
-  for (int n = 1; fs::exists(aside, ec); ++n) {
+  for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) {
     aside = file_;
     aside += stamp + "-" + std::to_string(n);
   }
   fs::rename(file_, aside, ec);
   if (ec) {
-    log::warn("local store " + name_ + ": " + file_.string() +
-              " is not a valid store and could not be moved aside (" + ec.message() +
-              "); starting empty");
+    log::warn("local store " + name_ + ": " + file_.string() + " " + why +
+              " and could not be moved aside (" + ec.message() + "); starting empty");
   } else {
-    log::warn("local store " + name_ + ": " + file_.string() +
-              " is not a valid store; moved aside to " + aside.string() + "; starting empty");
+    log::warn("local store " + name_ + ": " + file_.string() + " " + why + "; moved aside to " +
+              aside.string() + "; starting empty");
+  }
+}
+
+void LocalStore::removeStaleTemporaryFiles() {
+  std::error_code ec;
+  fs::directory_iterator it(folder_, ec);
+  if (ec) return;
+  const std::time_t now = std::time(nullptr);
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) return;
+    const fs::path path = it->path();
+    if (!isTemporaryName(path.filename().string())) continue;
+    // O_NOFOLLOW: only a regular file of that name is ours.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        now - opened.st_mtime >= kTemporaryGraceSeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      // No live writer holds it. Unlink only if the name still names the file examined.
+      struct stat named {};
+      if (::lstat(path.c_str(), &named) == 0 && named.st_ino == opened.st_ino &&
+          named.st_dev == opened.st_dev) {
+        ::unlink(path.c_str());
+      }
+    }
+    ::close(fd);
   }
 }
 
@@ -168,6 +256,8 @@ void LocalStore::remove(const std::string& key) {
 
 bool LocalStore::flush() {
   if (!dirty_) return true;
+  // The file there may be a good store this run could not read: it is never written over.
+  if (!unreadable_.empty()) return false;
   auto fail = [&](const std::string& what) {
     log::warn("local store " + name_ + ": could not save to " + file_.string() + ": " + what);
     return false;
@@ -177,32 +267,36 @@ bool LocalStore::flush() {
   fs::create_directories(folder_, ec);
   if (ec) return fail(ec.message());
 
-  static unsigned counter = 0;
-  fs::path temp =
-      folder_ / ("store.json.tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return fail(systemError());
-
   const std::string text =
       data_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  // What could not be read back is not written (the old file stays).
+  if (text.size() > kMaxBytes)
+    return fail("the store would be larger than " + byteSizeText(kMaxBytes));
+
+  static unsigned counter = 0;
+  fs::path temp =
+      folder_ / (kTemporaryPrefix + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return fail(systemError());
+  // Held until the file is renamed into place or removed: it tells other instances, which
+  // clear away crashed writers' leftovers, that this one is alive.
+  ::flock(fd, LOCK_EX);
+
   bool ok = writeAll(fd, text);
   std::string why = ok ? "" : systemError();
   if (ok && ::fsync(fd) != 0) {
     ok = false;
     why = systemError();
   }
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    why = systemError();
-  }
+  // fsync has made the content durable, so the descriptor (and its lock) may stay open
+  // across the rename.
   if (ok && ::rename(temp.c_str(), file_.c_str()) != 0) {
     ok = false;
     why = systemError();
   }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return fail(why);
-  }
+  if (!ok) ::unlink(temp.c_str());
+  ::close(fd);
+  if (!ok) return fail(why);
   // The rename is durable only once the folder itself is on disk.
   if (!syncFolder(folder_)) return fail("the folder could not be synchronised: " + systemError());
   dirty_ = false;

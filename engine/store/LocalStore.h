@@ -5,17 +5,40 @@
 // $PAIRORA_DATA_DIR if set, else $XDG_DATA_HOME, else ~/.local/share. Changes stay in memory
 // until flush(), which replaces the file atomically (temporary file in the same folder, fsync,
 // rename, fsync of the folder): after a successful flush the new content survives a power cut,
-// and a failed flush leaves the old file as it was. A file that cannot be read as a JSON object
-// is moved aside (store.json.corrupt-<seconds since 1970>) with one warning and the store
-// starts empty; readers supply their defaults. Keys written by other versions are kept.
+// and a failed flush leaves the old file as it was. A file that is not a JSON object (or is
+// larger than kMaxBytes, or nested deeper than kMaxDepth) is moved aside
+// (store.json.corrupt-<seconds since 1970>) with one warning and the store starts empty;
+// readers supply their defaults. A file that exists but cannot be read (permissions, an I/O
+// error, a FIFO or folder in its place) is left exactly as it is: the store runs from its
+// defaults in memory and never writes over it (flush() fails). Keys written by other versions
+// are kept.
+//
+// Temporary files of a flush (store.json.tmp-<pid>-<n>) are locked by their writer for as long
+// as they exist; opening a store removes the ones no live writer holds, so a crash mid-write
+// leaves nothing behind for long, and another instance's write in flight is never disturbed.
+#include <cstddef>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace eng {
 
 class LocalStore {
  public:
+  // A store holds a handful of settings; a file beyond this is not one of ours.
+  static constexpr std::size_t kMaxBytes = 4 * 1024 * 1024;
+  static constexpr int kMaxDepth = 64;
+  // A temporary file younger than this is left alone even when unlocked: its writer may have
+  // made it and not yet locked it.
+  static constexpr int kTemporaryGraceSeconds = 10;
+
+  // The object a store file's text holds; none (with the reason) when it is not a JSON object
+  // within the limits above.
+  static std::optional<nlohmann::json> parseContent(std::string_view text,
+                                                    std::string* why = nullptr);
+
   // One instance per name for the whole run.
   static LocalStore& named(const std::string& name);
   // Flushes every store made through named(); the application calls it when it ends.
@@ -38,6 +61,9 @@ class LocalStore {
   // holds the store's content.
   bool flush();
   bool dirty() const { return dirty_; }
+  // Why the file could not be read (it is then never written); empty when it could, or when
+  // there was none.
+  const std::string& unreadable() const { return unreadable_; }
 
   const std::string& name() const { return name_; }
   const std::filesystem::path& file() const { return file_; }
@@ -45,12 +71,15 @@ class LocalStore {
 
  private:
   void load();
+  void setAside(const std::string& why);
+  void removeStaleTemporaryFiles();
 
   std::string name_;
   std::filesystem::path folder_;
   std::filesystem::path file_;
   nlohmann::json data_ = nlohmann::json::object();
   bool dirty_ = false;
+  std::string unreadable_;
 };
 
 }  // namespace eng

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <system_error>
+
+#include "engine/store/SmallFile.h"
 
 namespace pairora {
 
@@ -54,15 +54,8 @@ bool isHttpUrl(std::string_view s) {
   return s.size() > rest && s[rest] != '/' && !hasSpaceOrControl(s);
 }
 
-// A key name is echoed in a message only when it looks like one (so a stray secret is not).
-std::string quotedKey(std::string_view key) {
-  const bool plain =
-      !key.empty() && key.size() <= 32 && std::all_of(key.begin(), key.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               c == '_';
-      });
-  return plain ? "\"" + std::string(key) + "\"" : std::string("(not shown)");
-}
+// The keys, for the message on an unknown one (which is never echoed: it may be a stray secret).
+std::string knownKeysText();
 
 std::string envName(std::string_view key) {
   std::string name = "PAIRORA_";
@@ -81,6 +74,12 @@ constexpr Field kFields[] = {
     {"graph_url", &Settings::graph_url},           {"support_email", &Settings::support_email},
 };
 static_assert(std::size(kFields) == 6, "keys() returns one entry per field");
+
+std::string knownKeysText() {
+  std::string text;
+  for (const Field& f : kFields) text += (text.empty() ? "" : ", ") + std::string(f.key);
+  return text;
+}
 
 }  // namespace
 
@@ -152,48 +151,83 @@ std::filesystem::path settingsFilePath(const EnvLookup& env) {
 }
 
 SettingsResult parseSettingsText(std::string_view text, const std::string& fileName) {
+  if (text.rfind("\xFF\xFE", 0) == 0 || text.rfind("\xFE\xFF", 0) == 0) {
+    return {std::nullopt, fileName + ": is UTF-16 text; save it as UTF-8", {}};
+  }
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.remove_prefix(3);  // UTF-8 byte-order mark
+
   Settings settings;
+  int firstLine[std::size(kFields)] = {};
   int lineNumber = 0;
   std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
+  while (start < text.size()) {
+    // A line ends at LF, CR LF or a lone CR.
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
     const std::string_view line = trim(text.substr(start, end - start));
-    start = end + 1;
+    start = end;
+    if (start < text.size() && text[start] == '\r') ++start;
+    if (start < text.size() && text[start] == '\n') ++start;
     ++lineNumber;
     if (line.empty() || line.front() == '#') continue;
 
     const std::string where = fileName + ":" + std::to_string(lineNumber) + ": ";
     const auto eq = line.find('=');
-    if (eq == std::string_view::npos) return {std::nullopt, where + "expected \"key = value\""};
+    if (eq == std::string_view::npos) {
+      return {std::nullopt, where + "expected \"key = value\"", {}};
+    }
     const std::string_view key = trim(line.substr(0, eq));
     const std::string_view value = trim(line.substr(eq + 1));
-    std::string* slot = settings.field(key);
-    if (slot == nullptr) return {std::nullopt, where + "unknown key " + quotedKey(key)};
+    std::size_t index = 0;
+    while (index < std::size(kFields) && key != kFields[index].key) ++index;
+    if (index == std::size(kFields)) {
+      return {std::nullopt, where + "unknown key (the keys are " + knownKeysText() + ")", {}};
+    }
+    if (firstLine[index] != 0) {
+      return {std::nullopt,
+              where + std::string(key) + " is set twice (first on line " +
+                  std::to_string(firstLine[index]) + ")",
+              {}};
+    }
+    firstLine[index] = lineNumber;
     if (!value.empty()) {
       if (auto why = validateSetting(key, value); !why.empty()) {
-        return {std::nullopt, where + std::string(key) + " " + why};
+        return {std::nullopt, where + std::string(key) + " " + why, {}};
       }
     }
-    *slot = std::string(value);
+    settings.*kFields[index].member = std::string(value);
   }
-  return {settings, {}};
+  return {settings, {}, {}};
 }
 
 SettingsResult loadSettings(const EnvLookup& env) {
   const std::filesystem::path path = settingsFilePath(env);
   const bool named = env("PAIRORA_SETTINGS").value_or("").size() > 0;
-  SettingsResult result{Settings{}, {}};
+  SettingsResult result{Settings{}, {}, {}};
 
-  std::error_code ec;
-  if (std::filesystem::exists(path, ec)) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {std::nullopt, path.string() + ": cannot be read"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    result = parseSettingsText(text.str(), path.string());
-    if (!result.settings) return result;
-  } else if (named) {
-    return {std::nullopt, path.string() + ": no such settings file (named by PAIRORA_SETTINGS)"};
+  const eng::SmallFile file = eng::readSmallFile(path, kMaxSettingsFileBytes);
+  switch (file.outcome) {
+    case eng::SmallFile::Outcome::Read:
+      result = parseSettingsText(file.text, path.string());
+      if (!result.settings) return result;
+      if ((file.mode & 0044) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", file.mode);
+        result.warnings.push_back(path.string() + " can be read by other users (mode " + mode +
+                                  "); it holds the backend keys: chmod 600 it");
+      }
+      break;
+    case eng::SmallFile::Outcome::Missing:
+      if (named) {
+        return {std::nullopt,
+                path.string() + ": no such settings file (named by PAIRORA_SETTINGS)",
+                {}};
+      }
+      break;
+    case eng::SmallFile::Outcome::NotRegular:
+    case eng::SmallFile::Outcome::TooLarge:
+    case eng::SmallFile::Outcome::Unreadable:
+      return {std::nullopt, path.string() + ": " + file.reason, {}};
   }
 
   for (const char* key : Settings::keys()) {
@@ -201,7 +235,7 @@ SettingsResult loadSettings(const EnvLookup& env) {
     const auto value = env(variable.c_str());
     if (!value || value->empty()) continue;
     if (auto why = validateSetting(key, *value); !why.empty()) {
-      return {std::nullopt, "environment variable " + variable + " " + why};
+      return {std::nullopt, "environment variable " + variable + " " + why, {}};
     }
     *result.settings->field(key) = *value;
   }

@@ -4,10 +4,12 @@
 // from source, and their values are never written to a log or the driver trace.
 //
 // File: $PAIRORA_SETTINGS, else $XDG_CONFIG_HOME/pairora/settings.conf, else
-// ~/.config/pairora/settings.conf. Lines "key = value", "#" comment lines and blank lines.
-// Environment variables PAIRORA_<KEY in capitals> override the file. An empty value counts as
-// not set.
+// ~/.config/pairora/settings.conf. UTF-8 text (a byte-order mark is accepted), lines ending in
+// LF, CR LF or CR: "key = value", "#" comment lines and blank lines; each key at most once.
+// Only a regular file of at most kMaxSettingsFileBytes is read. Environment variables
+// PAIRORA_<KEY in capitals> override the file. An empty value counts as not set.
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -43,9 +45,13 @@ using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
 EnvLookup processEnvironment();
 
 struct SettingsResult {
-  std::optional<Settings> settings;  // none when refused
-  std::string error;                 // why it was refused: names the file and line, never a value
+  std::optional<Settings> settings;   // none when refused
+  std::string error;                  // why it was refused: names the file and line, never a value
+  std::vector<std::string> warnings;  // accepted, but worth saying (a file others can read)
 };
+
+// A settings file holds six short lines; anything larger is not one.
+inline constexpr std::size_t kMaxSettingsFileBytes = 64 * 1024;
 
 // Why a value is not acceptable for the key, or empty when it is.
 std::string validateSetting(std::string_view key, std::string_view value);
@@ -56,7 +62,8 @@ std::filesystem::path settingsFilePath(const EnvLookup& env);
 // Reads settings text; fileName only serves the messages.
 SettingsResult parseSettingsText(std::string_view text, const std::string& fileName);
 
-// The file (absent is fine unless PAIRORA_SETTINGS names it), then the environment on top.
+// The file (absent is fine unless PAIRORA_SETTINGS names it), then the environment on top. A
+// path that is not a regular file, too large or cannot be read is refused with the cause.
 SettingsResult loadSettings(const EnvLookup& env);
 
 }  // namespace pairora

@@ -48,6 +48,7 @@ bool installSettings() {
     eng::log::error("settings refused: " + result.error);
     return false;
   }
+  for (const auto& warning : result.warnings) eng::log::warn("settings: " + warning);
   const auto missing = result.settings->missingKeys();
   if (!missing.empty()) {
     std::string names;

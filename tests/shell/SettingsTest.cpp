@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -46,7 +47,11 @@ TEST(SettingsTest, RefusesMalformedLinesNamingFileAndLineButNoValue) {
   };
   const Case cases[] = {
       {"# c\n" + kAppId + "\n", "s.conf:2: expected \"key = value\""},
-      {"parse_url = http://x\nparse_key = " + kAppId, "s.conf:2: unknown key \"parse_key\""},
+      {"parse_url = http://x\nparse_key = " + kAppId, "s.conf:2: unknown key (the keys are"},
+      {"parse_url = http://a\n\nparse_url = http://b",
+       "s.conf:3: parse_url is set twice (first on line 1)"},
+      {"graph_url =\ngraph_url = http://b", "s.conf:2: graph_url is set twice (first on line 1)"},
+      {"\xFF\xFEp\0a\0", "s.conf: is UTF-16 text"},
       {"parse_app_id = " + kAppId.substr(1), "s.conf:1: parse_app_id must be 40"},
       {"parse_app_id = " + kAppId.substr(1) + "-", "s.conf:1: parse_app_id must be 40"},
       {"parse_rest_key = " + kRestKey + "0", "s.conf:1: parse_rest_key must be 40"},
@@ -56,7 +61,7 @@ TEST(SettingsTest, RefusesMalformedLinesNamingFileAndLineButNoValue) {
       {"\n\ngraph_url = https://", "s.conf:3: graph_url must be an http"},
       {"graph_url = http://a b", "s.conf:1: graph_url must be an http"},
       {"support_email = nobody", "s.conf:1: support_email must be an e-mail"},
-      {kAppId + " = x", "s.conf:1: unknown key (not shown)"},
+      {kAppId + " = x", "s.conf:1: unknown key (the keys are"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -64,7 +69,33 @@ TEST(SettingsTest, RefusesMalformedLinesNamingFileAndLineButNoValue) {
     EXPECT_FALSE(result.settings);
     EXPECT_EQ(result.error.rfind(c.expected, 0), 0u) << result.error;
     EXPECT_EQ(result.error.find(kAppId.substr(1, 20)), std::string::npos) << "a value leaked";
+    EXPECT_EQ(result.error.find("parse_key"), std::string::npos) << "a foreign key was echoed";
   }
+}
+
+TEST(SettingsTest, EveryLineEndAndAByteOrderMarkReadTheSame) {
+  const std::string lines[] = {"# comment", "", "parse_url = http://127.0.0.1:1337",
+                               "facebook_app_id = " + kFacebook, "support_email = a@b.org"};
+  const auto join = [&](const std::string& prefix, const std::string& end) {
+    std::string text = prefix;
+    for (const auto& line : lines) text += line + end;
+    return text;
+  };
+  for (const std::string& end : {"\n", "\r\n", "\r"}) {
+    for (const std::string& prefix : {std::string(), std::string("\xEF\xBB\xBF")}) {
+      SCOPED_TRACE(testing::Message() << "line end " << end.size() << ", bom " << prefix.size());
+      const auto result = parseSettingsText(join(prefix, end), "s.conf");
+      ASSERT_TRUE(result.settings) << result.error;
+      EXPECT_EQ(result.settings->parse_url, "http://127.0.0.1:1337");
+      EXPECT_EQ(result.settings->facebook_app_id, kFacebook);
+      EXPECT_EQ(result.settings->support_email, "a@b.org");
+      // Line numbers count the same whatever ends the lines.
+      const auto bad = parseSettingsText(join(prefix, end) + "nonsense" + end, "s.conf");
+      EXPECT_EQ(bad.error, "s.conf:6: expected \"key = value\"");
+    }
+  }
+  // A lone CR then LF is one line end; LF then CR is two.
+  EXPECT_EQ(parseSettingsText("\n\rx", "s.conf").error, "s.conf:3: expected \"key = value\"");
 }
 
 TEST(SettingsTest, EnvironmentOverridesTheFileAndIsValidatedToo) {
@@ -96,6 +127,72 @@ TEST(SettingsTest, EnvironmentOverridesTheFileAndIsValidatedToo) {
   result = loadSettings(envOf({{"PAIRORA_SETTINGS", (dir / "missing.conf").string()}}));
   EXPECT_FALSE(result.settings);
   EXPECT_NE(result.error.find("missing.conf"), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
+// Only a regular file is read; anything else at the path is refused with its cause, never
+// waited on, read whole or taken for an empty file.
+TEST(SettingsTest, OnlyASmallRegularFileIsReadAndTheCauseIsNamed) {
+  const auto dir = std::filesystem::path(testing::TempDir()) /
+                   ("pairora_settings_kinds_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink(dir / "loop", dir / "loop");
+  std::ofstream(dir / "large") << std::string(kMaxSettingsFileBytes + 1, '#');
+  std::ofstream(dir / "plain") << "# nothing set\n";
+
+  const struct {
+    std::string path;
+    std::string cause;
+  } cases[] = {
+      {(dir / "folder").string(), "is a directory"},
+      {(dir / "fifo").string(), "is a FIFO"},
+      {"/dev/zero", "is a character device"},
+      {(dir / "large").string(), "is larger than 64 KiB"},
+      {(dir / "loop").string(), "cannot be opened: Too many levels of symbolic links"},
+      {(dir / "plain" / "x").string(), "cannot be opened: Not a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto result = loadSettings(envOf({{"PAIRORA_SETTINGS", c.path}}));
+    EXPECT_FALSE(result.settings);
+    EXPECT_EQ(result.error.rfind(c.path + ": " + c.cause, 0), 0u) << result.error;
+  }
+  // At the default place too: a folder there is not an empty settings file.
+  std::filesystem::create_directories(dir / "xdg" / "pairora" / "settings.conf");
+  const auto atDefault = loadSettings(envOf({{"XDG_CONFIG_HOME", (dir / "xdg").string()}}));
+  EXPECT_FALSE(atDefault.settings);
+  EXPECT_NE(atDefault.error.find("is a directory"), std::string::npos);
+
+  // A file in a folder this process may not enter is not "missing" (permissions do not bind
+  // root).
+  if (::geteuid() != 0) {
+    std::filesystem::create_directories(dir / "closed");
+    std::ofstream(dir / "closed" / "s.conf") << "# private\n";
+    std::filesystem::permissions(dir / "closed", std::filesystem::perms::none);
+    const auto result =
+        loadSettings(envOf({{"PAIRORA_SETTINGS", (dir / "closed" / "s.conf").string()}}));
+    std::filesystem::permissions(dir / "closed", std::filesystem::perms::owner_all);
+    EXPECT_FALSE(result.settings);
+    EXPECT_NE(result.error.find("cannot be opened: Permission denied"), std::string::npos)
+        << result.error;
+  }
+
+  // Readable by others: accepted, with a warning; private: no warning.
+  std::filesystem::permissions(dir / "plain", std::filesystem::perms::owner_read |
+                                                  std::filesystem::perms::owner_write |
+                                                  std::filesystem::perms::group_read);
+  auto result = loadSettings(envOf({{"PAIRORA_SETTINGS", (dir / "plain").string()}}));
+  ASSERT_TRUE(result.settings) << result.error;
+  ASSERT_EQ(result.warnings.size(), 1u);
+  EXPECT_NE(result.warnings[0].find("can be read by other users (mode 0640)"), std::string::npos)
+      << result.warnings[0];
+  std::filesystem::permissions(
+      dir / "plain", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  result = loadSettings(envOf({{"PAIRORA_SETTINGS", (dir / "plain").string()}}));
+  ASSERT_TRUE(result.settings) << result.error;
+  EXPECT_TRUE(result.warnings.empty());
   std::filesystem::remove_all(dir);
 }
 
