@@ -1,5 +1,6 @@
 #include "engine/skeleton/Armature.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/asset/TextureAtlas.h"
@@ -81,7 +82,15 @@ void Armature::reportLabels(double from, double to, bool includeEnd,
     return;
   }
   const double firstPlay = std::floor(from / d);
-  for (double k = firstPlay; k * d <= to && (loops_ <= 0 || k < loops_); k += 1) {
+  double lastPlay = std::floor(to / d);
+  if (loops_ > 0) lastPlay = std::min(lastPlay, static_cast<double>(loops_) - 1);
+  if (!(lastPlay >= firstPlay)) return;
+  // A step that passes a great many plays (a very short animation, a long pause) reports the
+  // labels of its last plays only: every play would mean an unbounded loop.
+  constexpr int kMaxPlays = 64;
+  const double start = std::max(firstPlay, lastPlay - (kMaxPlays - 1));
+  for (int i = 0; i < kMaxPlays && start + i <= lastPlay; ++i) {
+    const double k = start + i;
     for (const auto& l : animation_->labels) {
       const double at = k * d + l.frame;
       if (at >= from && (at < to || (includeEnd && at == to))) out.push_back(l.name);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "engine/skeleton/Armature.h"
 #include "engine/skeleton/Pose.h"
 #include "engine/skeleton/SkeletonXml.h"
 
@@ -165,4 +168,29 @@ TEST(SkeletonPose, BonesLandWhereTheChainPutsThem) {
   expectAt(pose.world[2], 185, 0);
   EXPECT_NEAR(pose.alpha[1], 0.25, 1e-9);
   EXPECT_NEAR(pose.alpha[0], 1, 1e-9);
+}
+
+// A step that passes a huge number of plays (a malformed, nearly zero-length animation) ends at
+// once and reports a bounded number of labels instead of looping through every play.
+TEST(SkeletonArmature, ManyPlaysInOneStepReportABoundedNumberOfLabels) {
+  const char* xml = R"(<skeleton name="s" frameRate="30" version="1">
+  <armature name="a">
+    <bone name="root"/>
+    <animation name="blink" duration="0.0000001" loop="0"><label frame="0" name="tick"/></animation>
+  </armature>
+</skeleton>)";
+  std::string error;
+  auto data = sk::parseSkeletonXml(std::string_view(xml), &error);
+  ASSERT_TRUE(data) << error;
+  auto shared = std::make_shared<const sk::SkeletonData>(std::move(*data));
+  auto armature = std::make_shared<sk::Armature>(shared, shared->armatures[0], nullptr);
+  int ticks = 0;
+  armature->setOnLabel([&](const std::string&) { ++ticks; });
+  ASSERT_TRUE(armature->play("blink"));
+  for (double dt : {1.0 / 60, 1e6}) {
+    ticks = 0;
+    armature->advanceTime(dt);
+    EXPECT_GT(ticks, 0);
+    EXPECT_LE(ticks, 64);
+  }
 }
