@@ -5,7 +5,8 @@
 function(pairora_warnings target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
-    -Wdouble-promotion -Wimplicit-fallthrough -Wno-unused-parameter -Wno-restrict)
+    -Wdouble-promotion -Wimplicit-fallthrough -Wno-unused-parameter
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 endfunction()
 
 # pairora_collect_sources(target dir [EXCLUDE folder...]): every sources.cmake below dir, except
