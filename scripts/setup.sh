@@ -13,6 +13,7 @@ packages=(
   fonts-nanum fonts-nanum-extra
   postgresql postgresql-contrib
   xvfb xauth sox
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()

@@ -47,3 +47,10 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 echo "test: running the tests"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
+
+# Every fuzz target for a short while (scripts/fuzz.sh; its own clang build in build/fuzz).
+fuzz_seconds=${PAIRORA_FUZZ_SECONDS:-30}
+if ((fuzz_seconds > 0)); then
+  echo "test: fuzzing each target for $fuzz_seconds s"
+  PAIRORA_JOBS=$jobs ./scripts/fuzz.sh "$fuzz_seconds"
+fi
