@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -39,7 +40,8 @@ std::optional<BitmapFontDescriptor> BitmapFontDescriptor::parse(const std::strin
   BitmapFontDescriptor d;
   const auto info = font.child("info");
   d.face = info.attribute("face").as_string();
-  d.size = std::abs(info.attribute("size").as_int());
+  const int size = info.attribute("size").as_int();  // negative in some exporters
+  d.size = size == std::numeric_limits<int>::min() ? 0 : std::abs(size);
   const auto common = font.child("common");
   d.lineHeight = common.attribute("lineHeight").as_int();
   d.base = common.attribute("base").as_int();

@@ -98,13 +98,37 @@ void Bitmap::sample(double x, double y, float out[4]) const {
 void drawBitmap(Canvas& dst, const Bitmap& src, int sx, int sy, int sw, int sh, double dx,
                 double dy, double dw, double dh, Rgb tint, float alpha) {
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || dst.empty()) return;
+  if (!std::isfinite(dx) || !std::isfinite(dy) || !std::isfinite(dw) || !std::isfinite(dh)) return;
+  // Only the part of the source inside the picture can show (outside it is transparent): clip
+  // the source to it, and the destination with it, so no size or coordinate from a malformed
+  // font can overflow or ask for a huge buffer.
+  {
+    const long long cx0 = std::max<long long>(sx, 0), cy0 = std::max<long long>(sy, 0);
+    const long long cx1 = std::min<long long>(static_cast<long long>(sx) + sw, src.width);
+    const long long cy1 = std::min<long long>(static_cast<long long>(sy) + sh, src.height);
+    if (cx1 <= cx0 || cy1 <= cy0) return;
+    if (cx0 != sx || cy0 != sy || cx1 - cx0 != sw || cy1 - cy0 != sh) {
+      const double perX = dw / sw, perY = dh / sh;
+      dx += static_cast<double>(cx0 - sx) * perX;
+      dy += static_cast<double>(cy0 - sy) * perY;
+      dw = static_cast<double>(cx1 - cx0) * perX;
+      dh = static_cast<double>(cy1 - cy0) * perY;
+      sx = static_cast<int>(cx0);
+      sy = static_cast<int>(cy0);
+      sw = static_cast<int>(cx1 - cx0);
+      sh = static_cast<int>(cy1 - cy0);
+    }
+  }
   const float tr = static_cast<float>((tint >> 16) & 0xFF) / 255.0f;
   const float tg = static_cast<float>((tint >> 8) & 0xFF) / 255.0f;
   const float tb = static_cast<float>(tint & 0xFF) / 255.0f;
-  const int x0 = std::max(0, static_cast<int>(std::floor(dx)));
-  const int y0 = std::max(0, static_cast<int>(std::floor(dy)));
-  const int x1 = std::min(dst.width(), static_cast<int>(std::ceil(dx + dw)));
-  const int y1 = std::min(dst.height(), static_cast<int>(std::ceil(dy + dh)));
+  const auto within = [](double v, int limit) {
+    return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(limit)));
+  };
+  const int x0 = within(std::floor(dx), dst.width());
+  const int y0 = within(std::floor(dy), dst.height());
+  const int x1 = within(std::ceil(dx + dw), dst.width());
+  const int y1 = within(std::ceil(dy + dh), dst.height());
   const double kx = sw / dw, ky = sh / dh;
   const bool unscaled = std::abs(kx - 1.0) < 1e-9 && std::abs(ky - 1.0) < 1e-9 &&
                         dx == std::floor(dx) && dy == std::floor(dy);
