@@ -1,6 +1,7 @@
 #include "engine/skeleton/SkeletonXml.h"
 
 #include <algorithm>
+#include <limits>
 #include <pugixml.hpp>
 #include <set>
 
@@ -58,7 +59,9 @@ AnimationData readAnimation(const pugi::xml_node& node, const ArmatureData& arm)
   const std::string where = "animation '" + anim.name + "'";
   anim.duration = nonNegative(node, "duration", 0, where);
   const double loop = nonNegative(node, "loop", 0, where);
-  anim.loop = static_cast<int>(loop);
+  // A count beyond int is as good as forever; it must not overflow the conversion.
+  anim.loop =
+      static_cast<int>(std::min(loop, static_cast<double>(std::numeric_limits<int>::max())));
 
   std::set<int> seenBones, seenSlots;
   for (pugi::xml_node tl : node.children("timeline")) {
@@ -189,8 +192,10 @@ std::optional<SkeletonData> parseSkeletonXml(std::string_view xml, std::string* 
     data.name = root.attribute("name").value();
     data.frameRate = number(root, "frameRate", 30, "the skeleton");
     if (!(data.frameRate > 0)) throw Failure{"frameRate must be above 0"};
-    data.version = static_cast<int>(number(root, "version", 1, "the skeleton"));
-    if (data.version != 1) throw Failure{"unknown version " + std::to_string(data.version)};
+    const double version = number(root, "version", 1, "the skeleton");
+    if (version != 1)
+      throw Failure{std::string("unknown version ") + root.attribute("version").as_string("")};
+    data.version = 1;
     for (pugi::xml_node a : root.children("armature")) {
       ArmatureData arm = readArmature(a);
       if (data.armature(arm.name)) throw Failure{"armature '" + arm.name + "' appears twice"};
