@@ -1,6 +1,7 @@
 #include "game/log/PlayerEconomy.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "game/conf/GameConfig.h"
 #include "game/data/GameInfo.h"
@@ -19,7 +20,11 @@ PlayerEconomy::HeartRefill PlayerEconomy::HeartRefill::current() {
 int PlayerEconomy::totalHeart(int heart, long long regenStartsAt, long long now,
                               HeartRefill refill) {
   if (regenStartsAt == 0 || heart >= refill.limit || refill.interval <= 0) return heart;
-  const long long refilled = std::max(0LL, (now - regenStartsAt) / refill.interval);
+  // A stored start so far from now that the difference overflows counts as long ago, or not yet.
+  long long elapsed = 0;
+  if (__builtin_sub_overflow(now, regenStartsAt, &elapsed))
+    elapsed = now > regenStartsAt ? std::numeric_limits<long long>::max() : 0;
+  const long long refilled = std::max(0LL, elapsed / refill.interval);
   return static_cast<int>(std::min<long long>(heart + refilled, refill.limit));
 }
 
