@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
+#include <utility>
 
 #include "game/conf/Settings.h"
 
@@ -193,6 +196,45 @@ TEST(SettingsTest, OnlyASmallRegularFileIsReadAndTheCauseIsNamed) {
   result = loadSettings(envOf({{"PAIRORA_SETTINGS", (dir / "plain").string()}}));
   ASSERT_TRUE(result.settings) << result.error;
   EXPECT_TRUE(result.warnings.empty());
+  std::filesystem::remove_all(dir);
+}
+
+// The real executable, with a FIFO or a device where its files should be: it neither hangs nor
+// aborts. A settings path like that stops it with the cause; a store path like that is left
+// alone while the game runs on its defaults.
+TEST(SettingsTest, TheGameNeitherHangsNorAbortsOnAFifoOrDeviceInPlaceOfItsFiles) {
+  const auto dir = std::filesystem::path(testing::TempDir()) /
+                   ("pairora_settings_game_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "data" / "com.lumo.pairora");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  const auto store = dir / "data" / "com.lumo.pairora" / "store.json";
+  ASSERT_EQ(::mkfifo(store.c_str(), 0600), 0);
+  const auto run = [&](const std::string& settings, const std::string& input) {
+    std::ofstream(dir / "in") << input;
+    // timeout: a hang fails the test instead of stalling it.
+    const std::string command = "PAIRORA_DATA_DIR='" + (dir / "data").string() +
+                                "' PAIRORA_SETTINGS='" + settings + "' timeout 120 '" +
+                                PAIRORA_EXECUTABLE "' --driver < '" + (dir / "in").string() +
+                                "' > /dev/null 2> '" + (dir / "err").string() + "'";
+    const int status = std::system(command.c_str());
+    std::stringstream errors;
+    errors << std::ifstream(dir / "err").rdbuf();
+    return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, errors.str());
+  };
+  for (const std::string settings : {std::string("/dev/zero"), (dir / "fifo").string()}) {
+    SCOPED_TRACE(settings);
+    const auto [status, errors] = run(settings, "");
+    EXPECT_EQ(status, 1) << errors;
+    EXPECT_NE(errors.find(settings + ": is a "), std::string::npos) << errors;
+  }
+  std::ofstream(dir / "settings.conf") << "# guest play\n";
+  std::filesystem::permissions(dir / "settings.conf", std::filesystem::perms::owner_read);
+  const auto [status, errors] = run((dir / "settings.conf").string(),
+                                    "{\"cmd\":\"advance\",\"seconds\":3}\n{\"cmd\":\"quit\"}\n");
+  EXPECT_EQ(status, 0) << errors;
+  EXPECT_NE(errors.find(store.string() + " is a FIFO"), std::string::npos) << errors;
+  EXPECT_TRUE(std::filesystem::is_fifo(store));
   std::filesystem::remove_all(dir);
 }
 
