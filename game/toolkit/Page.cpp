@@ -32,13 +32,16 @@ void Page::load(std::function<void()> compFunc) {
   auto pending = std::make_shared<Pending>();
   pending->done = std::move(compFunc);
   // Runs only while this is the page's current load.
-  auto [loading, finishIfDone] = eng::guard([pending] {
+  auto [loading, guardedFinish] = eng::guard([pending] {
     if (pending->atlases && pending->skeletons && !pending->called) {
       pending->called = true;
       if (pending->done) pending->done();
     }
   });
   loading_ = std::move(loading);
+  // A plain variable for the lambdas below to capture: clang 14 cannot capture a structured
+  // binding.
+  auto finishIfDone = std::move(guardedFinish);
 
   // Both flags are cleared before either loading starts, so a loading that completes at once
   // cannot finish the whole load early.
