@@ -261,6 +261,12 @@ TEST_F(StoreTest, StaleTemporaryFilesAreRemovedAndLiveOnesKept) {
 // temporary file that the next opening clears away once it is old enough.
 TEST_F(StoreTest, WritersKilledMidFlushLeaveAGoodStoreAndNoLitter) {
   const std::string padding(200000, 'p');
+  {
+    LocalStore first("s", folder_);
+    first.set("count", -1);
+    first.set("padding", padding);
+    ASSERT_TRUE(first.flush());
+  }
   for (int round = 0; round < 20; ++round) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -282,7 +288,7 @@ TEST_F(StoreTest, WritersKilledMidFlushLeaveAGoodStoreAndNoLitter) {
   }
   LocalStore store("s", folder_);
   EXPECT_TRUE(store.get("count").is_number());
-  EXPECT_EQ(store.get("padding"), padding);
+  EXPECT_TRUE(store.get("padding") == padding);
   EXPECT_EQ(files(), std::vector<std::string>{"store.json"});
   EXPECT_TRUE(warnings_.empty());
 }
