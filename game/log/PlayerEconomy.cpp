@@ -11,6 +11,26 @@
 
 namespace pairora {
 
+namespace {
+
+// Stored records come from outside: a level or quantity far out of range must not overflow the
+// arithmetic on it. Results are held to the range of int.
+int saturated(long long value) {
+  return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+}
+
+// now - start, held to the range of long long (a stored start or a server clock far out).
+long long elapsedSince(long long now, long long start) {
+  long long elapsed = 0;
+  if (__builtin_sub_overflow(now, start, &elapsed))
+    elapsed =
+        now > start ? std::numeric_limits<long long>::max() : std::numeric_limits<long long>::min();
+  return elapsed;
+}
+
+}  // namespace
+
 PlayerEconomy::HeartRefill PlayerEconomy::HeartRefill::current() {
   if (const GameInfo* info = GameInfo::current())
     return {info->rechargeable_heart(), info->heart_regen_interval()};
@@ -20,11 +40,7 @@ PlayerEconomy::HeartRefill PlayerEconomy::HeartRefill::current() {
 int PlayerEconomy::totalHeart(int heart, long long regenStartsAt, long long now,
                               HeartRefill refill) {
   if (regenStartsAt == 0 || heart >= refill.limit || refill.interval <= 0) return heart;
-  // A stored start so far from now that the difference overflows counts as long ago, or not yet.
-  long long elapsed = 0;
-  if (__builtin_sub_overflow(now, regenStartsAt, &elapsed))
-    elapsed = now > regenStartsAt ? std::numeric_limits<long long>::max() : 0;
-  const long long refilled = std::max(0LL, elapsed / refill.interval);
+  const long long refilled = std::max(0LL, elapsedSince(now, regenStartsAt) / refill.interval);
   return static_cast<int>(std::min<long long>(heart + refilled, refill.limit));
 }
 
@@ -38,24 +54,24 @@ bool PlayerEconomy::spendHeart(FacebookMe& me, long long now, HeartRefill refill
   }
   me.set_heart(total - 1);
   long long startsAt = me.heart_regen_starts_at();
-  if (startsAt > 0 && refill.interval > 0 && now - startsAt >= refill.interval)
-    startsAt += (now - startsAt) / refill.interval * refill.interval;
+  if (startsAt > 0 && refill.interval > 0 && elapsedSince(now, startsAt) >= refill.interval)
+    startsAt += elapsedSince(now, startsAt) / refill.interval * refill.interval;
   if (me.heart() == refill.limit - 1) startsAt = now;
   me.set_heart_regen_starts_at(startsAt);
   return true;
 }
 
 int PlayerEconomy::timeVal(int timeLv) {
-  return GameConfig::DEFAULT_TIME + GameConfig::ADDED_TIME * (timeLv - 1);
+  return saturated(GameConfig::DEFAULT_TIME + GameConfig::ADDED_TIME * (timeLv - 1LL));
 }
 int PlayerEconomy::hintVal(int hintLv) {
-  return GameConfig::DEFAULT_HINT + GameConfig::ADDED_HINT * (hintLv - 1);
+  return saturated(GameConfig::DEFAULT_HINT + GameConfig::ADDED_HINT * (hintLv - 1LL));
 }
 double PlayerEconomy::feverVal(int feverLv) {
-  return (GameConfig::DEFAULT_FEVER + GameConfig::ADDED_FEVER * (feverLv - 1)) * 0.1;
+  return (GameConfig::DEFAULT_FEVER + GameConfig::ADDED_FEVER * (feverLv - 1.0)) * 0.1;
 }
 double PlayerEconomy::comboVal(int comboLv) {
-  return GameConfig::DEFAULT_COMBO + GameConfig::ADDED_COMBO * (comboLv - 1);
+  return GameConfig::DEFAULT_COMBO + GameConfig::ADDED_COMBO * (comboLv - 1.0);
 }
 
 std::vector<ItemLogPtr> PlayerEconomy::applyItemLogs(FacebookMe& me,
@@ -64,7 +80,7 @@ std::vector<ItemLogPtr> PlayerEconomy::applyItemLogs(FacebookMe& me,
   for (const ItemQty& p : pairs) {
     ItemLogPtr log = me.itemLogIndex().findByKey(p.key());
     if (log) {
-      log->setQty(log->qty() + p.qty);
+      log->setQty(saturated(static_cast<long long>(log->qty()) + p.qty));
     } else {
       log = std::make_shared<ItemLog>(p.itemID, p.qty);
       me.itemLogIndex().add(log);
@@ -84,22 +100,26 @@ void PlayerEconomy::applyEquippedItems(FacebookMe& me) {
       sum += item->price();
     }
   }
-  me.setCoin(me.coin() - sum);
+  me.setCoin(saturated(static_cast<long long>(me.coin()) - sum));
 }
 
 bool PlayerEconomy::buyUpgrade(FacebookMe& me, const std::string& levelName, int price) {
   int* level = me.propertyLevel(levelName);
   if (!level || me.coin() < price) return false;
-  ++*level;
-  me.setCoin(me.coin() - price);
+  *level = saturated(*level + 1LL);
+  me.setCoin(saturated(static_cast<long long>(me.coin()) - price));
   return true;
 }
 
 bool PlayerEconomy::applyGameResult(FacebookMe& me) {
   const int before = me.lv();
-  me.set_exp(me.exp() + me.earnedXp);
+  long long exp = 0;
+  if (__builtin_add_overflow(me.exp(), me.earnedXp, &exp))
+    exp = me.earnedXp > 0 ? std::numeric_limits<long long>::max()
+                          : std::numeric_limits<long long>::min();
+  me.set_exp(exp);
   const bool levelRose = me.lv() > before;
-  me.setCoin(static_cast<int>(me.coin() + me.earnedCoin));
+  me.setCoin(saturated(me.coin() + me.earnedCoin));
   const long long score = me.earnedScore;
   if (score > me.best_score()) me.set_best_score(score);
   if (score > me.season_score()) me.set_season_score(score);
