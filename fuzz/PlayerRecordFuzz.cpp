@@ -6,6 +6,7 @@
 #include "game/data/Item.h"
 #include "game/data/ItemQty.h"
 #include "game/log/FacebookMe.h"
+#include "game/log/PlayerEconomy.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::quietLog();
@@ -40,6 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   me->applyEquippedItems();
   me->applyItemLogs({{pairora::Item::COIN_ID, 5000}, {pairora::Item::RUBY_ID, -10}, {103, 1}});
+  // What the lobby and a finished game do with it.
+  using Economy = pairora::PlayerEconomy;
+  for (const char* level : {"timeLv", "hintLv", "feverLv", "comboLv"})
+    Economy::buyUpgrade(*me, level, 1000);
+  me->earnedXp = 200;
+  me->earnedCoin = 5000;
+  me->earnedScore = 123456;
+  Economy::applyGameResult(*me);
+  for (long long now : {1700000000LL, -9223372036854775807LL - 1})
+    Economy::spendHeart(*me, now, Economy::HeartRefill::current());
 
   // The stored form reads back into the same record.
   const nlohmann::json stored = me->toObj();
