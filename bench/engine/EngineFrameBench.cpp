@@ -5,8 +5,10 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -63,6 +65,18 @@ struct EngineScene {
 eng::Application* g_app = nullptr;
 std::unique_ptr<EngineScene> g_engine;
 std::unique_ptr<RawScene> g_raw;
+
+// Fixed numbers of each frame kind, out of line so instruction counts (callgrind) can be read
+// per kind: engine frames, raw SDL frames.
+[[gnu::noinline]] void profileEngineFrames(int n) {
+  for (int i = 0; i < n; ++i) {
+    g_app->advanceFrames(1);
+    g_app->renderFrame();
+  }
+}
+[[gnu::noinline]] void profileRawFrames(int n) {
+  for (int i = 0; i < n; ++i) g_raw->frame();
+}
 
 void BM_EngineFrame(benchmark::State& state) {
   for (auto _ : state) {
@@ -126,6 +140,16 @@ int main(int argc, char** argv) {
   g_raw = std::make_unique<RawScene>(eng::render::renderer());
   app.advanceFrames(1);
   app.renderFrame();  // first upload of every texture and the first drawing of the texts
+
+  // --profile N: N frames of each kind and nothing else (for callgrind).
+  if (argc == 3 && std::string(argv[1]) == "--profile") {
+    const int n = std::max(1, std::atoi(argv[2]));
+    profileEngineFrames(n);
+    profileRawFrames(n);
+    g_raw.reset();
+    g_engine.reset();
+    return 0;
+  }
 
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;

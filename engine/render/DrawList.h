@@ -11,7 +11,6 @@
 #include <span>
 #include <vector>
 
-#include "engine/geom/Point.h"
 #include "engine/geom/Rect.h"
 #include "engine/render/SoftwareBlend.h"
 
@@ -52,7 +51,7 @@ struct DrawCommand {
     Clear,     // the whole target in an opaque colour (r, g, b); ignores the clip
     Copy,      // `src` of the texture onto `dst`
     CopyEx,    // the same, mirrored (flipX, flipY)
-    Geometry,  // a quad with corners `quad` (top-left, top-right, bottom-left, bottom-right)
+    Geometry,  // a quad (`quad`) drawn as two triangles
     Fill,      // a solid rectangle `dst`
   };
   Kind kind = Kind::Copy;
@@ -68,14 +67,19 @@ struct DrawCommand {
   TextureData* data = nullptr;  // the texture's data, when its changes must wait for this draw
   PixelRect src;                // in the texture's pixels
   Rect dst;                     // target pixels
-  Point quad[4];                // Geometry: target pixels
-  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // Geometry: texture coordinates
-  PixelRect at;                          // the whole pixels it covers, before the clip
-  PixelRect core;                        // opaque part of `at` (target pixels), may be empty
-  PixelRect seen;                        // what of `at` the clip leaves (after the hiding pass)
-  Rect clip;                             // target pixels
-  blend::Source source;                  // the picture's pixels (direct draws), `src` within them
-  std::uint32_t first = 0, count = 0;    // its parts (after the hiding pass)
+  // Geometry only, left unset for the other kinds (a draw sets it or never reads it): the
+  // corners in target pixels (top-left, top-right, bottom-left, bottom-right) and the texture
+  // coordinates u0..u1, v0..v1.
+  struct Quad {
+    float x[4], y[4];
+    float u0, v0, u1, v1;
+  } quad;
+  PixelRect at;                        // the whole pixels it covers, before the clip
+  PixelRect core;                      // opaque part of `at` (target pixels), may be empty
+  PixelRect seen;                      // what of `at` the clip leaves (after the hiding pass)
+  Rect clip;                           // target pixels
+  blend::Source source;                // the picture's pixels (direct draws), `src` within them
+  std::uint32_t first = 0, count = 0;  // its parts (after the hiding pass)
 };
 
 // A piece of a draw that still shows after the hiding pass.

@@ -43,8 +43,8 @@ Corners cornersOf(const Matrix& m, const Rect& rect) {
 
 // A quad drawn as two triangles, texture coordinates u0..u1, v0..v1.
 void setQuad(DrawCommand& c, const Corners& k, float u0, float v0, float u1, float v1) {
-  std::copy(std::begin(k.p), std::end(k.p), c.quad);
-  c.u0 = u0, c.v0 = v0, c.u1 = u1, c.v1 = v1;
+  for (int i = 0; i < 4; ++i) c.quad.x[i] = k.p[i].x, c.quad.y[i] = k.p[i].y;
+  c.quad.u0 = u0, c.quad.v0 = v0, c.quad.u1 = u1, c.quad.v1 = v1;
   c.at = PixelRect::around(k.l, k.t, k.r, k.b);
 }
 

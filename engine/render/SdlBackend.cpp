@@ -104,9 +104,10 @@ void SdlBackend::execute(const DrawCommand& c, const DrawPart* parts) {
       // The colour comes from the vertices; the texture's own mods stay neutral.
       if (c.texture) c.mods->apply(c.texture, 255, 255, 255, 255, true, scaleMode);
       const SDL_Color colour{c.r, c.g, c.b, c.a};
-      const float us[4] = {c.u0, c.u1, c.u0, c.u1}, vs[4] = {c.v0, c.v0, c.v1, c.v1};
+      const DrawCommand::Quad& q = c.quad;
+      const float us[4] = {q.u0, q.u1, q.u0, q.u1}, vs[4] = {q.v0, q.v0, q.v1, q.v1};
       SDL_Vertex v[4];
-      for (int i = 0; i < 4; ++i) v[i] = {{c.quad[i].x, c.quad[i].y}, colour, {us[i], vs[i]}};
+      for (int i = 0; i < 4; ++i) v[i] = {{q.x[i], q.y[i]}, colour, {us[i], vs[i]}};
       SDL_RenderGeometry(renderer_, c.texture, v, 4, indices, 6);
       return;
     }
