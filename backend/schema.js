@@ -13,6 +13,11 @@ const facebookMe = {
     heart_regen_starts_at: { type: 'Number' },
     best_score: { type: 'Number' },
     season_score: { type: 'Number' },
+    // The season season_score belongs to, and the score of the season before (cloud/season.js).
+    season: { type: 'Number' },
+    last_season_score: { type: 'Number' },
+    // How many heart gifts the inbox turned into hearts (cloud/playerRecord.js).
+    hearts_received: { type: 'Number' },
     private_data: { type: 'Object' },
     public_data: { type: 'Object' },
     messages: { type: 'Array' },

@@ -55,7 +55,15 @@ async function main() {
     idempotencyOptions: { paths: ['batch', 'classes/.*'], ttl: 300 },
     logLevel: process.env.PAIRORA_PARSE_LOG_LEVEL || 'warn',
     logsFolder,
-    cloud: () => defineCloud({ take: (...a) => ledger.take(...a), giveBack: (...a) => ledger.giveBack(...a) }),
+    cloud: () =>
+      defineCloud({
+        take: (...a) => ledger.take(...a),
+        giveBack: (...a) => ledger.giveBack(...a),
+        // The node-postgres pool under the adapter's connection, for the inbox and the gift times.
+        get pool() {
+          return ledger.db.$pool;
+        },
+      }),
   });
   await server.start();
   // The adapter's own connection pool serves the gift ledger.

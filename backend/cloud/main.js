@@ -1,19 +1,39 @@
 'use strict';
-// The cloud functions the game calls: "getTime" (the server clock) and "sendHeart" (a heart
-// gift filed in the receiver's "messages").
+// The cloud functions the game calls: "getTime" (the server clock), "sendHeart" (a heart gift
+// filed in the receiver's "messages"), "heartGiftTimes" (when a player last gave each receiver a
+// heart, as the server recorded it) and "acceptHeart" (a gift taken out of the inbox as a heart),
+// and the rules the server keeps in player records (playerRecord.js).
 
 const codes = require('./errors');
+const clock = require('./clock');
+const playerRecord = require('./playerRecord');
+const { HeartInbox } = require('./heartInbox');
 
 const GIFT_INTERVAL_SECONDS = 21600;
 const OBJECT_ID = /^[A-Za-z0-9]{1,32}$/;
+const CLAIM_ID = /^[A-Za-z0-9_-]{8,64}$/;
 const MAX_USER_ID_LENGTH = 128;
+// The ledger table of GiftLedger (giftLedger.js).
+const GIFT_TABLE = 'pairora_heart_gift';
 
 function refuse(code, message) {
   return new Parse.Error(code, message);
 }
 
+function checkUserId(value, what) {
+  if (typeof value !== 'string' || value.length === 0 || value.length > MAX_USER_ID_LENGTH) {
+    throw refuse(codes.HEART_BAD_REQUEST, `${what} must be a user id`);
+  }
+}
+
+// ledger: the gift ledger (take, giveBack) and `pool`, a node-postgres pool on the game's
+// database, which the inbox and the gift times use.
 module.exports = function defineCloud(ledger) {
-  Parse.Cloud.define('getTime', () => ({ iso: new Date().toISOString() }));
+  const pool = () => ledger.pool;
+  const inbox = new HeartInbox(pool);
+  playerRecord.define();
+
+  Parse.Cloud.define('getTime', () => ({ iso: new Date(clock.nowMs()).toISOString() }));
 
   Parse.Cloud.define('sendHeart', async request => {
     const { receiver, user_id: senderId } = request.params || {};
@@ -41,7 +61,7 @@ module.exports = function defineCloud(ledger) {
     if (!sender) throw refuse(codes.HEART_SENDER_UNKNOWN, 'no player record with that user id');
     if (sender.id === target.id) throw refuse(codes.HEART_SELF, 'a player cannot gift themselves');
 
-    const now = Math.floor(Date.now() / 1000);
+    const now = clock.nowSeconds();
     const slot = await ledger.take(senderId, receiver, now, GIFT_INTERVAL_SECONDS);
     if (!slot.taken) {
       throw refuse(codes.HEART_TOO_EARLY, `the next gift to this player is possible at ${slot.nextAt}`);
@@ -55,5 +75,41 @@ module.exports = function defineCloud(ledger) {
       throw e;
     }
     return { sent: true, sent_at: now };
+  });
+
+  // { now, interval, gifts: [{ receiver, sent_at }] }: the receivers (player record ids) of the
+  // sender's gifts, each with the time of the last one, as the ledger holds them.
+  Parse.Cloud.define('heartGiftTimes', async request => {
+    const { user_id: senderId } = request.params || {};
+    checkUserId(senderId, 'user_id');
+    const { rows } = await pool().query(`SELECT receiver, sent_at FROM ${GIFT_TABLE} WHERE sender = $1`, [senderId]);
+    return {
+      now: clock.nowSeconds(),
+      interval: GIFT_INTERVAL_SECONDS,
+      gifts: rows.map(r => ({ receiver: r.receiver, sent_at: Number(r.sent_at) })),
+    };
+  });
+
+  // { applied, heart, hearts_received, messages }: the claim `claim` of one gift of `sender` in
+  // the inbox of the player record `record` (see heartInbox.js). applied is false when the inbox
+  // holds no gift of that sender; the record's inbox and hearts are answered either way.
+  Parse.Cloud.define('acceptHeart', async request => {
+    const { record, sender, claim } = request.params || {};
+    if (typeof record !== 'string' || !OBJECT_ID.test(record)) {
+      throw refuse(codes.HEART_BAD_REQUEST, 'record must be the object id of a player record');
+    }
+    checkUserId(sender, 'sender');
+    if (typeof claim !== 'string' || !CLAIM_ID.test(claim)) {
+      throw refuse(codes.HEART_BAD_REQUEST, 'claim must be an id of 8 to 64 letters, digits, - or _');
+    }
+    const result = await inbox.accept(record, sender, claim, clock.nowSeconds());
+    if (!result.found) throw refuse(codes.HEART_RECEIVER_UNKNOWN, 'no such player record');
+    if (result.conflict) throw refuse(codes.HEART_BAD_REQUEST, 'that claim id was used for another gift');
+    return {
+      applied: result.applied,
+      heart: result.heart,
+      hearts_received: result.hearts_received,
+      messages: result.messages,
+    };
   });
 };

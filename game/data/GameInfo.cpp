@@ -22,6 +22,10 @@ long long GameInfo::nextScoreResetAt(long long now) {
   return static_cast<long long>(SECONDS_PER_WEEK) * (weeks + 1);
 }
 
+int GameInfo::seasonAt(long long now) {
+  return static_cast<int>(nextScoreResetAt(now) / SECONDS_PER_WEEK - 1);
+}
+
 long long GameInfo::next_score_reset_timestamp() const {
   return nextScoreResetAt(Ticker::current().currentTime());
 }

@@ -28,6 +28,8 @@ class GameInfo {
   // The same at the given time (seconds since 1970): the next whole multiple of one week,
   // strictly after now.
   static long long nextScoreResetAt(long long now);
+  // The number of the weekly season running at that time: whole weeks since 1970.
+  static int seasonAt(long long now);
 
  private:
   GameInfo() = default;

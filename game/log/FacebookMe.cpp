@@ -6,6 +6,7 @@
 #include "game/conf/GameConfig.h"
 #include "game/core/manager/Ticker.h"
 #include "game/core/object/ObjRead.h"
+#include "game/data/GameInfo.h"
 #include "game/data/Item.h"
 #include "game/data/Level.h"
 #include "game/log/PlayerEconomy.h"
@@ -74,10 +75,11 @@ void FacebookMe::init(const nlohmann::json& record) {
   season_score_ = obj::readLong(record, "season_score", season_score_);
   if (record.contains("private_data")) set_private_data(record["private_data"]);
   if (record.contains("public_data")) set_public_data(record["public_data"]);
-  if (record.contains("messages") && record["messages"].is_array()) {
+  if (record.contains("messages") && record["messages"].is_array())
     messages = textsOf(record["messages"]);
-    storedMessages_ = messages;
-  }
+  season_ = obj::readInt(record, "season", season_);
+  last_season_score_ = obj::readLong(record, "last_season_score", last_season_score_);
+  hearts_received_ = obj::readLong(record, "hearts_received", hearts_received_);
 
   characterID_ = obj::readInt(public_data(), "characterID", characterID_);
   if (obj::has(private_data(), "itemLogs")) {
@@ -110,29 +112,33 @@ nlohmann::json FacebookMe::toPrivateObj() const {
 nlohmann::json FacebookMe::toPublicObj() const { return {{"characterID", characterID_}}; }
 
 nlohmann::json FacebookMe::toObj() const {
-  return {{"user_id", user_id_},
-          {"nickname", nickname_},
-          {"message_blocked", message_blocked_},
-          {"exp", exp_},
-          {"heart", heart_},
-          {"heart_regen_starts_at", heart_regen_starts_at_},
-          {"best_score", best_score_},
-          {"season_score", season_score_},
-          {"private_data", toPrivateObj()},
-          {"public_data", toPublicObj()},
-          {"messages", messages},
-          {"id", id_}};
+  nlohmann::json o = {{"user_id", user_id_},
+                      {"nickname", nickname_},
+                      {"message_blocked", message_blocked_},
+                      {"exp", exp_},
+                      {"heart", heart_},
+                      {"heart_regen_starts_at", heart_regen_starts_at_},
+                      {"best_score", best_score_},
+                      {"season_score", season_score_},
+                      {"private_data", toPrivateObj()},
+                      {"public_data", toPublicObj()},
+                      {"messages", messages},
+                      {"hearts_received", hearts_received_},
+                      {"id", id_}};
+  // The season the score belongs to, once known; a new record takes the backend's.
+  if (season_ > 0) o["season"] = season_;
+  return o;
 }
 
 nlohmann::json FacebookMe::toUpdateObj() const {
   nlohmann::json o = toObj();
-  if (!storedMessages_ || *storedMessages_ == messages) o.erase("messages");
+  o.erase("messages");
   return o;
 }
 
-void FacebookMe::stored(const nlohmann::json& sent) {
-  if (!sent.is_object() || !sent.contains("messages") || !sent["messages"].is_array()) return;
-  storedMessages_ = textsOf(sent["messages"]);
+void FacebookMe::stored(const nlohmann::json&) {
+  const long long now = Ticker::current().currentTime();
+  if (season_ <= 0 && now > 0) season_ = GameInfo::seasonAt(now);
 }
 
 int* FacebookMe::propertyLevel(const std::string& levelName) {
@@ -215,6 +221,7 @@ bool FacebookMe::upgrade(std::function<void()> completion, const std::string& pr
 }
 
 void FacebookMe::updateGameResult(std::function<void()> completion, ParseFailFunc onError) {
+  PlayerEconomy::rollSeason(*this, Ticker::current().currentTime());
   levelUpFlag_ = PlayerEconomy::applyGameResult(*this);
   save(std::move(completion), std::move(onError));
 }

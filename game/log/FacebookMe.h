@@ -56,10 +56,10 @@ class FacebookMe : public FacebookGameUser,
   std::string className() const override { return CLASS_NAME; }
   // The stored form plus "id".
   nlohmann::json toObj() const override;
-  // An update leaves out "messages" unless the player changed the list since it was last
-  // loaded or stored: gifts are added on the backend while the game runs, and sending the
-  // list as it was loaded would erase the ones that arrived meanwhile.
+  // An update leaves out "messages": the inbox is the backend's (gifts are filed and taken out
+  // there), and sending the list as it was loaded would erase gifts that arrived meanwhile.
   nlohmann::json toUpdateObj() const override;
+  // A new record learns its season once stored: the season of the game clock at that time.
   void stored(const nlohmann::json& sent) override;
   nlohmann::json toPrivateObj() const;
   nlohmann::json toPublicObj() const;
@@ -88,8 +88,20 @@ class FacebookMe : public FacebookGameUser,
   long long earnedXp = 0;
   long long earnedCoin = 0;
   long long earnedScore = 0;
-  // User ids of the friends whose heart gifts wait in the inbox, one entry per gift.
+  // User ids of the friends whose heart gifts wait in the inbox, one entry per gift, as the
+  // backend last told.
   std::vector<std::string> messages;
+
+  // The weekly season season_score belongs to, as the backend last told (0 while unknown: a new
+  // record), and the score of the season before.
+  int season() const { return season_; }
+  void set_season(int v) { season_ = v; }
+  long long last_season_score() const { return last_season_score_; }
+  void set_last_season_score(long long v) { last_season_score_ = v; }
+  // How many heart gifts of the inbox the backend has turned into hearts, as far as this record
+  // knows: saved with "heart", so the backend can add hearts credited since this copy was made.
+  long long hearts_received() const { return hearts_received_; }
+  void set_hearts_received(long long v) { hearts_received_ = v; }
   // The friends ranking, the player's own row included, and the invitation list.
   KeyIndex<FacebookGameFriend> appFriendIndex;
   KeyIndex<FacebookFriend> friendIndex;
@@ -131,9 +143,10 @@ class FacebookMe : public FacebookGameUser,
   // the price is paid and the record saved; once saved the lobby's gauges are refreshed, then
   // the completion runs. Otherwise nothing happens. Returns whether the upgrade was made.
   bool upgrade(std::function<void()> completion, const std::string& propertyLevelName, int price);
-  // Applies the pending gains, notes a level rise, copies the scores into the own ranking row and
-  // saves; once saved the gains are set to 0 and the completion runs. onError is told when the
-  // save fails (the gains are then applied in memory and sent whole with the next save).
+  // Applies the pending gains (in the season of the game clock: a season that ended meanwhile is
+  // closed first), notes a level rise, copies the scores into the own ranking row and saves; once
+  // saved the gains are set to 0 and the completion runs. onError is told when the save fails (the
+  // gains are then applied in memory and sent whole with the next save).
   void updateGameResult(std::function<void()> completion, ParseFailFunc onError = {});
   // Opens the level-up window continuing with next when the last result raised the level,
   // otherwise calls next at once.
@@ -171,8 +184,9 @@ class FacebookMe : public FacebookGameUser,
   FacebookGameFriendPtr facebookGameFriend_;
   std::weak_ptr<SaveQueue> saveQueue_;
   PlayerHooks hooks_;
-  // "messages" as the backend last had them, when known (loaded or stored by this client).
-  std::optional<std::vector<std::string>> storedMessages_;
+  int season_ = 0;
+  long long last_season_score_ = 0;
+  long long hearts_received_ = 0;
 };
 
 using FacebookMePtr = std::shared_ptr<FacebookMe>;

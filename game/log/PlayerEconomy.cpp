@@ -111,6 +111,27 @@ bool PlayerEconomy::buyUpgrade(FacebookMe& me, const std::string& levelName, int
   return true;
 }
 
+bool PlayerEconomy::rollSeason(FacebookMe& me, long long now) {
+  const int season = GameInfo::seasonAt(now);
+  if (me.season() <= 0 || season <= me.season()) return false;
+  me.set_last_season_score(season == me.season() + 1 ? me.season_score() : 0);
+  me.set_season_score(0);
+  me.set_season(season);
+  if (auto row = me.facebookGameFriend()) {
+    row->set_last_season_score(me.last_season_score());
+    row->set_season_score(0);
+  }
+  return true;
+}
+
+long long PlayerEconomy::creditReceivedHearts(FacebookMe& me, long long backendCount) {
+  const long long added = backendCount - me.hearts_received();
+  if (added <= 0) return 0;
+  me.set_heart(static_cast<int>(me.heart() + added));
+  me.set_hearts_received(backendCount);
+  return added;
+}
+
 bool PlayerEconomy::applyGameResult(FacebookMe& me) {
   const int before = me.lv();
   long long exp = 0;

@@ -48,6 +48,15 @@ struct PlayerEconomy {
   // When the player has at least price coins and levelName names a property ("timeLv", "hintLv",
   // "feverLv", "comboLv"): raises that level by 1 and pays. Returns whether it did.
   static bool buyUpgrade(FacebookMe& me, const std::string& levelName, int price);
+  // Closes a season that ended before now: when the record's season (known, not 0) is earlier
+  // than the season at now, the season score starts again from 0 (in the own ranking row too),
+  // the score just ended becomes last season's (0 when more than one season passed), and the
+  // record belongs to the season at now. Returns whether it did.
+  static bool rollSeason(FacebookMe& me, long long now);
+  // Takes in the backend's count of heart gifts turned into hearts: the hearts credited since
+  // the record's own count are added to its stored hearts. Returns how many were added.
+  static long long creditReceivedHearts(FacebookMe& me, long long backendCount);
+
   // Applies the pending gains: experience, coins, and the best and season scores, which are also
   // copied into the player's own ranking row; the gains are then 0. Returns whether the level rose.
   static bool applyGameResult(FacebookMe& me);

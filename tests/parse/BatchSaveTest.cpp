@@ -52,7 +52,6 @@ TEST_F(BatchSave, CreateWritesTheIdBackThenUpdatesTheSameObject) {
 
   const std::string id = me->id();
   me->setCoin(1234);
-  me->messages.push_back("friend-1");
   saveAndWait();
   EXPECT_EQ(me->id(), id);
   auto second = sentRequests();
@@ -61,21 +60,29 @@ TEST_F(BatchSave, CreateWritesTheIdBackThenUpdatesTheSameObject) {
   EXPECT_EQ(body["requests"][0]["method"], "PUT");
   EXPECT_EQ(body["requests"][0]["path"], "/1/classes/FacebookMe/" + id);
 
-  // Exactly the stored members, plus the backend's own bookkeeping.
+  // Exactly the stored members, plus the backend's own bookkeeping (Parse Server names the class
+  // in objects that pass its find trigger).
   nlohmann::json o = stored(id);
   std::set<std::string> keys;
   for (auto& [k, v] : o.items()) keys.insert(k);
   EXPECT_EQ(keys, (std::set<std::string>{"objectId", "createdAt", "updatedAt", "user_id",
                                          "nickname", "message_blocked", "exp", "heart",
                                          "heart_regen_starts_at", "best_score", "season_score",
-                                         "private_data", "public_data", "messages"}));
+                                         "private_data", "public_data", "messages", "season",
+                                         "last_season_score", "hearts_received", "className"}));
+  // The backend keeps the season of the scores by its own clock.
+  EXPECT_GT(o["season"].get<int>(), 2800);
 
-  // Read back, the record is identical.
+  // Read back, the record is identical (the season it now knows aside).
   auto loaded = FacebookMe::make(id);
   loaded->set_user_id(me->user_id());
   loaded->set_nickname(me->nickname());
   loaded->init(o);
-  EXPECT_EQ(loaded->toObj(), me->toObj());
+  EXPECT_EQ(loaded->season(), o["season"].get<int>());
+  nlohmann::json read = loaded->toObj(), held = me->toObj();
+  read.erase("season");
+  held.erase("season");
+  EXPECT_EQ(read, held);
   EXPECT_EQ(loaded->coin(), 1234);
   EXPECT_TRUE(failures.empty());
 }
@@ -152,31 +159,31 @@ TEST_F(BatchSave, UpgradeSavesThenRefreshesTheGaugesThenCompletes) {
 
 TEST_F(BatchSave, GiftsFiledOnTheBackendMeanwhileSurviveTheNextSave) {
   saveAndWait();
-  // Another player's gift lands on the stored record (as the gift function files it).
-  bool added = false;
-  eng::HttpRequest put;
-  put.method = "PUT";
-  put.url = stack.url + "/1/classes/FacebookMe/" + me->id();
-  put.headers = {{"X-Parse-Application-Id", stack.appId, true},
-                 {"X-Parse-REST-API-Key", stack.restKey, true},
-                 {"Content-Type", "application/json"}};
-  put.body = R"({"messages":{"__op":"Add","objects":["friend-9"]}})";
-  const eng::Connection adding =
-      eng::http().request(put, [&](const eng::HttpResponse& r) { added = r.status == 200; });
-  ASSERT_TRUE(waitFor([&] { return added; }));
+  // Another player's gift lands on the stored record, through the gift function.
+  auto sender = FacebookMe::makeFirstRun();
+  sender->set_user_id(uniqueTag("sender"));
+  sender->setSaveQueue(parse().saveQueue());
+  bool senderStored = false;
+  parse().applyLoggables([&] { senderStored = true; }, LoggableList{sender});
+  ASSERT_TRUE(waitFor([&] { return senderStored; }));
+  const auto sent = answerOf([&](auto done) {
+    parse().callCloudFunc(done, "sendHeart",
+                          {{"receiver", me->id()}, {"user_id", sender->user_id()}});
+  });
+  ASSERT_TRUE(sent.has_value());
+  ASSERT_EQ((*sent)["result"]["sent"], true);
 
   me->earnedScore = 1500;
   bool done = false;
   me->updateGameResult([&] { done = true; });
   ASSERT_TRUE(waitFor([&] { return done; }));
-  EXPECT_EQ(stored(me->id())["messages"], (nlohmann::json{"friend-9"}));
+  EXPECT_EQ(stored(me->id())["messages"], (nlohmann::json{sender->user_id()}));
 
-  // Once the player changes the list (gifts collected), the whole list is stored again.
-  auto o = stored(me->id());
-  me->init(o);
+  // The inbox is the backend's: a list the client changed is not written back (gifts leave it
+  // only through acceptHeart, which adds their hearts).
   me->messages.clear();
   saveAndWait();
-  EXPECT_EQ(stored(me->id())["messages"], nlohmann::json::array());
+  EXPECT_EQ(stored(me->id())["messages"], (nlohmann::json{sender->user_id()}));
 }
 
 TEST_F(BatchSave, AnUpdateTheBackendRefusesFailsTheSaveAndKeepsTheChange) {

@@ -160,3 +160,56 @@ TEST_F(PlayerEconomyTest, GameResultAppliesGainsAndNotesALevelRise) {
 
 }  // namespace
 }  // namespace pairora
+
+namespace pairora {
+namespace {
+
+TEST_F(PlayerEconomyTest, ASeasonThatEndedIsClosedBeforeTheNextScore) {
+  constexpr long long WEEK = GameInfo::SECONDS_PER_WEEK;
+  struct Case {
+    const char* name;
+    int season;  // the record's; 0 unknown
+    long long now;
+    bool rolled;
+    int seasonAfter;
+    long long scoreAfter, lastAfter;
+  };
+  const Case cases[] = {
+      {"same season", 2900, WEEK * 2900 + 5, false, 2900, 800, 10},
+      {"last second of the season", 2900, WEEK * 2901 - 1, false, 2900, 800, 10},
+      {"the next season", 2900, WEEK * 2901, true, 2901, 0, 800},
+      {"two seasons on", 2900, WEEK * 2902 + 9, true, 2902, 0, 0},
+      {"season not known yet", 0, WEEK * 2901, false, 0, 800, 10},
+      {"clock behind the record", 2900, WEEK * 2899, false, 2900, 800, 10},
+  };
+  for (const auto& c : cases) {
+    auto record = FacebookMe::makeFirstRun();
+    record->set_user_id("u1");
+    record->appFriendIndex.add(
+        std::make_shared<FacebookGameFriend>("u1", 0, 0, "me", false, 0, 800));
+    record->set_season(c.season);
+    record->set_season_score(800);
+    record->set_last_season_score(10);
+    EXPECT_EQ(PlayerEconomy::rollSeason(*record, c.now), c.rolled) << c.name;
+    EXPECT_EQ(record->season(), c.seasonAfter) << c.name;
+    EXPECT_EQ(record->season_score(), c.scoreAfter) << c.name;
+    EXPECT_EQ(record->last_season_score(), c.lastAfter) << c.name;
+    EXPECT_EQ(record->facebookGameFriend()->season_score(), c.scoreAfter) << c.name;
+  }
+}
+
+TEST_F(PlayerEconomyTest, HeartsCreditedByTheBackendAreAddedOnce) {
+  me->set_heart(5);
+  me->set_hearts_received(3);
+  EXPECT_EQ(PlayerEconomy::creditReceivedHearts(*me, 4), 1);
+  EXPECT_EQ(me->heart(), 6);
+  EXPECT_EQ(me->hearts_received(), 4);
+  EXPECT_EQ(PlayerEconomy::creditReceivedHearts(*me, 4), 0) << "the same answer again";
+  EXPECT_EQ(PlayerEconomy::creditReceivedHearts(*me, 2), 0) << "an older answer";
+  EXPECT_EQ(me->heart(), 6);
+  EXPECT_EQ(PlayerEconomy::creditReceivedHearts(*me, 6), 2) << "two gifts taken elsewhere";
+  EXPECT_EQ(me->heart(), 8);
+}
+
+}  // namespace
+}  // namespace pairora

@@ -119,10 +119,10 @@ TEST_F(PlayerRecord, StoredFormHasExactlyTheStoredMembers) {
   nlohmann::json o = me->toObj();
   std::vector<std::string> keys;
   for (auto& [k, v] : o.items()) keys.push_back(k);
-  EXPECT_EQ(keys,
-            (std::vector<std::string>{"best_score", "exp", "heart", "heart_regen_starts_at", "id",
-                                      "message_blocked", "messages", "nickname", "private_data",
-                                      "public_data", "season_score", "user_id"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"best_score", "exp", "heart", "heart_regen_starts_at",
+                                            "hearts_received", "id", "message_blocked", "messages",
+                                            "nickname", "private_data", "public_data",
+                                            "season_score", "user_id"}));
   EXPECT_EQ(o["id"], "obj1");
   EXPECT_EQ(o["public_data"], (nlohmann::json{{"characterID", 1}}));
   const nlohmann::json& p = o["private_data"];
@@ -147,6 +147,9 @@ TEST_F(PlayerRecord, InitLoadsAStoredObject) {
        {"heart_regen_starts_at", 1400000000},
        {"best_score", 9},
        {"season_score", 8},
+       {"season", 2900},
+       {"last_season_score", 70},
+       {"hearts_received", 4},
        {"message_blocked", true},
        {"messages", {"f1", 3, "f2"}},
        {"public_data", {{"characterID", 3}}},
@@ -162,6 +165,9 @@ TEST_F(PlayerRecord, InitLoadsAStoredObject) {
   EXPECT_EQ(loaded->id(), "id9");
   EXPECT_EQ(loaded->lv(), 3);
   EXPECT_EQ(loaded->heart(), 2);
+  EXPECT_EQ(loaded->season(), 2900);
+  EXPECT_EQ(loaded->last_season_score(), 70);
+  EXPECT_EQ(loaded->hearts_received(), 4);
   EXPECT_TRUE(loaded->message_blocked());
   EXPECT_EQ(loaded->messages, (std::vector<std::string>{"f1", "f2"}));
   EXPECT_EQ(loaded->characterID(), 3);
