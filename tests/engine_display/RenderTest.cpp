@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <numbers>
 
 #include "TestScene.h"
@@ -18,6 +19,8 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SoftwareCopies.h"
+#include "engine/render/TextureData.h"
+#include "engine/render/WaitingDraws.h"
 
 using namespace eng;
 using eng::test::quad;
@@ -495,6 +498,50 @@ TEST_F(RenderFixture, APictureChangedLaterInTheFrameShowsAsItWasWhenDrawn) {
   const Pixels p = frame();
   EXPECT_EQ(p.at(15, 15), 0x00FF00FFu);
   EXPECT_EQ(p.at(55, 15), 0xFF0000FFu);
+}
+
+namespace {
+
+// Counts how often a texture asks for the draws that wait for it.
+struct CountingHolder final : WaitingDraws {
+  int flushes = 0;
+  void flushWaiting() override { ++flushes; }
+};
+
+}  // namespace
+
+TEST(WaitingDraws, ATextureCarriesOutTheDrawsWaitingForItBeforeItChangesOrGoes) {
+  struct Case {
+    const char* what;
+    std::function<void(TexturePtr&)> change;
+    int flushes;
+  };
+  const Case cases[] = {
+      {"new pixels", [](TexturePtr& t) { t->setPixels(Pixels(4, 4)); }, 1},
+      {"disposed", [](TexturePtr& t) { t->dispose(); }, 1},
+      {"gone", [](TexturePtr& t) { t.reset(); }, 1},
+      {"only read", [](TexturePtr& t) { EXPECT_FALSE(t->pixels().empty()); }, 0},
+  };
+  for (const Case& c : cases) {
+    CountingHolder holder;
+    TexturePtr t = solidTexture(4, 4, 0xFFFFFFFF);
+    t->data()->markWaiting(&holder);
+    c.change(t);
+    EXPECT_EQ(holder.flushes, c.flushes) << c.what;
+    if (t) t->data()->markWaiting(nullptr);  // the holder goes first
+  }
+
+  // Draws of two holders never wait for one texture at once: the first one's go out first.
+  CountingHolder first, second;
+  TexturePtr t = solidTexture(4, 4, 0xFFFFFFFF);
+  t->data()->markWaiting(&first);
+  t->data()->markWaiting(&first);
+  EXPECT_EQ(first.flushes, 0);
+  t->data()->markWaiting(&second);
+  EXPECT_EQ(first.flushes, 1);
+  EXPECT_EQ(second.flushes, 0);
+  EXPECT_EQ(t->data()->waitingDraws(), &second);
+  t->data()->markWaiting(nullptr);
 }
 
 namespace {
