@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, builds the test configuration (AddressSanitizer and UndefinedBehaviorSanitizer),
-# starts PostgreSQL and Parse Server on loopback, runs every test, and stops the servers again.
+# lints it, starts PostgreSQL and Parse Server on loopback, runs every test, and stops the servers
+# again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -14,6 +15,8 @@ echo "test: configuring $build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DPAIRORA_SANITIZE=ON -DPAIRORA_TESTS=ON -DPAIRORA_BENCH=OFF >/dev/null
 echo "test: building with $jobs jobs"
 cmake --build "$build" -j "$jobs"
+echo "test: linting (clang-tidy, .clang-tidy)"
+python3 scripts/lint.py --build "$build" --jobs "$jobs"
 
 stack_dir=
 stop_stack() {

@@ -406,27 +406,27 @@ void Timeline::insert(const TweenPtr& tween, double start) {
   children_.insert(at, std::move(child));
 }
 
-Timeline& Timeline::add(const TweenPtr& tween, Position position) {
+Timeline& Timeline::add(const TweenPtr& tween, const Position& position) {
   if (done_ || !tween || !tween->active()) return *this;
   const double start = resolve(position);
   insert(tween, start);
   return *this;
 }
 
-TweenPtr Timeline::to(const void* target, double duration, Position position) {
+TweenPtr Timeline::to(const void* target, double duration, const Position& position) {
   auto tween = std::make_shared<Tween>(target, duration);
   if (!done_) insert(tween, resolve(position));
   return tween;
 }
 
-Timeline& Timeline::call(std::function<void()> fn, Position position) {
+Timeline& Timeline::call(std::function<void()> fn, const Position& position) {
   auto tween = std::make_shared<Tween>(nullptr, 0.0);
   tween->onComplete(std::move(fn));
   if (!done_) insert(tween, resolve(position));
   return *this;
 }
 
-Timeline& Timeline::addLabel(const std::string& name, Position position) {
+Timeline& Timeline::addLabel(const std::string& name, const Position& position) {
   const double at = resolve(position);
   for (Label& l : labels_) {
     if (l.name == name) {

@@ -149,10 +149,14 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
  public:
   class Position {
    public:
+    // Implicit on purpose: a call writes its position as a plain time or text, add(t, 0.5) or
+    // add(t, "label+=1"); the int form keeps a literal 0 a time rather than a null text.
     Position(double seconds) : absolute_(seconds) {}  // NOLINT(google-explicit-constructor)
-    Position(int seconds) : absolute_(seconds) {}     // NOLINT (keeps a literal 0 a time)
-    Position(const char* text) : text_(text), relative_(true) {}             // NOLINT
-    Position(std::string text) : text_(std::move(text)), relative_(true) {}  // NOLINT
+    Position(int seconds) : absolute_(seconds) {}     // NOLINT(google-explicit-constructor)
+    // NOLINTNEXTLINE(google-explicit-constructor)
+    Position(const char* text) : text_(text), relative_(true) {}
+    // NOLINTNEXTLINE(google-explicit-constructor)
+    Position(std::string text) : text_(std::move(text)), relative_(true) {}
 
    private:
     friend class Timeline;
@@ -162,11 +166,11 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
   };
 
   // Places an existing tween (taking it away from the engine if it was running there).
-  Timeline& add(const TweenPtr& tween, Position position = "+=0");
+  Timeline& add(const TweenPtr& tween, const Position& position = "+=0");
   // Makes a tween placed at `position`; configure it through the returned pointer.
-  TweenPtr to(const void* target, double duration, Position position = "+=0");
-  Timeline& call(std::function<void()> fn, Position position = "+=0");
-  Timeline& addLabel(const std::string& name, Position position = "+=0");
+  TweenPtr to(const void* target, double duration, const Position& position = "+=0");
+  Timeline& call(std::function<void()> fn, const Position& position = "+=0");
+  Timeline& addLabel(const std::string& name, const Position& position = "+=0");
   // The time of a label, or -1 when there is none.
   double labelTime(const std::string& name) const;
   Timeline& onComplete(std::function<void()> fn);

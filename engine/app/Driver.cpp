@@ -1,8 +1,8 @@
 #include "engine/app/Driver.h"
 
-#include <signal.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>

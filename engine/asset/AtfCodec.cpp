@@ -105,6 +105,7 @@ std::optional<Image> decode(std::span<const std::uint8_t> file, std::string* err
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return failWith<Image>(error, "zlib could not start");
   std::uint8_t spare = 0;
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): zlib only reads next_in
   z.next_in = const_cast<Bytef*>(file.data() + kHeaderSize);
   z.avail_in = packedSize;
   z.next_out = image.rgba.data();

@@ -18,7 +18,7 @@ class Random {
   std::uint32_t nextU32();
 
  private:
-  std::uint64_t state_[2];
+  std::uint64_t state_[2]{};
 };
 
 // Random::app().next(): uniform in [0, 1).

@@ -23,8 +23,8 @@ void DisplayObject::transformChanged() {
 
 #define ENG_SET_TRANSFORM(field, value) \
   do {                                  \
-    if (field != (value)) {             \
-      field = (value);                  \
+    if ((field) != (value)) {           \
+      (field) = (value);                \
       transformChanged();               \
     }                                   \
   } while (false)
@@ -163,6 +163,7 @@ DisplayObject* DisplayObject::root() {
 }
 
 Stage* DisplayObject::stage() const {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): a const object still names its stage
   return dynamic_cast<Stage*>(const_cast<DisplayObject*>(base()));
 }
 

@@ -33,7 +33,7 @@ enum class Prop {
 struct PropEnd {
   template <class V>
   requires std::is_arithmetic_v<V> PropEnd(Prop p, V value)
-      : prop(p), end(static_cast<double>(value)) {}  // NOLINT
+      : prop(p), end(static_cast<double>(value)) {}
   Prop prop;
   double end;
 };

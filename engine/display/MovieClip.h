@@ -16,7 +16,7 @@ namespace eng {
 class MovieClip : public Image, public IAnimatable {
  public:
   // At least one frame is needed to show anything; an empty list shows nothing.
-  MovieClip(std::vector<TexturePtr> frames, double fps = 12);
+  explicit MovieClip(std::vector<TexturePtr> frames, double fps = 12);
 
   int numFrames() const { return int(frames_.size()); }
   void addFrame(TexturePtr texture, double duration = -1);  // -1: 1 / fps

@@ -365,7 +365,7 @@ std::size_t HttpClient::inFlight() const {
   return n;
 }
 
-bool HttpClient::pollUntil(std::function<bool()> done, double timeoutSeconds) {
+bool HttpClient::pollUntil(const std::function<bool()>& done, double timeoutSeconds) {
   using Clock = std::chrono::steady_clock;
   const auto deadline =
       Clock::now() + std::chrono::duration_cast<Clock::duration>(

@@ -66,7 +66,7 @@ class HttpClient {
   std::size_t inFlight() const;
   // For tests and tools: polls with short waits until done() is true (returns true) or the
   // time runs out (returns false).
-  bool pollUntil(std::function<bool()> done, double timeoutSeconds);
+  bool pollUntil(const std::function<bool()>& done, double timeoutSeconds);
 
   // The form encoding of query variables: unreserved characters kept, space as "+", every
   // other byte as %XX.

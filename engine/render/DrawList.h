@@ -85,7 +85,7 @@ struct DrawCommand {
 // A piece of a draw that still shows after the hiding pass.
 struct DrawPart {
   PixelRect rect;
-  bool opaque;  // inside the opaque core: copied without blending
+  bool opaque = false;  // inside the opaque core: copied without blending
 };
 
 // How far the hiding pass cuts draws up: pieces smaller than these are not worth a draw call

@@ -111,10 +111,10 @@ class Painter final : public WaitingDraws {
     Rect clip;  // target pixels
   };
   struct TargetFrame {
-    SDL_Texture* previous;
-    int depth;
+    SDL_Texture* previous = nullptr;
+    int depth = 0;
     Rect bounds;
-    bool switched;  // false when the target could not be used (nothing is drawn)
+    bool switched = false;  // false when the target could not be used (nothing is drawn)
   };
 
   void applyClip();

@@ -10,7 +10,7 @@
 
 namespace eng {
 
-RenderTexture::RenderTexture(std::shared_ptr<TextureData> data, std::string name)
+RenderTexture::RenderTexture(const std::shared_ptr<TextureData>& data, std::string name)
     : Texture(data, nullptr, Rect(0, 0, float(data->width()), float(data->height())), std::nullopt,
               std::move(name)) {}
 

@@ -27,7 +27,7 @@ class RenderTexture : public Texture {
   int pixelWidth() const;
   int pixelHeight() const;
 
-  RenderTexture(std::shared_ptr<TextureData> data, std::string name);  // use make()
+  RenderTexture(const std::shared_ptr<TextureData>& data, std::string name);  // use make()
 };
 
 }  // namespace eng

@@ -187,6 +187,7 @@ bool SoftwareCopies::make(TextureData& data, Entry& entry) const {
   // memory copy.
   const bool opaque = data.regionOpaque(key.rx, key.ry, key.rw, key.rh);
   const Uint32 format = opaque && windowFormat_ ? windowFormat_ : Uint32(SDL_PIXELFORMAT_ARGB8888);
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): SDL only reads a surface it is handed
   void* first = const_cast<std::uint8_t*>(px.data.data()) +
                 (std::size_t(key.ry) * std::size_t(px.width) + std::size_t(key.rx)) * 4;
   SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(first, key.rw, key.rh, 32, px.width * 4,

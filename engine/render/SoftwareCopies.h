@@ -89,7 +89,7 @@ class SoftwareCopies {
     std::size_t operator()(const Key& k) const;
   };
   struct Entry {
-    Key key;
+    Key key{};
     SDL_Surface* surface = nullptr;  // the scaled pixels
     SDL_Texture* texture = nullptr;  // made on first draw through SDL
     std::size_t bytes = 0;

@@ -234,7 +234,7 @@ void LocalStore::removeStaleTemporaryFiles() {
 
 bool LocalStore::has(const std::string& key) const { return data_.contains(key); }
 
-nlohmann::json LocalStore::get(const std::string& key, nlohmann::json fallback) const {
+nlohmann::json LocalStore::get(const std::string& key, const nlohmann::json& fallback) const {
   auto it = data_.find(key);
   return it == data_.end() ? fallback : *it;
 }

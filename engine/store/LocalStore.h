@@ -54,7 +54,7 @@ class LocalStore {
   ~LocalStore();
 
   bool has(const std::string& key) const;
-  nlohmann::json get(const std::string& key, nlohmann::json fallback = nullptr) const;
+  nlohmann::json get(const std::string& key, const nlohmann::json& fallback = nullptr) const;
   void set(const std::string& key, nlohmann::json value);
   void remove(const std::string& key);
   // Writes the store if it changed since the last successful flush; true when the file now

@@ -10,7 +10,7 @@
 
 #include "engine/text/Font.h"
 
-struct _TTF_Font;
+struct _TTF_Font;  // NOLINT(bugprone-reserved-identifier): SDL_ttf's own name for TTF_Font
 
 namespace eng {
 

@@ -17,7 +17,8 @@ std::u32string decode(std::string_view text) {
       out.push_back(c);
       ++i;
       continue;
-    } else if ((c & 0xE0) == 0xC0) {
+    }
+    if ((c & 0xE0) == 0xC0) {
       extra = 1, cp = c & 0x1F, min = 0x80;
     } else if ((c & 0xF0) == 0xE0) {
       extra = 2, cp = c & 0x0F, min = 0x800;

@@ -99,6 +99,7 @@ std::string* Settings::field(std::string_view key) {
 }
 
 const std::string* Settings::field(std::string_view key) const {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): one lookup serves both overloads
   return const_cast<Settings*>(this)->field(key);
 }
 
@@ -202,7 +203,7 @@ SettingsResult parseSettingsText(std::string_view text, const std::string& fileN
 
 SettingsResult loadSettings(const EnvLookup& env) {
   const std::filesystem::path path = settingsFilePath(env);
-  const bool named = env("PAIRORA_SETTINGS").value_or("").size() > 0;
+  const bool named = !env("PAIRORA_SETTINGS").value_or("").empty();
   SettingsResult result{Settings{}, {}, {}};
 
   const eng::SmallFile file = eng::readSmallFile(path, kMaxSettingsFileBytes);

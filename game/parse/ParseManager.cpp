@@ -145,17 +145,17 @@ void ParseManager::find(Completion completion, const std::string& className,
               std::move(onFailure));
 }
 
-void ParseManager::findAll(ListCompletion completion, const std::string& className,
+void ParseManager::findAll(const ListCompletion& completion, const std::string& className,
                            const nlohmann::json& addedParams, const nlohmann::json& where,
-                           ParseFailFunc onFailure) {
-  findPage(std::make_shared<nlohmann::json>(nlohmann::json::array()), 0, std::move(completion),
-           className, addedParams, where, std::move(onFailure));
+                           const ParseFailFunc& onFailure) {
+  findPage(std::make_shared<nlohmann::json>(nlohmann::json::array()), 0, completion, className,
+           addedParams, where, onFailure);
 }
 
-void ParseManager::findPage(std::shared_ptr<nlohmann::json> gathered, int skip,
-                            ListCompletion completion, std::string className,
-                            nlohmann::json addedParams, nlohmann::json where,
-                            ParseFailFunc onFailure) {
+void ParseManager::findPage(const std::shared_ptr<nlohmann::json>& gathered, int skip,
+                            const ListCompletion& completion, const std::string& className,
+                            const nlohmann::json& addedParams, const nlohmann::json& where,
+                            const ParseFailFunc& onFailure) {
   nlohmann::json params = {{"limit", PARSE_GET_LIMIT}, {"skip", skip}};
   if (addedParams.is_object())
     for (const auto& [k, v] : addedParams.items()) params[k] = v;

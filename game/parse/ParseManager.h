@@ -66,9 +66,9 @@ class ParseManager {
             const nlohmann::json& params = none(), const nlohmann::json& where = none(),
             ParseFailFunc onFailure = {});
   // Every matching object, fetched 1000 at a time; the completion gets one list.
-  void findAll(ListCompletion completion, const std::string& className,
+  void findAll(const ListCompletion& completion, const std::string& className,
                const nlohmann::json& addedParams = none(), const nlohmann::json& where = none(),
-               ParseFailFunc onFailure = {});
+               const ParseFailFunc& onFailure = {});
   // POST /1/functions/<functionName>; the answer's "result" carries what the function returned.
   void callCloudFunc(Completion completion, const std::string& functionName,
                      const nlohmann::json& params = none(), ParseFailFunc onFailure = {});
@@ -113,9 +113,10 @@ class ParseManager {
   ParseCall& pooledCall();
   void release(ParseCall& call, bool toPool);
 
-  void findPage(std::shared_ptr<nlohmann::json> gathered, int skip, ListCompletion completion,
-                std::string className, nlohmann::json addedParams, nlohmann::json where,
-                ParseFailFunc onFailure);
+  void findPage(const std::shared_ptr<nlohmann::json>& gathered, int skip,
+                const ListCompletion& completion, const std::string& className,
+                const nlohmann::json& addedParams, const nlohmann::json& where,
+                const ParseFailFunc& onFailure);
 
   std::string endpoint_;
   std::string applicationId_;

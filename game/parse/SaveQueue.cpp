@@ -126,7 +126,7 @@ void SaveQueue::applyLoggables(SaveCompletion completion, LoggableList& records,
   LoggableList list = take(records);
   std::erase(list, nullptr);
   if (completion) {
-    queueLoggables(std::move(list), {Handin{std::move(completion), std::move(onFailure)}});
+    queueLoggables(list, {Handin{std::move(completion), std::move(onFailure)}});
     return;
   }
   debounce_.reset();
@@ -145,10 +145,10 @@ void SaveQueue::onDebounce() {
   HandinList handins = take(debounced_);
   prune();
   if (list.empty()) return;
-  queueLoggables(std::move(list), std::move(handins));
+  queueLoggables(list, std::move(handins));
 }
 
-void SaveQueue::queueLoggables(LoggableList records, HandinList handins) {
+void SaveQueue::queueLoggables(const LoggableList& records, HandinList handins) {
   LoggableList next;
   for (auto& r : records) {
     Entry& e = track(r);
@@ -295,7 +295,7 @@ void SaveQueue::finish(const BatchPtr& batch) {
     // The hand-ins wait until what was deferred behind the batch has been saved too.
     HandinList chain = std::move(batch->handins);
     for (auto& h : take(waiting_)) chain.push_back(std::move(h));
-    queueLoggables(std::move(again), std::move(chain));
+    queueLoggables(again, std::move(chain));
     return;
   }
   std::vector<SaveCompletion> completions;

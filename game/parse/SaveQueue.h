@@ -90,7 +90,7 @@ class SaveQueue {
   const std::string& proposedId(const LoggablePtr& record);
 
   void onDebounce();
-  void queueLoggables(LoggableList records, HandinList handins);
+  void queueLoggables(const LoggableList& records, HandinList handins);
   void executeLoggable(LoggableList records, HandinList handins, int tries);
   void onAnswer(const BatchPtr& batch, const nlohmann::json& answer);
   void finish(const BatchPtr& batch);

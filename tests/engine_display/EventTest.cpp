@@ -19,7 +19,8 @@ struct Chain {
     mid->addChild(leaf);
     top->addChild(mid);
   }
-  void record(DisplayObject& o, const std::string& tag, std::function<void(Event&)> extra = {}) {
+  void record(DisplayObject& o, const std::string& tag,
+              const std::function<void(Event&)>& extra = {}) {
     listeners += o.connect("ping", [this, tag, extra](Event& e) {
       seen.push_back(tag + "<" + dynamic_cast<DisplayObject*>(e.target())->name());
       if (extra) extra(e);

@@ -23,8 +23,8 @@ constexpr float kPi = std::numbers::pi_v<float>;
 
 TEST(Geometry, BoundsFollowPivotScaleAndRotation) {
   struct Case {
-    const char* what;
-    float x, y, pivotX, pivotY, scaleX, scaleY, rotation;
+    const char* what = "";
+    float x = 0, y = 0, pivotX = 0, pivotY = 0, scaleX = 1, scaleY = 1, rotation = 0;
     Rect inParent;
   };
   // A 40 x 20 quad.
@@ -102,7 +102,7 @@ TEST(Geometry, HitTestsRespectTransformsAndVisibility) {
   stage->addChild(card);
   struct Probe {
     Point at;
-    DisplayObject* expected;
+    DisplayObject* expected = nullptr;
   };
   const Probe probes[] = {{{200, 200}, card.get()},
                           {{200 + 65, 200}, card.get()},

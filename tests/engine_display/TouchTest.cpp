@@ -146,10 +146,10 @@ struct ButtonScene : Scene {
 
 TEST(ButtonTouch, TriggersOnlyWhenTheTouchEndsOnIt) {
   struct Case {
-    const char* what;
+    const char* what = "";
     std::initializer_list<Point> path;
-    bool enabled;
-    int triggers;
+    bool enabled = true;
+    int triggers = 0;
   };
   const Case cases[] = {
       {"tap", {{150, 120}}, true, 1},

@@ -363,7 +363,7 @@ TEST(Timeline, ReadyPhaseSequenceFiresOnExactFrames) {
   TweenEngine e;
   std::vector<std::pair<std::string, int>> log;  // what fired, on which frame
   int frame = 0;
-  auto mark = [&](std::string what) { return [&, what] { log.emplace_back(what, frame); }; };
+  auto mark = [&](const std::string& what) { return [&, what] { log.emplace_back(what, frame); }; };
   const int autoItems = 2;
   auto line = e.timeline();
   line->addLabel("items", 2.0);

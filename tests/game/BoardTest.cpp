@@ -116,7 +116,7 @@ TEST_F(BoardTest, OnlyABeganTouchOfOneFingerOnACardSelectsIt) {
   board_->deal(2);
   const auto cards = board_->boardCards();
   ASSERT_FALSE(cards.empty());
-  const CardSymbolPtr card = cards[3];
+  const CardSymbolPtr& card = cards[3];
   const eng::Point at = card->localToGlobal(eng::Point(60, 69));
 
   stage_->processTouch(1, eng::TouchPhase::Began, at.x, at.y);

@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 using nlohmann::json;
@@ -34,6 +32,7 @@ class DriverProcess {
     posix_spawn_file_actions_addclose(&actions, in[1]);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::vector<char*> argv;
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): posix_spawn's argv is not const
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
@@ -155,7 +154,7 @@ class DriverGameTest : public ::testing::Test {
   std::string shot(DriverProcess& driver, const std::string& name) {
     const std::filesystem::path dir = std::filesystem::path(PAIRORA_SHOTS_DIR);
     std::filesystem::create_directories(dir);
-    const std::string path = (dir / (name + ".png")).string();
+    std::string path = (dir / (name + ".png")).string();
     const json answer = driver.send({{"cmd", "shot"}, {"path", path}});
     EXPECT_TRUE(answer.value("ok", false)) << answer.dump();
     return path;

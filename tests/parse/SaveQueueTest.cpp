@@ -28,7 +28,7 @@ class ScriptedClient : public BatchClient {
 
   // Answers the oldest batch not yet answered.
   void answer(const std::string& body) { next().answered(nlohmann::json::parse(body)); }
-  void fail(ParseFailure failure) { next().failed(failure); }
+  void fail(const ParseFailure& failure) { next().failed(failure); }
   std::size_t unanswered() const { return sent.size() - answered_; }
   const nlohmann::json& op(std::size_t batch, std::size_t i = 0) const {
     return sent.at(batch).requests.at(i);
@@ -61,10 +61,10 @@ TEST_F(SaveQueueTest, EveryAnswerEndsInTheCompletionARetryOrTheFailureHookWithTh
   using Reason = ParseFailure::Reason;
   enum class Then { Completes, Retries, Fails };
   struct Case {
-    const char* name;
-    bool create;
-    const char* answer;
-    Then then;
+    const char* name = "";
+    bool create = false;
+    const char* answer = "";
+    Then then = Then::Completes;
     Reason reason = Reason::ErrorCode;
     int code = 0;
   };

@@ -68,10 +68,11 @@ TEST_F(PlayerRecord, UpgradeRefusedWithoutEnoughCoinsOrForAnUnknownField) {
 
 TEST_F(PlayerRecord, CheckLevelUpOpensTheWindowOnlyAfterARise) {
   int opened = 0, continued = 0;
-  me->setHooks({.refreshGages = nullptr, .openLevelUpWindow = [&](std::function<void()> next) {
-                  ++opened;
-                  next();
-                }});
+  me->setHooks(
+      {.refreshGages = nullptr, .openLevelUpWindow = [&](const std::function<void()>& next) {
+         ++opened;
+         next();
+       }});
   me->checkLevelUp([&] { ++continued; });
   EXPECT_EQ(opened, 0);
   EXPECT_EQ(continued, 1);

@@ -53,7 +53,7 @@ class CommandLineTest : public ::testing::Test {
 
   // A package whose manifest lists one file, written with `bytes` bytes instead of 9.
   fs::path packageWithFile(std::size_t bytes) const {
-    const fs::path package = dir / "package";
+    fs::path package = dir / "package";
     fs::create_directories(package / "fonts");
     std::ofstream(package / "manifest.json")
         << R"({"version":1,"files":[{"path":"fonts/plain.fnt","size":9,"sha256":"00"}]})";

@@ -80,7 +80,7 @@ class PageTest : public ::testing::Test {
 TEST_F(PageTest, LoadCompletesOnceAfterTheLastOfItsLists) {
   struct Case {
     Page::FileList atlases, skeletons;
-    bool immediate;
+    bool immediate = false;
   };
   const Case cases[] = {
       {std::nullopt, std::nullopt, true},

@@ -5,7 +5,7 @@
 namespace pairora::core {
 
 std::string StringHelper::getDigitString(std::int64_t value, int digit) {
-  const std::string text = std::to_string(value);
+  std::string text = std::to_string(value);
   if (digit < 1) return text;
   std::string reversed;
   reversed.reserve(text.size() + text.size() / static_cast<std::size_t>(digit));

@@ -10,10 +10,10 @@ std::shared_ptr<EquippedItemSymbol> EquippedItemSymbol::make(
   return std::make_shared<EquippedItemSymbol>(item, std::move(useFunc), std::move(touchBeganFunc));
 }
 
-EquippedItemSymbol::EquippedItemSymbol(const Item& item, UseFunc useFunc,
+EquippedItemSymbol::EquippedItemSymbol(Item item, UseFunc useFunc,
                                        EventManager::TouchFunc touchBeganFunc)
     : Panel(SIZE, SIZE),
-      item_(item),
+      item_(std::move(item)),
       useFunc_(std::move(useFunc)),
       touchBeganFunc_(std::move(touchBeganFunc)) {
   setPivot(SIZE / 2.0f, SIZE / 2.0f);

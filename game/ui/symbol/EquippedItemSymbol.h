@@ -25,8 +25,7 @@ class EquippedItemSymbol : public Panel {
   static std::shared_ptr<EquippedItemSymbol> make(const Item& item, UseFunc useFunc,
                                                   EventManager::TouchFunc touchBeganFunc = nullptr);
 
-  EquippedItemSymbol(const Item& item, UseFunc useFunc,
-                     EventManager::TouchFunc touchBeganFunc = nullptr);
+  EquippedItemSymbol(Item item, UseFunc useFunc, EventManager::TouchFunc touchBeganFunc = nullptr);
   ~EquippedItemSymbol() override;
 
   const Item& item() const { return item_; }

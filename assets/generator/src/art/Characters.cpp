@@ -485,7 +485,7 @@ std::vector<Surface> jumpFrames(const Species& sp) {
       p.eyes = i == 3 ? Eyes::Closed : Eyes::Open;
     } else if (i <= 12) {
       double t = (i - 3) / 9.0;  // 0..1 over the flight
-      p.lift = 120 * 4 * t * (1 - t) + (i == 12 ? 0 : 0);
+      p.lift = 120 * 4 * t * (1 - t);
       double stretch = 0.14 * (1 - t) - 0.04 * t;
       p.squashY = 1 + stretch;
       p.squashX = 1 - stretch * 0.8;

@@ -20,7 +20,7 @@ void buttonLabel(cairo_t* cr, const std::string& text, double cx, double cy, dou
   drawTextCentered(cr, text, t, cx, cy);
 }
 
-Surface pillButton(int w, int h, const std::string& label, const Color& base, IconFn icon,
+Surface pillButton(int w, int h, const std::string& label, const Color& base, const IconFn& icon,
                    double fontSize, double radius) {
   Surface s(w, h);
   double lip = std::max(4.0, h * 0.07);
@@ -49,7 +49,7 @@ Surface pillButton(int w, int h, const std::string& label, const Color& base, Ic
   return s;
 }
 
-Surface roundButton(int size, const Color& base, IconFn icon, const std::string& label) {
+Surface roundButton(int size, const Color& base, const IconFn& icon, const std::string& label) {
   Surface s(size, size);
   double lip = std::max(3.0, size * 0.06);
   double r = (size - 6 - lip) / 2.0;
@@ -143,7 +143,8 @@ Surface headerPiece(int w, int h, const Color& base, int which) {
   return s;
 }
 
-Surface headerLabel(int w, int h, const std::string& text, IconFn icon, const Color& outline) {
+Surface headerLabel(int w, int h, const std::string& text, const IconFn& icon,
+                    const Color& outline) {
   Surface s(w, h);
   {
     Context c(s);

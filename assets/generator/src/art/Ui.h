@@ -27,10 +27,10 @@ inline const Color sky = Color::hex(0x38B6F0);
 }  // namespace pal
 
 // A glossy pill button of exactly w x h with a label (and an optional icon left of it).
-Surface pillButton(int w, int h, const std::string& label, const Color& base, IconFn icon = nullptr,
-                   double fontSize = 0, double radius = -1);
+Surface pillButton(int w, int h, const std::string& label, const Color& base,
+                   const IconFn& icon = nullptr, double fontSize = 0, double radius = -1);
 // A round glossy button with an icon.
-Surface roundButton(int size, const Color& base, IconFn icon, const std::string& label = "");
+Surface roundButton(int size, const Color& base, const IconFn& icon, const std::string& label = "");
 // A soft shadow blob for under a button of w x h.
 Surface buttonShadow(int w, int h);
 // A ribbon banner with a label.
@@ -39,7 +39,7 @@ Surface ribbon(int w, int h, const std::string& label, const Color& base);
 Surface headerPiece(int w, int h, const Color& base,
                     int which);  // which: -1 left, 0 middle, 1 right
 // A header label: white outlined text (with an optional icon) on transparent ground.
-Surface headerLabel(int w, int h, const std::string& text, IconFn icon = nullptr,
+Surface headerLabel(int w, int h, const std::string& text, const IconFn& icon = nullptr,
                     const Color& outline = Color::hex(0x9A4A00));
 // Big bouncy word art for announcements.
 struct WordStyle {

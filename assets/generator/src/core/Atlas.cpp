@@ -20,7 +20,7 @@ namespace {
 constexpr int kPad = 2;  // transparent or extruded border around every rectangle
 
 struct Trimmed {
-  const std::string* name;
+  const std::string* name = nullptr;
   Surface image;                                       // the trimmed picture
   int frameX = 0, frameY = 0, frameW = 0, frameH = 0;  // untrimmed frame, offsets <= 0
   bool framed = false;

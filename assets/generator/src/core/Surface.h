@@ -52,7 +52,8 @@ class Context {
   explicit Context(Surface& s);
   cairo_t* operator*() const { return c_.get(); }
   cairo_t* get() const { return c_.get(); }
-  operator cairo_t*() const { return c_.get(); }
+  // Implicit on purpose: the surface goes straight into cairo's C calls.
+  operator cairo_t*() const { return c_.get(); }  // NOLINT(google-explicit-constructor)
 
  private:
   std::unique_ptr<cairo_t, ContextDeleter> c_;
