@@ -54,7 +54,7 @@ TEST(SettingsTest, RefusesMalformedLinesNamingFileAndLineButNoValue) {
       {"parse_url = http://a\n\nparse_url = http://b",
        "s.conf:3: parse_url is set twice (first on line 1)"},
       {"graph_url =\ngraph_url = http://b", "s.conf:2: graph_url is set twice (first on line 1)"},
-      {"\xFF\xFEp\0a\0", "s.conf: is UTF-16 text"},
+      {std::string("\xFF\xFEp\0a\0", 6), "s.conf: is UTF-16 text"},  // all six bytes
       {"parse_app_id = " + kAppId.substr(1), "s.conf:1: parse_app_id must be 40"},
       {"parse_app_id = " + kAppId.substr(1) + "-", "s.conf:1: parse_app_id must be 40"},
       {"parse_rest_key = " + kRestKey + "0", "s.conf:1: parse_rest_key must be 40"},
@@ -222,7 +222,7 @@ TEST(SettingsTest, TheGameNeitherHangsNorAbortsOnAFifoOrDeviceInPlaceOfItsFiles)
     errors << std::ifstream(dir / "err").rdbuf();
     return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, errors.str());
   };
-  for (const std::string settings : {std::string("/dev/zero"), (dir / "fifo").string()}) {
+  for (const std::string& settings : {std::string("/dev/zero"), (dir / "fifo").string()}) {
     SCOPED_TRACE(settings);
     const auto [status, errors] = run(settings, "");
     EXPECT_EQ(status, 1) << errors;
