@@ -46,6 +46,7 @@ struct PixelRect {
 enum class Sampling : std::int8_t { Unchanged = -1, Nearest = 0, Linear = 1 };
 
 // One draw.
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): `quad` is left unset on purpose (below)
 struct DrawCommand {
   enum class Kind : std::uint8_t {
     Clear,     // the whole target in an opaque colour (r, g, b); ignores the clip
