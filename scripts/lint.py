@@ -76,13 +76,17 @@ FINDING = re.compile(r"^\S.*:\d+:\d+: (warning|error): ")
 
 
 def findings(report):
-    """The report cut into findings: each from its "file:line:col: error:" line on."""
+    """The report cut into findings: each from its "file:line:col: error:" line on, the file
+    named by its real path (the build reaches headers through folders of links too)."""
     out = []
     for line in report.splitlines():
-        if FINDING.match(line) or not out:
-            out.append([line])
-        else:
+        if FINDING.match(line):
+            path, rest = line.split(":", 1)
+            out.append([os.path.relpath(os.path.realpath(path), ROOT) + ":" + rest])
+        elif out:
             out[-1].append(line)
+        else:
+            out.append([line])
     return out
 
 
