@@ -10,6 +10,8 @@ inline constexpr const char* VIBRATION = "vibration";                    // numb
 inline constexpr const char* ID = "id";  // string: the player record's object id ("" for a guest)
 // object: friend's user_id -> Ticker seconds of the last heart sent
 inline constexpr const char* LAST_MESSAGE_SENT_AT = "last_message_sent_at";
+// object: the earnings of a finished game not yet saved on the player record (PendingResults)
+inline constexpr const char* PENDING_RESULT = "pending_result";
 
 inline constexpr double DEFAULT_BGM_VOLUME = 1;
 inline constexpr double DEFAULT_SOUND_EFFECT_VOLUME = 1;

@@ -1,0 +1,71 @@
+#pragma once
+// The result of one finished card game, and of the bonus game played after it: what it earned,
+// the scores the result windows show beside it, and its one save on the player record.
+//
+// Made when the result shows: the earnings (score, coins, and a point of experience for every
+// XP_PER_SCORE points of score) then wait on the record (earnedScore, earnedCoin, earnedXp) and
+// in the device's store (PendingResults) until the record's save has completed, so a run that
+// ends meanwhile pays them at the next start. A bonus score joins the card game's before the
+// save. Confirming applies the earnings to the record once (updateGameResult) and saves; a
+// confirmation after a failed save saves again without applying anything again.
+//
+// Without a player (a guest game) the earnings are only shown: nothing waits, nothing is saved.
+#include <functional>
+#include <memory>
+
+#include "game/play/PendingResults.h"
+#include "game/play/RecordSave.h"
+
+namespace pairora {
+
+class FacebookMe;
+
+class GameResult {
+ public:
+  // Experience of a score: floor(score / XP_PER_SCORE).
+  static long long xpOf(long long score);
+
+  // `pending` may be null (nothing kept in the store); it outlives the saves it is given to.
+  GameResult(std::shared_ptr<FacebookMe> player, PendingResults* pending, long long score,
+             long long coin);
+
+  const std::shared_ptr<FacebookMe>& player() const { return player_; }
+
+  // The bonus game's score joins the card game's (the last call counts, so showing the bonus
+  // result again adds nothing). After the earnings were applied it changes nothing.
+  void setBonusScore(long long bonusScore);
+
+  long long cardScore() const { return cardScore_; }
+  long long bonusScore() const { return bonusScore_; }
+  // What is paid: the combined score, its experience, the card game's coins.
+  long long score() const { return cardScore_ + bonusScore_; }
+  long long xp() const { return xpOf(score()); }
+  long long coin() const { return coin_; }
+  // The player's best and season scores from before this game (0 for a guest).
+  long long bestScore() const { return bestScore_; }
+  long long seasonScore() const { return seasonScore_; }
+
+  // Applies the earnings (the first time) and saves the record; see RecordSave::run for when
+  // `saved` and `failed` run. A guest's result is "saved" at once.
+  bool confirm(RecordSave::Done saved, ParseFailFunc failed);
+  RecordSave::State saveState() const { return save_.state(); }
+  bool applied() const { return applied_; }
+  // After the save: the level-up window when the level rose (it continues with next), else next.
+  void continueTo(std::function<void()> next) const;
+
+ private:
+  // Puts the earnings on the record and in the store.
+  void leaveWaiting();
+
+  std::shared_ptr<FacebookMe> player_;
+  PendingResults* pending_;
+  long long cardScore_;
+  long long bonusScore_ = 0;
+  long long coin_;
+  long long bestScore_ = 0;
+  long long seasonScore_ = 0;
+  bool applied_ = false;
+  RecordSave save_;
+};
+
+}  // namespace pairora
