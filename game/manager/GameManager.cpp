@@ -1,11 +1,15 @@
 #include "game/manager/GameManager.h"
 
+#include "engine/core/Log.h"
 #include "game/conf/Settings.h"
 #include "game/core/manager/Ticker.h"
+#include "game/helper/GameHelper.h"
 #include "game/log/FacebookMe.h"
 #include "game/manager/UIManager.h"
 #include "game/parse/ParseManager.h"
+#include "game/play/LevelUpReward.h"
 #include "game/ui/window/ErrorWindow.h"
+#include "game/ui/window/LevelUpWindow.h"
 
 namespace pairora {
 
@@ -14,7 +18,7 @@ GameManager& GameManager::current() {
   return manager;
 }
 
-GameManager::GameManager() {
+GameManager::GameManager() : pendingResults_(GameHelper::getLocalStore()) {
   // The backend client, from the deployment settings. Without them requests simply fail,
   // which guest play never notices. A request that finally fails opens the error window,
   // whose CLOSE also closes the progress window the caller was waiting behind.
@@ -29,9 +33,39 @@ void GameManager::setMe(std::shared_ptr<FacebookMe> me) {
   me_ = std::move(me);
   if (!me_) return;
   if (ParseManager* parse = ParseManager::current()) me_->setSaveQueue(parse->saveQueue());
-  // After a saved upgrade the record refreshes the lobby's counters.
-  me_->setHooks(
-      {.refreshGages = [] { UIManager::current().refreshGages(); }, .openLevelUpWindow = nullptr});
+  // After a saved upgrade the record refreshes the lobby's counters; after a game result that
+  // raised its level it opens the level-up window, which pays the reward. The record holds its
+  // hooks, so they hold it weakly.
+  me_->setHooks({.refreshGages = [] { UIManager::current().refreshGages(); },
+                 .openLevelUpWindow =
+                     [player = std::weak_ptr<FacebookMe>(me_)](std::function<void()> next) {
+                       auto& manager = GameManager::current();
+                       auto reward =
+                           std::make_shared<LevelUpReward>(player.lock(), &manager.pendingResults_);
+                       UIManager::current().openWindow(
+                           std::make_shared<LevelUpWindow>(std::move(reward), std::move(next)));
+                     }});
+}
+
+void GameManager::settlePendingResult() {
+  if (!me_) return;
+  const auto entry = pendingResults_.read();
+  const PendingResults::Settlement settled = pendingResults_.settle(*me_);
+  if (!settled.owed) return;
+  if (!settled.changed()) {
+    pendingResults_.clear();
+    return;
+  }
+  eng::log::info("player record: a game result left unsaved by the last run is paid now");
+  me_->save(
+      [pending = &pendingResults_, entry] {
+        if (entry) pending->clearIf(*entry);
+      },
+      [](const ParseFailure& failure) {
+        // The entry stays: the next start pays it (the record's values tell it was not saved).
+        eng::log::warn("player record: the unsaved game result could not be saved (" +
+                       failure.describe() + ")");
+      });
 }
 
 void GameManager::update(double passedTime) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/display/Juggler.h"
+#include "game/play/PendingResults.h"
 
 namespace pairora {
 
@@ -23,6 +24,13 @@ class GameManager {
   const std::shared_ptr<FacebookMe>& me() const { return me_; }
   void setMe(std::shared_ptr<FacebookMe> me);
 
+  // The earnings of finished games not yet saved, kept in the device's store.
+  PendingResults& pendingResults() { return pendingResults_; }
+  // Pays what a finished game still owes the record just signed in (a run that ended before
+  // its result was saved) and saves it; the store's entry goes once that save has completed.
+  // Call it once the record is loaded from the backend.
+  void settlePendingResult();
+
   // Advances every frame animation registered with it (the card faces).
   eng::Juggler& animationClock() { return animationClock_; }
 
@@ -38,6 +46,7 @@ class GameManager {
 
   std::shared_ptr<FacebookMe> me_;
   eng::Juggler animationClock_;
+  PendingResults pendingResults_;
   // Made in the constructor together with its error hook (a new ErrorWindow on the window
   // layer) once the bridge exists; shared_ptr so this header needs no complete type.
   std::shared_ptr<ParseExtension> extension_;

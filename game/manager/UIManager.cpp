@@ -6,6 +6,7 @@
 #include "game/core/helper/ApplicationHelper.h"
 #include "game/data/Sale.h"
 #include "game/manager/GameManager.h"
+#include "game/manager/StoredPlayer.h"
 #include "game/manager/media/GameAssetManager.h"
 #include "game/manager/media/SoundManager.h"
 #include "game/toolkit/Viewport.h"
@@ -92,17 +93,29 @@ void UIManager::start(eng::DisplayObjectContainer& main) {
   // The game page reads the player and turns its cards' faces on the game's clocks.
   gamePage_->setPlayerFunc([] { return GameManager::current().me(); });
   gamePage_->setAnimationClock(&GameManager::current().animationClock());
+  gamePage_->setPendingResults(&GameManager::current().pendingResults());
+  // The bonus game jumps on the same clock, pauses in the shared pause window and returns to
+  // the ready page.
+  bounsGamePage_->setAnimationClock(&GameManager::current().animationClock());
+  bounsGamePage_->setPauseWindowFunc([this] { return pauseWindow(); });
+  bounsGamePage_->setReadyPage(readyPage_);
 
   const double delay = ApplicationHelper::isWindow() ? TITLE_DELAY_ON_WINDOWS : TITLE_DELAY;
   titleDelay_ = eng::delay(delay * 1000, [this] {
-    std::shared_ptr<Page> first = titlePage_;
-    if (startPage_ == "ready") first = readyPage_;
-    if (startPage_ == "game") first = gamePage_;
-    if (startPage_ == "bonus") first = bounsGamePage_;
-    // The title page loads the shared atlases when it opens; a page opened in its place
-    // needs them just the same (dialog buttons, item pictures).
-    if (first != titlePage_) GameAssetManager::current().loadAssets([] {});
-    openPage(first);
+    // The first page opens once the stored player is signed in (or the run plays as a guest);
+    // the sign-in's completion is held like the delay, so it ends with the manager.
+    auto openFirst = eng::guard([this] {
+      std::shared_ptr<Page> first = titlePage_;
+      if (startPage_ == "ready") first = readyPage_;
+      if (startPage_ == "game") first = gamePage_;
+      if (startPage_ == "bonus") first = bounsGamePage_;
+      // The title page loads the shared atlases when it opens; a page opened in its place
+      // needs them just the same (dialog buttons, item pictures).
+      if (first != titlePage_) GameAssetManager::current().loadAssets([] {});
+      openPage(first);
+    });
+    titleDelay_ = std::move(openFirst.connection);
+    StoredPlayer::signIn(std::move(openFirst.callback));
   });
 
   GameAssetManager::current().loadBG_2();

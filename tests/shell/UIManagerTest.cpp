@@ -132,6 +132,7 @@ TEST_F(UIManagerTest, StartRunsOnceAndAnotherStartPageCanBeChosen) {
   ui.start(*main);
   EXPECT_EQ(main->numChildren(), 2);
   eng::timers().advance(2);
+  pumpUntilCurrent(ui.bounsGamePage());  // the bonus game's atlases load first
   EXPECT_EQ(ui.currentPage(), ui.bounsGamePage());
 }
 

@@ -20,10 +20,12 @@
 #include "game/ui/gage/NewFeverGage.h"
 #include "game/ui/gage/ScoreGage.h"
 #include "game/ui/gage/TimeGage.h"
+#include "game/ui/page/BonusGamePage.h"
 #include "game/ui/page/FeverScene.h"
 #include "game/ui/page/GainEffects.h"
 #include "game/ui/panel/GamePausePanel.h"
 #include "game/ui/symbol/EquippedItemSymbol.h"
+#include "game/ui/window/GameResultWindow.h"
 
 namespace pairora {
 namespace {
@@ -442,6 +444,7 @@ void GamePage::playDurationChanged(double duration) {
 
 void GamePage::timeOver() {
   playSound("timeOver");
+  pauseButton_->setEnabled(false);
   timeGage_->reset(0, false);
 
   const float s = static_cast<float>(scale());
@@ -470,9 +473,22 @@ void GamePage::recordResult() {
 }
 
 void GamePage::openResultWindow() {
-  // RESULT WINDOW: the game result window opens here over the page (openWindow of the screen
-  // manager); it applies and saves what was recorded above. Until it exists the game ends with
-  // the board stopped.
+  // The result window saves what the game earned; the bonus game, when chosen, takes it over.
+  auto result = std::make_shared<GameResult>(player(), pendingResults_, score(), coin());
+  const std::weak_ptr<GamePage> page = self();
+  auto window = std::make_shared<GameResultWindow>(
+      result,
+      [page] {
+        if (auto p = page.lock()) p->goReady();
+      },
+      [page, result] {
+        const auto p = page.lock();
+        if (!p) return;
+        if (auto bonus = std::dynamic_pointer_cast<BonusGamePage>(p->nextPage()))
+          bonus->setCardResult(result);
+        p->goNext();
+      });
+  if (auto* manager = pageManagable()) manager->openWindow(window);
 }
 
 // --- cards --------------------------------------------------------------------------------------
@@ -593,6 +609,8 @@ void GamePage::pause(bool paused) {
 }
 
 void GamePage::openPausePanel() {
+  // After time-over the result window answers; leaving from a pause would lose the result.
+  if (timeIsOver()) return;
   const auto& panel = pausePanel();
   if (panel->parent() == this) return;
   playSound("popup");

@@ -42,6 +42,7 @@ class GamePausePanel;
 class FeverScene;
 class GainEffects;
 class FacebookMe;
+class PendingResults;
 
 class GamePage : public Page, private CardGameEvents {
  public:
@@ -70,6 +71,8 @@ class GamePage : public Page, private CardGameEvents {
   // still faces.
   void setPlayerFunc(PlayerFunc player) { player_ = std::move(player); }
   void setAnimationClock(eng::Juggler* clock) { animationClock_ = clock; }
+  // Where a finished game's earnings wait until they are saved (none: nothing is kept).
+  void setPendingResults(PendingResults* pending) { pendingResults_ = pending; }
 
   // Pauses or resumes the game: every tween and delayed call, and the background showing.
   void pause(bool paused = true);
@@ -210,6 +213,7 @@ class GamePage : public Page, private CardGameEvents {
   CardGame::KindsFunc kinds_;
   PlayerFunc player_;
   eng::Juggler* animationClock_ = nullptr;
+  PendingResults* pendingResults_ = nullptr;
 
   // What the page shows.
   std::unique_ptr<SkeletonHelper> effectHelper_;

@@ -16,12 +16,17 @@ class ReadyPage : public Page {
   // Redraws the ruby and coin gauges and the hearts panel from the player record.
   virtual void refreshGages() {}
 
+  // When true, the page opens with its preparation panel (the bonus game returns this way).
+  bool isPreparePanelOpened() const { return isPreparePanelOpened_; }
+  void setPreparePanelOpened(bool opened) { isPreparePanelOpened_ = opened; }
+
  protected:
   void addedToStage() override;
   void onKeyDown(eng::KeyboardEvent& event) override;
 
  private:
   InterimEntry entry_;
+  bool isPreparePanelOpened_ = false;
 };
 
 }  // namespace pairora

@@ -1,4 +1,5 @@
 target_sources(${PAIRORA_TARGET} PRIVATE
+  ${PAIRORA_LIST_DIR}/BonusGamePage.cpp
   ${PAIRORA_LIST_DIR}/FeverScene.cpp
   ${PAIRORA_LIST_DIR}/GainEffects.cpp
   ${PAIRORA_LIST_DIR}/GamePage.cpp

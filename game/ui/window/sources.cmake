@@ -10,4 +10,8 @@ target_sources(${PAIRORA_TARGET} PRIVATE
   ${PAIRORA_LIST_DIR}/PauseWindow.cpp
   ${PAIRORA_LIST_DIR}/PanelHeader.cpp
   ${PAIRORA_LIST_DIR}/ToggleButton.cpp
-  ${PAIRORA_LIST_DIR}/CostSymbol.cpp)
+  ${PAIRORA_LIST_DIR}/CostSymbol.cpp
+  ${PAIRORA_LIST_DIR}/ResultWindow.cpp
+  ${PAIRORA_LIST_DIR}/GameResultWindow.cpp
+  ${PAIRORA_LIST_DIR}/BonusGameResultWindow.cpp
+  ${PAIRORA_LIST_DIR}/LevelUpWindow.cpp)

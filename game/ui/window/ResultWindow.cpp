@@ -1,0 +1,104 @@
+#include "game/ui/window/ResultWindow.h"
+
+#include "engine/display/Image.h"
+#include "engine/text/TextField.h"
+#include "game/conf/GameConfig.h"
+#include "game/manager/media/GameAssetManager.h"
+#include "game/toolkit/asset/AssetHelper.h"
+#include "game/ui/window/AlertWindow.h"
+#include "game/ui/window/DialogParts.h"
+#include "game/ui/window/WindowTexts.h"
+
+namespace pairora {
+namespace {
+
+constexpr std::uint32_t SCORE_COLOR = 0xFFCC33;
+constexpr std::uint32_t XP_COLOR = 0x00E4FF;
+constexpr std::uint32_t COIN_COLOR = 0xFFF000;
+
+}  // namespace
+
+ResultWindow::ResultWindow(std::shared_ptr<GameResult> result, std::function<void()> next)
+    : Window(WIDTH, HEIGHT), result_(std::move(result)), next_(std::move(next)) {}
+
+eng::TextFieldPtr ResultWindow::text(float x, float y, float w, float h, const std::string& value,
+                                     const std::string& font, float size, std::uint32_t color,
+                                     eng::HAlign align) {
+  auto field = std::make_shared<eng::TextField>(w, h, value, font, size, color);
+  field->setHAlign(align);
+  field->setVAlign(eng::VAlign::Center);
+  field->setTouchable(false);
+  field->setPosition(x, y);
+  addChild(field);
+  return field;
+}
+
+void ResultWindow::build(float okX) {
+  const int w = declaredWidth();
+  const int h = declaredHeight();
+  addChild(std::make_shared<eng::Image>(own(dialog::backTexture(w, h))));
+  const GameResult& r = *result_;
+  using eng::HAlign;
+  text(120, 20, 480, 64, "RESULT", "stroke", 56, 0xFFFFFF, HAlign::Center)->setName("title");
+  text(60, 120, 600, 72, std::to_string(r.score()), "stroke", 64, SCORE_COLOR, HAlign::Center)
+      ->setName("score");
+  text(60, 220, 240, 40, "Best Score : ", "num_2", 27, GameConfig::TEXT_BLACK, HAlign::Right);
+  text(310, 220, 360, 40, std::to_string(r.bestScore()), "plain", 36, GameConfig::TEXT_BLACK,
+       HAlign::Left)
+      ->setName("bestScore");
+  text(60, 270, 240, 40, "Season Score : ", "num_2", 27, GameConfig::TEXT_BLACK, HAlign::Right);
+  text(310, 270, 360, 40, std::to_string(r.seasonScore()), "plain", 36, GameConfig::TEXT_BLACK,
+       HAlign::Left)
+      ->setName("seasonScore");
+
+  AssetHelper& shared = GameAssetManager::current().defaultAsset();
+  auto xpIcon = addChild(std::make_shared<eng::Image>(shared.getTexture("mid_xp")));
+  xpIcon->setScale(0.8f);
+  xpIcon->setPosition(240, 370);
+  text(310, 365, 360, 56, "+ " + std::to_string(r.xp()), "stroke", 48, XP_COLOR, HAlign::Left)
+      ->setName("xp");
+  auto coinIcon = addChild(std::make_shared<eng::Image>(shared.getTexture("mid_coin")));
+  coinIcon->setScale(0.9f);
+  coinIcon->setPosition(240, 450);
+  text(310, 445, 360, 56, "+ " + std::to_string(r.coin()), "stroke", 48, COIN_COLOR, HAlign::Left)
+      ->setName("coin");
+
+  okButton_ = addChild(makeButton(shared.getTexture("ok_btn"), "ok_btn", 200, 84, "OK"));
+  okButton_->alignPivot();
+  okButton_->setPosition(okX, BUTTON_Y);
+  wire(*okButton_, [this] { confirm(); });
+}
+
+void ResultWindow::confirm() {
+  if (result_->saveState() == RecordSave::State::Saving) return;
+  confirming();
+  // A guest's result is only shown: nothing to wait for.
+  if (!result_->player()) {
+    result_->continueTo(next_);
+    return;
+  }
+  if (IWindowHost* h = host()) h->showProgress(true);
+  const std::weak_ptr<ResultWindow> self = std::static_pointer_cast<ResultWindow>(ptr());
+  result_->confirm(
+      [self] {
+        const auto window = self.lock();
+        if (!window) return;
+        if (IWindowHost* h = window->host()) h->showProgress(false);
+        window->result_->continueTo(window->next_);
+      },
+      [self](const ParseFailure&) {
+        const auto window = self.lock();
+        if (!window) return;
+        if (IWindowHost* h = window->host()) {
+          h->showProgress(false);
+          h->openWindow(std::make_shared<AlertWindow>(WindowTexts::BAD_CONNECTION));
+        }
+      });
+}
+
+void ResultWindow::removedFromStage() {
+  okButton_.reset();
+  Window::removedFromStage();
+}
+
+}  // namespace pairora
