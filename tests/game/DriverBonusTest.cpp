@@ -25,7 +25,7 @@ const std::array<std::string, 5> WORDS = {"wela", "rapa", "tobo", "kemi", "popo"
 
 // A data folder of the run's own (the device's local store lives in it).
 fs::path freshDataFolder(const std::string& name) {
-  const fs::path dir = fs::path(PAIRORA_SHOTS_DIR) / "data" / name;
+  fs::path dir = fs::path(PAIRORA_SHOTS_DIR) / "data" / name;
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
