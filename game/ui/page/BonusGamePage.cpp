@@ -93,18 +93,17 @@ eng::Point BonusGamePage::placePoint(int position, double fromFeet) const {
 const std::shared_ptr<PauseWindow>& BonusGamePage::pauseWindow() {
   if (pauseWindowFunc_) {
     if (auto shared = pauseWindowFunc_()) {
-      ownPauseWindow_ = std::move(shared);
-      return ownPauseWindow_;
+      pauseWindow_ = std::move(shared);
+      return pauseWindow_;
     }
   }
-  if (!ownPauseWindow_)
-    ownPauseWindow_ = std::make_shared<PauseWindow>(gameWidth() / 2, gameHeight() / 2);
-  return ownPauseWindow_;
+  if (!pauseWindow_)
+    pauseWindow_ = std::make_shared<PauseWindow>(gameWidth() / 2, gameHeight() / 2);
+  return pauseWindow_;
 }
 
-std::shared_ptr<PauseWindow> BonusGamePage::openPauseWindowShown() const {
-  if (ownPauseWindow_ && ownPauseWindow_->stage() && !ownPauseWindow_->closing())
-    return ownPauseWindow_;
+std::shared_ptr<PauseWindow> BonusGamePage::shownPauseWindow() const {
+  if (pauseWindow_ && pauseWindow_->stage() && !pauseWindow_->closing()) return pauseWindow_;
   return nullptr;
 }
 
@@ -433,7 +432,7 @@ void BonusGamePage::openPauseWindow() {
   if (phase == BonusGame::Phase::Lost || phase == BonusGame::Phase::Over ||
       phase == BonusGame::Phase::Stopped)
     return;
-  if (openPauseWindowShown()) return;
+  if (shownPauseWindow()) return;
   const auto& window = pauseWindow();
   const std::weak_ptr<BonusGamePage> page = self();
   window->setResumeFunc([page] {
@@ -454,7 +453,7 @@ void BonusGamePage::resume() {
 void BonusGamePage::onKeyDown(eng::KeyboardEvent& event) {
   if (!isBackKey(event.keyCode())) return;
   consume(event);
-  if (auto shown = openPauseWindowShown()) {
+  if (auto shown = shownPauseWindow()) {
     // The player leaves from the pause: what was won is saved first, not thrown away.
     shown->close();
     saveAndLeave();

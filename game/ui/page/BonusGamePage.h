@@ -111,7 +111,7 @@ class BonusGamePage : public Page, private BonusGameEvents {
   const std::shared_ptr<ScoreGage>& scoreGage() const { return scoreGage_; }
   const std::shared_ptr<TimeGage>& timeGage() const { return timeGage_; }
   // The pause window shown now, else null.
-  std::shared_ptr<PauseWindow> openPauseWindowShown() const;
+  std::shared_ptr<PauseWindow> shownPauseWindow() const;
   // The bonus result window once opened.
   const std::shared_ptr<BonusGameResultWindow>& resultWindow() const { return resultWindow_; }
 
@@ -152,7 +152,8 @@ class BonusGamePage : public Page, private BonusGameEvents {
 
   eng::Juggler* animationClock_ = nullptr;
   PauseWindowFunc pauseWindowFunc_;
-  std::shared_ptr<PauseWindow> ownPauseWindow_;
+  // The pause window last asked for: the shared one, or the page's own without it.
+  std::shared_ptr<PauseWindow> pauseWindow_;
   std::weak_ptr<Page> readyPage_;
   std::shared_ptr<GameResult> cardResult_;
   BonusGame::DrawFunc draw_;
