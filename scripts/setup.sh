@@ -11,10 +11,14 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libpango1.0-dev libstb-dev libvorbis-dev libogg-dev zlib1g-dev
   fonts-nanum fonts-nanum-extra
+  libssl-dev
   postgresql postgresql-contrib
   xvfb xauth sox
   clang-14 libclang-rt-14-dev llvm-14
+  desktop-file-utils appstream dpkg-dev
 )
+# Node.js and npm for the backend, unless the machine has them (from another source, say).
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then packages+=(nodejs npm); fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -34,16 +38,16 @@ else
   echo "setup: all Debian packages present"
 fi
 
-# Parse Server 9 asks for Node.js 20.19 or newer.
-if ! command -v node >/dev/null || ! node -e 'const [a,b]=process.versions.node.split(".").map(Number); process.exit(a>20||(a==20&&b>=19)?0:1)'; then
-  echo "setup: Node.js 20.19 or newer is needed for the backend (found: $(node --version 2>/dev/null || echo none))" >&2
-  exit 1
-fi
+# Parse Server 9.10 asks for Node.js 20.19+, 22.13+ or 24.11+; with an older one (Debian 12 has
+# 18) the pinned official binaries are installed into backend/runtime from the npm registry.
+backend_node=$(backend/scripts/install-node-runtime.sh)
+backend_node_bin=$(dirname "$backend_node")
 
 if [[ -f backend/package-lock.json ]]; then
   if [[ ! -d backend/node_modules ]] || [[ backend/package-lock.json -nt backend/node_modules/.package-lock.json ]]; then
     echo "setup: installing the backend's npm packages (npm ci)"
-    (cd backend && npm ci --no-audit --no-fund --loglevel=error)
+    # npm runs on the backend's Node.js, so install scripts see the version that will serve.
+    (cd backend && PATH="$backend_node_bin:$PATH" npm ci --no-audit --no-fund --loglevel=error)
   else
     echo "setup: backend npm packages present"
   fi

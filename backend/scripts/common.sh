@@ -1,5 +1,9 @@
 # Shared by start.sh and stop.sh (sourced). Messages go to standard error.
 
+# The Node.js of the backend (the machine's, or the local one the set-up installed).
+# shellcheck source=backend/scripts/node-runtime.sh
+source "$(dirname "${BASH_SOURCE[0]}")/node-runtime.sh"
+
 # The folder of PostgreSQL 15's programs.
 pg_bindir() {
   local dir
@@ -74,7 +78,7 @@ stop_pid() {
 
 parse_healthy() {
   local port=$1
-  node -e '
+  "$(select_node)" -e '
     fetch(process.argv[1], { signal: AbortSignal.timeout(2000) })
       .then(r => r.json())
       .then(j => process.exit(j && j.status === "ok" ? 0 : 1))

@@ -41,12 +41,12 @@ stack=$(cd "$stack" && pwd)
 # Others may pass through (the PostgreSQL user reaches its cluster) but not list or read.
 chmod 711 "$stack"
 
-command -v node >/dev/null || die "Node.js is missing (scripts/setup.sh installs what the backend needs)"
+node=$(select_node) || die "no Node.js that Parse Server accepts (scripts/setup.sh installs one)"
 [[ -d $backend/node_modules/parse-server ]] || die "the backend's npm packages are missing: run scripts/setup.sh (npm ci in backend/)"
 pg_bin=$(pg_bindir) || die "PostgreSQL 15 is missing (Debian package postgresql)"
 
 random_key() { LC_ALL=C tr -dc 'A-Za-z0-9' </dev/urandom | head -c 40 || true; }
-free_port() { node -e 'const s=require("net").createServer();s.listen(0,"127.0.0.1",()=>{console.log(s.address().port);s.close();});'; }
+free_port() { "$node" -e 'const s=require("net").createServer();s.listen(0,"127.0.0.1",()=>{console.log(s.address().port);s.close();});'; }
 
 # ---- the stack's own state: ports, keys and where the cluster lives ----
 state=$stack/stack.env
@@ -182,7 +182,7 @@ else
     export PAIRORA_PARSE_PID_FILE=$parse_pid_file
     export NODE_ENV=production
     rm -f "$parse_pid_file"
-    setsid node server.js </dev/null >>"$stack/logs/parse-server.log" 2>&1 &
+    setsid "$node" server.js </dev/null >>"$stack/logs/parse-server.log" 2>&1 &
     # server.js writes its own pid; this one serves until it does.
     echo $! >"$parse_pid_file.start"
   )

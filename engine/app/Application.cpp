@@ -125,6 +125,19 @@ bool Application::start() {
   return true;
 }
 
+bool Application::setWindowIcon(const std::vector<std::uint8_t>& picture) {
+  if (!window_ || picture.empty()) return false;
+  SDL_Surface* icon =
+      IMG_Load_RW(SDL_RWFromConstMem(picture.data(), static_cast<int>(picture.size())), 1);
+  if (!icon) {
+    log::warn(std::string("window icon not shown: ") + IMG_GetError());
+    return false;
+  }
+  if (!options_.headless) SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+  return true;
+}
+
 void Application::shutdown() {
   for (auto it = shutdownHooks_.rbegin(); it != shutdownHooks_.rend(); ++it) {
     if (*it) (*it)();

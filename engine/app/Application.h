@@ -102,6 +102,9 @@ class Application : public EventDispatcher {
   // connection is held; ending it cancels the transfer.
   Connection loadPicture(PictureCompletion completion, const std::string& url);
   bool active() const { return active_; }
+  // Shows a PNG or JPEG picture as the window's icon (title bar, task switcher); false when it
+  // cannot be decoded. Headless runs have no icon to show and ignore it.
+  bool setWindowIcon(const std::vector<std::uint8_t>& picture);
 
   // --- frames ----------------------------------------------------------------------------------
   // Runs n frames of 1/60 s on the virtual clock (headless only; ignored in a window).

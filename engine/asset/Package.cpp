@@ -1,8 +1,11 @@
 #include "engine/asset/Package.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 namespace eng::package {
 namespace {
@@ -27,6 +30,13 @@ std::filesystem::path root() {
   if (!roots().chosen.empty()) return roots().chosen;
   if (const char* env = std::getenv("PAIRORA_PACKAGE_DIR"); env && *env) return env;
   return roots().fallback;
+}
+
+std::filesystem::path executableFolder() {
+  // SDL reads /proc/self/exe on Linux (and the platform's equivalent elsewhere).
+  std::unique_ptr<char, decltype(&SDL_free)> base(SDL_GetBasePath(), &SDL_free);
+  if (!base) return {};
+  return std::filesystem::path(base.get());
 }
 
 std::optional<std::filesystem::path> resolve(std::string_view packagePath) {

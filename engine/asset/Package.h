@@ -18,6 +18,10 @@ void setRoot(std::filesystem::path dir);
 void setDefaultRoot(std::filesystem::path dir);
 std::filesystem::path root();
 
+// The folder of the running executable, empty when the platform cannot tell. An installed game
+// finds its package relative to it.
+std::filesystem::path executableFolder();
+
 // The file a package path names, or none for a path that would leave the package
 // (a ".." piece, a drive or a back-slash) or is empty.
 std::optional<std::filesystem::path> resolve(std::string_view packagePath);

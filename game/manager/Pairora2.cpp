@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/app/Application.h"
 #include "engine/asset/Package.h"
 #include "engine/core/Log.h"
 #include "engine/display/DisplayObjectContainer.h"
@@ -10,6 +11,7 @@
 #include "game/conf/GameConfig.h"
 #include "game/core/helper/ApplicationHelper.h"
 #include "game/manager/Main.h"
+#include "game/toolkit/asset/PackageRoot.h"
 
 namespace pairora {
 
@@ -24,8 +26,15 @@ Pairora2::Pairora2(eng::DisplayObjectContainer& stage, int screenWidth, int scre
     : splashTimer_(ApplicationHelper::isWindow() ? SPLASH_MS_ON_WINDOWS : SPLASH_MS, 1) {
   main_ = std::make_shared<Main>();
   stage.addChild(main_);
+  PackageRoot::ensureDefault();
 
   std::string error;
+  if (auto* app = eng::Application::current()) {
+    if (auto icon = eng::package::readFile(WINDOW_ICON_PATH, &error))
+      app->setWindowIcon(*icon);
+    else
+      eng::log::warn("no window icon: " + error);
+  }
   if (auto bytes = eng::package::readFile(SPLASH_PATH, &error)) {
     if (auto texture = eng::Texture::fromBytes(bytes->data(), bytes->size(), "splash")) {
       splash_ = std::make_shared<eng::Image>(texture);

@@ -1,6 +1,7 @@
 #pragma once
 // The entry object: shows the splash picture over the screen until its timer fires, sets the
-// frame rate for the renderer, and puts Main, the root of the game, on the stage.
+// frame rate for the renderer, gives the window its icon, and puts Main, the root of the game,
+// on the stage.
 #include <memory>
 #include <string>
 
@@ -19,6 +20,7 @@ class Main;
 class Pairora2 {
  public:
   static constexpr const char* SPLASH_PATH = "splash.jpg";
+  static constexpr const char* WINDOW_ICON_PATH = "icons/pairora-64.png";
   static constexpr double SPLASH_MS = 2000;
   static constexpr double SPLASH_MS_ON_WINDOWS = 500;
   static constexpr double SOFTWARE_FPS = 30;

@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Package.h"
 #include "core/Sha256.h"
@@ -171,6 +173,20 @@ TEST(AssetGenerator, DrawsTheSameBytesTwice) {
   EXPECT_GT(a.at("files").size(), 10u);
   EXPECT_EQ(a, b);
   fs::remove_all(kScratch);
+}
+
+TEST(AssetGenerator, ChecksumsAreSha256InLowerCaseHex) {
+  // FIPS 180-2 test vectors: empty, one block, and a message that spills into a second block.
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+  };
+  for (const auto& [text, hex] : cases) {
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    EXPECT_EQ(gen::sha256Hex(bytes), hex) << '"' << text << '"';
+  }
 }
 
 TEST(AssetGenerator, RefusesToRunWithoutItsArguments) {

@@ -1,4 +1,5 @@
 #include "Steps.h"
+#include "art/AppIcon.h"
 #include "art/Characters.h"
 #include "art/Skeletons.h"
 #include "core/Package.h"
@@ -78,6 +79,12 @@ void runExtras(Package& pkg, const std::string& docsDir, const std::string& shee
   if (!sheetsDir.empty()) {
     std::filesystem::create_directories(sheetsDir);
     writePng(pic, sheetsDir + "/splash.png");
+  }
+  // The application icon at every size the desktop asks for; the game shows one as its window's.
+  for (int size : appIconSizes()) {
+    Surface icon = appIcon(size);
+    writePng(icon, pkg.place("icons/pairora-" + std::to_string(size) + ".png").string());
+    if (!sheetsDir.empty() && size == 512) writePng(icon, sheetsDir + "/icon.png");
   }
   for (const char* doc : {"privacy.html", "terms.html"})
     pkg.write(std::string("docs/") + doc, readFile(std::filesystem::path(docsDir) / doc));

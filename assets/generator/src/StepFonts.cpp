@@ -136,8 +136,13 @@ void runFonts(Package& pkg, const Catalog& catalog, std::vector<std::string>& pr
     }
     pkg.write("fonts/" + n + ".ttf", readFile(from));
   }
-  std::filesystem::path licence = "/usr/share/doc/fonts-nanum/copyright";
-  if (std::filesystem::exists(licence)) pkg.write("fonts/NANUM-LICENSE.txt", readFile(licence));
+  // The Nanum faces are under the SIL Open Font License, which must travel with them.
+  const std::filesystem::path licence = "/usr/share/doc/fonts-nanum/copyright";
+  if (std::filesystem::exists(licence))
+    pkg.write("fonts/NANUM-LICENSE.txt", readFile(licence));
+  else
+    problems.push_back("fonts: " + licence.string() +
+                       " (the fonts' licence) is missing (Debian package fonts-nanum)");
 }
 
 }  // namespace gen

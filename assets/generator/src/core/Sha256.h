@@ -1,5 +1,5 @@
 #pragma once
-// SHA-256 of bytes, as lower-case hex (the manifest's checksums).
+// SHA-256 of bytes, as lower-case hex (the manifest's checksums), computed by OpenSSL.
 #include <cstdint>
 #include <string>
 #include <vector>
