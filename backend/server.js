@@ -1,48 +1,108 @@
 'use strict';
 // Parse Server on PostgreSQL for the game, mounted at /1 so that the request paths are
-// "/1/classes/", "/1/batch/" and "/1/functions/". Everything comes from the environment:
-//   PAIRORA_PARSE_APP_ID, PAIRORA_PARSE_REST_KEY, PAIRORA_PARSE_MASTER_KEY  keys (never logged)
-//   PAIRORA_PARSE_DATABASE_URI  postgres://user:password@127.0.0.1:port/db
-//   PAIRORA_PARSE_PORT (1337), PAIRORA_PARSE_HOST (127.0.0.1), PAIRORA_PARSE_LOGS (logs folder)
+// "/1/classes/", "/1/batch/" and "/1/functions/". Every setting comes from the environment
+// (config.js; README.md lists them). With PAIRORA_PARSE_WORKERS above 1 this process is a
+// supervisor that runs that many server processes on the one port (Node's cluster module) and
+// restarts any that dies; any number of machines may run it against the same database.
 
+const cluster = require('cluster');
+const fs = require('fs');
 const path = require('path');
+const { load, SettingError } = require('./config');
 
-// Parse Server's logger starts when the module loads; point it at our folder before that.
-const logsFolder = process.env.PAIRORA_PARSE_LOGS || path.join(__dirname, '.run', 'logs');
-process.env.PARSE_SERVER_LOGS_FOLDER = logsFolder;
-
-const express = require('express');
-const { ParseServer } = require('parse-server');
-const schema = require('./schema');
-const { GiftLedger } = require('./cloud/giftLedger');
-const defineCloud = require('./cloud/main');
-
-function required(name) {
-  const value = process.env[name];
-  if (!value) {
-    console.error(`backend: ${name} is not set`);
-    process.exit(2);
-  }
-  return value;
+let config;
+try {
+  config = load();
+} catch (e) {
+  if (!(e instanceof SettingError)) throw e;
+  console.error(`backend: ${e.message}`);
+  process.exit(2);
 }
 
-async function main() {
-  const appId = required('PAIRORA_PARSE_APP_ID');
-  const restAPIKey = required('PAIRORA_PARSE_REST_KEY');
-  const masterKey = required('PAIRORA_PARSE_MASTER_KEY');
-  const databaseURI = required('PAIRORA_PARSE_DATABASE_URI');
-  const port = Number(process.env.PAIRORA_PARSE_PORT || 1337);
-  const host = process.env.PAIRORA_PARSE_HOST || '127.0.0.1';
-  const mountPath = '/1';
+// Where our own lines go: standard output when logs go there only, else standard error.
+const say = config.logsFolder === null ? (...a) => console.log(...a) : (...a) => console.error(...a);
+const role = cluster.isWorker ? `backend[${process.pid}]` : 'backend';
 
-  let ledger = null;
+function writePidFile() {
+  if (config.pidFile) fs.writeFileSync(config.pidFile, `${process.pid}\n`);
+}
+
+// ---- the supervisor -------------------------------------------------------------------------
+
+function supervise() {
+  let stopping = false;
+  let ready = 0;
+  const fork = () => cluster.fork();
+  // One process first: it brings the schema in line before the others start against it.
+  fork();
+  cluster.on('listening', () => {
+    ready += 1;
+    if (ready === 1) {
+      for (let i = 1; i < config.workers; i++) fork();
+      writePidFile();
+      say(`${role}: ${config.workers} server processes on http://${config.host}:${config.port}/1`);
+    }
+  });
+  cluster.on('exit', (worker, code, signal) => {
+    if (stopping) {
+      if (Object.keys(cluster.workers).length === 0) process.exit(0);
+      return;
+    }
+    if (ready === 0) {
+      say(`${role}: the first server process failed to start (code ${code}${signal ? `, ${signal}` : ''})`);
+      process.exit(1);
+    }
+    say(`${role}: server process ${worker.process.pid} ended (code ${code}${signal ? `, ${signal}` : ''}); starting another`);
+    setTimeout(() => {
+      if (!stopping) fork();
+    }, 1000).unref();
+  });
+  const stop = () => {
+    if (stopping) return;
+    stopping = true;
+    for (const worker of Object.values(cluster.workers)) worker.process.kill('SIGTERM');
+    if (Object.keys(cluster.workers).length === 0) process.exit(0);
+    setTimeout(() => process.exit(0), 10000).unref();
+  };
+  process.on('SIGTERM', stop);
+  process.on('SIGINT', stop);
+}
+
+// ---- one server process -----------------------------------------------------------------------
+
+// Parse Server's logger starts when its module loads: tell it where to write before that.
+function prepareLogs() {
+  if (config.logsFolder === null) {
+    process.env.PARSE_SERVER_LOGS_FOLDER = 'null';
+  } else {
+    process.env.PARSE_SERVER_LOGS_FOLDER = config.logsFolder || path.join(__dirname, '.run', 'logs');
+  }
+}
+
+async function serve() {
+  prepareLogs();
+  const express = require('express');
+  const { ParseServer } = require('parse-server');
+  const schema = require('./schema');
+  const { GiftLedger } = require('./cloud/giftLedger');
+  const defineCloud = require('./cloud/main');
+  const { trustedAddress } = require('./proxyTrust');
+  const { healthRoute } = require('./health');
+
+  const mountPath = '/1';
+  // The gift ledger has a connection pool of its own, so it depends only on PostgreSQL.
+  const ledger = new GiftLedger({ connectionString: config.ledgerDatabaseURI, max: config.ledgerPoolSize });
   const server = new ParseServer({
-    appId,
-    restAPIKey,
-    masterKey,
-    masterKeyIps: ['127.0.0.1', '::1'],
-    databaseURI,
-    serverURL: `http://${host}:${port}${mountPath}`,
+    appId: config.appId,
+    restAPIKey: config.restAPIKey,
+    masterKey: config.masterKey,
+    masterKeyIps: config.masterKeyIps,
+    databaseURI: config.databaseURI,
+    databaseOptions: { enableSchemaHooks: config.enableSchemaHooks, schemaCacheTtl: config.schemaCacheTtl },
+    cacheTTL: config.cacheTTL,
+    // Cloud code reaches this process directly, never through the proxy.
+    serverURL: `http://127.0.0.1:${config.port}${mountPath}`,
+    publicServerURL: config.publicServerURL,
     mountPath,
     schema,
     allowClientClassCreation: false,
@@ -52,25 +112,23 @@ async function main() {
     // Writes that carry X-Parse-Request-Id are done once; a repeat is answered with code 159.
     // Parse Server does not apply this to the operations inside a batch (they reach the class
     // routes without the request's headers): for batches the object ids above do the work.
+    // The request ids live in the database, so this holds across every process on it.
     idempotencyOptions: { paths: ['batch', 'classes/.*'], ttl: 300 },
-    logLevel: process.env.PAIRORA_PARSE_LOG_LEVEL || 'warn',
-    logsFolder,
-    cloud: () =>
-      defineCloud({
-        take: (...a) => ledger.take(...a),
-        giveBack: (...a) => ledger.giveBack(...a),
-        // The node-postgres pool under the adapter's connection, for the inbox and the gift times.
-        get pool() {
-          return ledger.db.$pool;
-        },
-      }),
+    trustProxy: config.trustProxy,
+    logLevel: config.logLevel,
+    logsFolder: config.logsFolder === null ? null : process.env.PARSE_SERVER_LOGS_FOLDER,
+    cloud: () => defineCloud(ledger),
   });
-  await server.start();
-  // The adapter's own connection pool serves the gift ledger.
-  ledger = new GiftLedger(server.config.databaseController.adapter._client);
   await ledger.init();
+  await server.start();
 
   const app = express();
+  app.set('trust proxy', config.trustProxy);
+  app.disable('x-powered-by');
+  // A request relayed by a proxy this server does not trust gets no address of its own: it never
+  // counts as coming from an address with master-key access (the proxy's, say loopback).
+  app.use(trustedAddress(config.trustProxy, say));
+  app.get('/health', healthRoute(ledger));
   // The client posts batches to "/1/batch/"; Parse Server's batch handler wants the address to
   // end in "batch", so the trailing slash is dropped before it routes.
   app.use((req, res, next) => {
@@ -84,22 +142,39 @@ async function main() {
     next();
   });
   app.use(mountPath, server.app);
-  const http = app.listen(port, host, () => console.error(`backend: listening on http://${host}:${port}${mountPath}`));
+  const http = app.listen(config.port, config.host, () => {
+    if (!cluster.isWorker) {
+      writePidFile();
+      say(`${role}: listening on http://${config.host}:${config.port}${mountPath}`);
+    }
+  });
+  // Keep-alive longer than a proxy's idle timeout, so the proxy closes first and never reuses
+  // a connection this server is closing.
+  http.keepAliveTimeout = 65000;
+  http.headersTimeout = 66000;
 
-  if (process.env.PAIRORA_PARSE_PID_FILE) {
-    require('fs').writeFileSync(process.env.PAIRORA_PARSE_PID_FILE, `${process.pid}\n`);
-  }
-
+  let stopping = false;
   const stop = () => {
-    http.close();
-    Promise.resolve(server.handleShutdown && server.handleShutdown()).finally(() => process.exit(0));
-    setTimeout(() => process.exit(0), 3000).unref();
+    if (stopping) return;
+    stopping = true;
+    // Requests in flight are answered; idle connections close; then the pools.
+    http.close(() => {
+      Promise.resolve(server.handleShutdown && server.handleShutdown())
+        .then(() => ledger.close())
+        .finally(() => process.exit(0));
+    });
+    http.closeIdleConnections();
+    setTimeout(() => process.exit(0), 8000).unref();
   };
   process.on('SIGTERM', stop);
   process.on('SIGINT', stop);
 }
 
-main().catch(e => {
-  console.error('backend: start failed:', e && e.message ? e.message : e);
-  process.exit(1);
-});
+if (config.workers > 1 && cluster.isPrimary) {
+  supervise();
+} else {
+  serve().catch(e => {
+    say(`${role}: start failed: ${e && e.message ? e.message : e}`);
+    process.exit(1);
+  });
+}

@@ -1,29 +1,44 @@
 'use strict';
 // When each sender last gave each receiver a heart, in a table of its own. Taking the slot is
-// one SQL statement, so two gifts of the same sender to the same receiver that arrive together
-// cannot both pass the interval check.
+// one SQL statement, so two gifts of the same sender to the same receiver that arrive together,
+// through any server processes on the same database, cannot both pass the interval check.
+// The ledger has its own PostgreSQL connection pool (node-postgres), apart from Parse Server's.
+
+const { Pool } = require('pg');
 
 const TABLE = 'pairora_heart_gift';
+// Any fixed number: processes starting together create the table one at a time.
+const INIT_LOCK = 7263_1101;
 
 class GiftLedger {
-  constructor(db) {
-    this.db = db;
+  // options: node-postgres pool options ({ connectionString, max }).
+  constructor(options) {
+    this.pool = new Pool({ connectionTimeoutMillis: 5000, ...options, application_name: 'pairora-gift-ledger' });
+    // An idle connection the database dropped must not end the process.
+    this.pool.on('error', () => {});
   }
 
   async init() {
-    await this.db.none(
-      `CREATE TABLE IF NOT EXISTS ${TABLE} (
-         sender text NOT NULL,
-         receiver text NOT NULL,
-         sent_at bigint NOT NULL,
-         PRIMARY KEY (sender, receiver))`
-    );
+    const client = await this.pool.connect();
+    try {
+      await client.query('SELECT pg_advisory_lock($1)', [INIT_LOCK]);
+      await client.query(
+        `CREATE TABLE IF NOT EXISTS ${TABLE} (
+           sender text NOT NULL,
+           receiver text NOT NULL,
+           sent_at bigint NOT NULL,
+           PRIMARY KEY (sender, receiver))`
+      );
+    } finally {
+      await client.query('SELECT pg_advisory_unlock($1)', [INIT_LOCK]).catch(() => {});
+      client.release();
+    }
   }
 
   // Records a gift at `now` (seconds) unless the last one is less than `interval` seconds old.
   // Resolves to { taken: true, previous } or { taken: false, nextAt }.
   async take(sender, receiver, now, interval) {
-    const row = await this.db.oneOrNone(
+    const { rows } = await this.pool.query(
       `WITH prev AS (SELECT sent_at FROM ${TABLE} WHERE sender = $1 AND receiver = $2)
        INSERT INTO ${TABLE} AS g (sender, receiver, sent_at) VALUES ($1, $2, $3)
        ON CONFLICT (sender, receiver) DO UPDATE SET sent_at = EXCLUDED.sent_at
@@ -31,30 +46,50 @@ class GiftLedger {
        RETURNING (SELECT sent_at FROM prev) AS previous`,
       [sender, receiver, now, interval]
     );
-    if (row) return { taken: true, previous: row.previous === null ? null : Number(row.previous) };
-    const last = await this.db.oneOrNone(`SELECT sent_at FROM ${TABLE} WHERE sender = $1 AND receiver = $2`, [
+    if (rows.length > 0) {
+      const previous = rows[0].previous;
+      return { taken: true, previous: previous === null ? null : Number(previous) };
+    }
+    const last = await this.pool.query(`SELECT sent_at FROM ${TABLE} WHERE sender = $1 AND receiver = $2`, [
       sender,
       receiver,
     ]);
-    return { taken: false, nextAt: last ? Number(last.sent_at) + interval : now };
+    return { taken: false, nextAt: last.rows.length > 0 ? Number(last.rows[0].sent_at) + interval : now };
   }
 
   // Gives a slot back after the gift could not be delivered.
   async giveBack(sender, receiver, now, previous) {
     if (previous === null) {
-      await this.db.none(`DELETE FROM ${TABLE} WHERE sender = $1 AND receiver = $2 AND sent_at = $3`, [
+      await this.pool.query(`DELETE FROM ${TABLE} WHERE sender = $1 AND receiver = $2 AND sent_at = $3`, [
         sender,
         receiver,
         now,
       ]);
     } else {
-      await this.db.none(`UPDATE ${TABLE} SET sent_at = $4 WHERE sender = $1 AND receiver = $2 AND sent_at = $3`, [
+      await this.pool.query(`UPDATE ${TABLE} SET sent_at = $4 WHERE sender = $1 AND receiver = $2 AND sent_at = $3`, [
         sender,
         receiver,
         now,
         previous,
       ]);
     }
+  }
+
+  // Resolves when the database answers within timeoutMs, rejects otherwise.
+  async ping(timeoutMs) {
+    let timer;
+    const timeout = new Promise((_, reject) => {
+      timer = setTimeout(() => reject(new Error('database timeout')), timeoutMs);
+    });
+    try {
+      await Promise.race([this.pool.query('SELECT 1'), timeout]);
+    } finally {
+      clearTimeout(timer);
+    }
+  }
+
+  close() {
+    return this.pool.end();
   }
 }
 

@@ -1,0 +1,164 @@
+'use strict';
+// The backend's settings, all from the environment (see README.md, "Settings"). A secret may
+// instead be read from a file named by the same variable with _FILE appended
+// (PAIRORA_PARSE_MASTER_KEY_FILE=/run/secrets/master_key), as container secrets are.
+// Nothing here is ever logged.
+
+const fs = require('fs');
+const os = require('os');
+const proxyAddr = require('proxy-addr');
+
+class SettingError extends Error {}
+
+function raw(env, name) {
+  const file = env[`${name}_FILE`];
+  if (file) {
+    try {
+      return fs.readFileSync(file, 'utf8').trim();
+    } catch (e) {
+      throw new SettingError(`${name}_FILE names a file that cannot be read (${e.code || e.message})`);
+    }
+  }
+  const value = env[name];
+  return value === undefined || value === '' ? undefined : value;
+}
+
+function required(env, name) {
+  const value = raw(env, name);
+  if (value === undefined) throw new SettingError(`${name} is not set`);
+  return value;
+}
+
+function integer(env, name, fallback, min, max) {
+  const value = raw(env, name);
+  if (value === undefined) return fallback;
+  if (!/^\d+$/.test(value) || Number(value) < min || Number(value) > max) {
+    throw new SettingError(`${name} must be a whole number from ${min} to ${max}`);
+  }
+  return Number(value);
+}
+
+function flag(env, name, fallback) {
+  const value = raw(env, name);
+  if (value === undefined) return fallback;
+  if (/^(1|true|yes|on)$/i.test(value)) return true;
+  if (/^(0|false|no|off)$/i.test(value)) return false;
+  throw new SettingError(`${name} must be true or false`);
+}
+
+function list(value) {
+  return value
+    .split(',')
+    .map(s => s.trim())
+    .filter(Boolean);
+}
+
+// Express's "trust proxy": unset or "false" trusts no proxy; a hop count ("1"); or addresses,
+// ranges and the names loopback, linklocal, uniquelocal ("loopback", "10.0.0.0/8,::1").
+function trustProxy(env) {
+  const value = raw(env, 'PAIRORA_PARSE_TRUST_PROXY');
+  if (value === undefined || /^(false|0|no|off|none)$/i.test(value)) return false;
+  if (/^\d+$/.test(value)) return Number(value);
+  const entries = list(value);
+  try {
+    proxyAddr.compile(entries);
+  } catch (e) {
+    throw new SettingError(`PAIRORA_PARSE_TRUST_PROXY is not a list of addresses or ranges (${e.message})`);
+  }
+  return entries;
+}
+
+// Addresses inside each of proxy-addr's named ranges, to test them against another range.
+const NAMED_RANGES = {
+  loopback: ['127.0.0.1', '::1'],
+  linklocal: ['169.254.0.1', 'fe80::1'],
+  uniquelocal: ['10.0.0.1', '172.16.0.1', '192.168.0.1', 'fc00::1'],
+};
+
+function samples(entry) {
+  return NAMED_RANGES[entry] || [entry.split('/')[0]];
+}
+
+// Whether two address entries (addresses, ranges or named ranges) share an address.
+function overlap(a, b) {
+  const inA = proxyAddr.compile([a]);
+  const inB = proxyAddr.compile([b]);
+  return samples(b).some(addr => inA(addr, 0)) || samples(a).some(addr => inB(addr, 0));
+}
+
+// Master-key access from an address that is a trusted proxy would let every request that proxy
+// relays, from anyone, use the master key: refused. With a hop count any address may be a hop,
+// so no master-key address may be given with one.
+function checkMasterKeyIps(masterKeyIps, trust) {
+  if (trust === false || masterKeyIps.length === 0) return;
+  if (typeof trust === 'number') {
+    throw new SettingError(
+      'PAIRORA_PARSE_TRUST_PROXY is a hop count, so any address may be a proxy: trust the proxies by address, or set PAIRORA_PARSE_MASTER_KEY_IPS=none'
+    );
+  }
+  for (const entry of masterKeyIps) {
+    let proxy;
+    try {
+      proxy = trust.find(t => overlap(entry, t));
+    } catch (e) {
+      throw new SettingError(`PAIRORA_PARSE_MASTER_KEY_IPS: ${entry} is not an address or range`);
+    }
+    if (proxy !== undefined) {
+      throw new SettingError(
+        `master-key access is open to ${entry}, which is a trusted proxy (${proxy} in PAIRORA_PARSE_TRUST_PROXY): every request that proxy relays would come from there. ` +
+          "Set PAIRORA_PARSE_MASTER_KEY_IPS to the operators' own hosts (not the proxy's), or to none"
+      );
+    }
+  }
+}
+
+function masterKeyIps(env) {
+  const value = raw(env, 'PAIRORA_PARSE_MASTER_KEY_IPS');
+  if (value === undefined) return ['127.0.0.1', '::1'];
+  if (/^none$/i.test(value)) return [];
+  return list(value);
+}
+
+function workers(env) {
+  const value = raw(env, 'PAIRORA_PARSE_WORKERS');
+  if (value === 'auto') return Math.max(1, os.availableParallelism ? os.availableParallelism() : os.cpus().length);
+  return integer(env, 'PAIRORA_PARSE_WORKERS', 1, 1, 256);
+}
+
+function load(env = process.env) {
+  const port = integer(env, 'PAIRORA_PARSE_PORT', 1337, 0, 65535);
+  const host = raw(env, 'PAIRORA_PARSE_HOST') || '127.0.0.1';
+  const databaseURI = required(env, 'PAIRORA_PARSE_DATABASE_URI');
+  const trust = trustProxy(env);
+  const keyIps = masterKeyIps(env);
+  checkMasterKeyIps(keyIps, trust);
+  const logs = raw(env, 'PAIRORA_PARSE_LOGS');
+  return {
+    appId: required(env, 'PAIRORA_PARSE_APP_ID'),
+    restAPIKey: required(env, 'PAIRORA_PARSE_REST_KEY'),
+    masterKey: required(env, 'PAIRORA_PARSE_MASTER_KEY'),
+    databaseURI,
+    // The gift ledger's own connection pool (by default to the same database).
+    ledgerDatabaseURI: raw(env, 'PAIRORA_LEDGER_DATABASE_URI') || databaseURI,
+    ledgerPoolSize: integer(env, 'PAIRORA_LEDGER_POOL_SIZE', 5, 1, 1000),
+    host,
+    port,
+    // The address other parts use to reach the server; each process calls itself directly.
+    publicServerURL: raw(env, 'PAIRORA_PARSE_PUBLIC_URL'),
+    workers: workers(env),
+    trustProxy: trust,
+    masterKeyIps: keyIps,
+    // Several processes on one database: a schema change made by one reaches the others through
+    // PostgreSQL notifications, and every cache of it expires after this many seconds anyway.
+    enableSchemaHooks: flag(env, 'PAIRORA_PARSE_SCHEMA_HOOKS', true),
+    schemaCacheTtl: integer(env, 'PAIRORA_PARSE_SCHEMA_CACHE_TTL', 60, 1, 86400),
+    // Each process keeps users, roles and sessions in memory this long (ms).
+    cacheTTL: integer(env, 'PAIRORA_PARSE_CACHE_TTL', 5000, 0, 3600000),
+    // "-" (or "stdout"): no log files, everything on standard output (containers, journald).
+    logsFolder: logs === '-' || logs === 'stdout' ? null : logs,
+    logLevel: raw(env, 'PAIRORA_PARSE_LOG_LEVEL') || 'warn',
+    pidFile: raw(env, 'PAIRORA_PARSE_PID_FILE'),
+  };
+}
+
+module.exports = { load, SettingError, checkMasterKeyIps };

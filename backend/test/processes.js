@@ -1,0 +1,120 @@
+'use strict';
+// Extra Parse Server processes on the test stack's database, for the tests of several
+// processes: the stack's own settings come from its state file ($PAIRORA_STACK_DIR/stack.env,
+// written by scripts/start.sh --test); without it those tests skip.
+
+const { spawn } = require('child_process');
+const fs = require('fs');
+const net = require('net');
+const path = require('path');
+
+const backendDir = path.join(__dirname, '..');
+
+function stackSettings() {
+  const dir = process.env.PAIRORA_STACK_DIR;
+  if (!dir) return null;
+  let text;
+  try {
+    text = fs.readFileSync(path.join(dir, 'stack.env'), 'utf8');
+  } catch {
+    return null;
+  }
+  const values = {};
+  for (const line of text.split('\n')) {
+    const eq = line.indexOf('=');
+    if (eq > 0) values[line.slice(0, eq)] = line.slice(eq + 1);
+  }
+  if (!values.APP_ID || !values.MASTER_KEY || !values.PG_PORT) return null;
+  return values;
+}
+
+const settings = stackSettings();
+const skip = settings ? false : 'no test stack (PAIRORA_STACK_DIR with stack.env): run through scripts/test.sh';
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const s = net.createServer();
+    s.on('error', reject);
+    s.listen(0, '127.0.0.1', () => {
+      const { port } = s.address();
+      s.close(() => resolve(port));
+    });
+  });
+}
+
+const sleep = ms => new Promise(r => setTimeout(r, ms));
+
+async function healthy(url) {
+  try {
+    const res = await fetch(`${url}/health`, { signal: AbortSignal.timeout(1000) });
+    return res.status === 200;
+  } catch {
+    return false;
+  }
+}
+
+// Starts server.js with the stack's settings and `env` on a free port; resolves once its
+// /health answers. The result has url, child, output() and stop(signal).
+async function startServer(env = {}) {
+  const port = await freePort();
+  const child = spawn(process.execPath, ['server.js'], {
+    cwd: backendDir,
+    env: {
+      PATH: process.env.PATH,
+      PAIRORA_PARSE_APP_ID: settings.APP_ID,
+      PAIRORA_PARSE_REST_KEY: settings.REST_KEY,
+      PAIRORA_PARSE_MASTER_KEY: settings.MASTER_KEY,
+      PAIRORA_PARSE_DATABASE_URI: `postgres://postgres:${settings.DB_PASSWORD}@127.0.0.1:${settings.PG_PORT}/pairora`,
+      PAIRORA_PARSE_HOST: '127.0.0.1',
+      PAIRORA_PARSE_PORT: String(port),
+      PAIRORA_PARSE_LOGS: '-',
+      NODE_ENV: 'production',
+      ...env,
+    },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let output = '';
+  child.stdout.on('data', d => (output += d));
+  child.stderr.on('data', d => (output += d));
+  const exited = new Promise(resolve => child.on('exit', (code, signal) => resolve({ code, signal })));
+  const url = `http://127.0.0.1:${port}`;
+  const server = {
+    url,
+    port,
+    child,
+    exited,
+    output: () => output,
+    async stop(signal = 'SIGTERM') {
+      if (child.exitCode === null && child.signalCode === null) child.kill(signal);
+      return exited;
+    },
+  };
+  const deadline = Date.now() + 60000;
+  while (!(await healthy(url))) {
+    if (child.exitCode !== null) throw new Error(`server.js ended while starting:\n${output}`);
+    if (Date.now() > deadline) {
+      await server.stop('SIGKILL');
+      throw new Error(`server.js did not answer /health within 60 s:\n${output}`);
+    }
+    await sleep(200);
+  }
+  return server;
+}
+
+// The REST API of one process.
+function client(url) {
+  return async function call(method, route, body) {
+    const res = await fetch(url + route, {
+      method,
+      headers: {
+        'X-Parse-Application-Id': settings.APP_ID,
+        'X-Parse-REST-API-Key': settings.REST_KEY,
+        'Content-Type': 'application/json',
+      },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    return { status: res.status, body: await res.json() };
+  };
+}
+
+module.exports = { skip, settings, startServer, client, sleep };
