@@ -1,9 +1,12 @@
 // Load run of the backend client against a running stack (PAIRORA_PARSE_URL, _APP_ID,
-// _REST_KEY): 200 simulated players, each creating its record and then saving a game result
-// ten times through applyLoggables, all at once. Reports requests per second, the median and
-// 99th percentile latency of a game-result save, and the client's own CPU time per save; for
-// comparison, the same saves one at a time through the client and as bare libcurl requests. The
-// load run then reads every record back: "lost" and "duplicates" must be 0.
+// _REST_KEY): 200 and 1000 simulated players, each creating its record and then saving a game
+// result ten times through applyLoggables, all at once, against one Parse Server process and
+// against four on the same database (bench/parse/load.sh starts both and names them in
+// PAIRORA_BENCH_ENDPOINTS="1=URL,4=URL"; without it only the one of PAIRORA_PARSE_URL is
+// measured). Reports requests per second, the median and 99th percentile latency of a
+// game-result save, and the client's own CPU time per save; for comparison, the same saves one
+// at a time through the client and as bare libcurl requests. The load run then reads every
+// record back: "lost" and "duplicates" must be 0.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -45,6 +49,26 @@ const Stack& stack() {
   return s;
 }
 
+// The endpoint of `processes` server processes: from PAIRORA_BENCH_ENDPOINTS
+// ("1=http://127.0.0.1:1337,4=http://127.0.0.1:1338"), else PAIRORA_PARSE_URL for one process.
+std::optional<std::string> endpointFor(int processes) {
+  if (const char* list = std::getenv("PAIRORA_BENCH_ENDPOINTS")) {
+    std::string text = list;
+    const std::string key = std::to_string(processes) + "=";
+    std::size_t start = 0;
+    while (start <= text.size()) {
+      std::size_t end = text.find(',', start);
+      if (end == std::string::npos) end = text.size();
+      const std::string item = text.substr(start, end - start);
+      if (item.starts_with(key)) return item.substr(key.size());
+      start = end + 1;
+    }
+    return std::nullopt;
+  }
+  if (processes == 1 && stack().ok) return stack().url;
+  return std::nullopt;
+}
+
 double cpuSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
@@ -63,10 +87,10 @@ std::string runTag() {
   return tag;
 }
 
-ParseManager& client(int& failures) {
+ParseManager& client(int& failures, const std::string& url = stack().url) {
   ParseManager::destroy();
   pairora::GameInfo::make();
-  return ParseManager::make(stack().url, stack().appId, stack().restKey, "",
+  return ParseManager::make(url, stack().appId, stack().restKey, "",
                             [&failures](const pairora::ParseFailure&) { ++failures; });
 }
 
@@ -153,10 +177,17 @@ void BM_LoadRun(benchmark::State& state) {
     return;
   }
   const int players = static_cast<int>(state.range(0));
+  const int processes = static_cast<int>(state.range(1));
+  const auto url = endpointFor(processes);
+  if (!url) {
+    state.SkipWithError(
+        "no endpoint of this many processes (PAIRORA_BENCH_ENDPOINTS; bench/parse/load.sh)");
+    return;
+  }
   const int results = 10;
   for (auto _ : state) {
     int failures = 0;
-    ParseManager& parse = client(failures);
+    ParseManager& parse = client(failures, *url);
     std::vector<Player> all(static_cast<std::size_t>(players));
     std::vector<double> latencies;
     latencies.reserve(static_cast<std::size_t>(players * results));
@@ -181,12 +212,15 @@ void BM_LoadRun(benchmark::State& state) {
       }
     };
 
+    // Each run's players apart, so the read-back counts only this run's records.
+    const std::string prefix =
+        runTag() + "-load-" + std::to_string(processes) + "x" + std::to_string(players) + "-";
     const double cpu0 = cpuSeconds();
     const auto wall0 = Clock::now();
     for (int i = 0; i < players; ++i) {
       auto& p = all[static_cast<std::size_t>(i)];
       p.me = FacebookMe::makeFirstRun();
-      p.me->set_user_id(runTag() + "-load-" + std::to_string(i));
+      p.me->set_user_id(prefix + std::to_string(i));
       p.me->set_nickname("Load Player " + std::to_string(i));
       p.me->setSaveQueue(parse.saveQueue());
       next(p);
@@ -200,7 +234,7 @@ void BM_LoadRun(benchmark::State& state) {
     reportSaves(state, latencies, cpu / requests);
     state.counters["saves"] = static_cast<double>(latencies.size());
     state.counters["failures"] = failures;
-    const StoredCheck check = checkStored(parse, all, runTag() + "-load-");
+    const StoredCheck check = checkStored(parse, all, prefix);
     state.counters["lost"] = check.lost;
     state.counters["duplicates"] = check.duplicates;
     state.SetIterationTime(wall);
@@ -282,7 +316,12 @@ void BM_BareCurlSave(benchmark::State& state) {
   reportSaves(state, latencies, cpu / static_cast<double>(latencies.size()));
 }
 
-BENCHMARK(BM_LoadRun)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRun)
+    ->ArgNames({"players", "processes"})
+    ->ArgsProduct({{200, 1000}, {1, 4}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClientSaveOneAtATime)->Iterations(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareCurlSave)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
