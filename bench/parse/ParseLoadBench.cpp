@@ -3,10 +3,12 @@
 // result ten times through applyLoggables, all at once, against one Parse Server process and
 // against four on the same database (bench/parse/load.sh starts both and names them in
 // PAIRORA_BENCH_ENDPOINTS="1=URL,4=URL"; without it only the one of PAIRORA_PARSE_URL is
-// measured). Reports requests per second, the median and 99th percentile latency of a
-// game-result save, and the client's own CPU time per save; for comparison, the same saves one
-// at a time through the client and as bare libcurl requests. The load run then reads every
-// record back: "lost" and "duplicates" must be 0.
+// measured). The players save either back to back (what the stack serves at most; every save
+// then waits for the ones queued before it) or once a second each (a steady load). Reports
+// requests per second, the median and 99th percentile latency of a game-result save, and the
+// client's own CPU time per save; for comparison, the same saves one at a time through the
+// client and as bare libcurl requests. The load run then reads every record back: "lost" and
+// "duplicates" must be 0.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -99,6 +101,7 @@ struct Player {
   std::shared_ptr<FacebookMe> me;
   int saves = 0;
   Clock::time_point started;
+  Clock::time_point nextAt;  // when a paced player sends its next save
 };
 
 // A first-run player record stored through the client, to be updated by a benchmark.
@@ -184,6 +187,9 @@ void BM_LoadRun(benchmark::State& state) {
         "no endpoint of this many processes (PAIRORA_BENCH_ENDPOINTS; bench/parse/load.sh)");
     return;
   }
+  // 0: each player saves again as soon as its last save is done (the most the stack serves);
+  // otherwise each saves once per pause, starting spread over the first pause (a steady load).
+  const auto pause = std::chrono::milliseconds(state.range(2));
   const int results = 10;
   for (auto _ : state) {
     int failures = 0;
@@ -192,6 +198,7 @@ void BM_LoadRun(benchmark::State& state) {
     std::vector<double> latencies;
     latencies.reserve(static_cast<std::size_t>(players * results));
     int finished = 0;
+    std::vector<Player*> due;  // paced players whose next save waits for its time
 
     std::function<void(Player&)> next = [&](Player& p) {
       p.started = Clock::now();
@@ -199,10 +206,14 @@ void BM_LoadRun(benchmark::State& state) {
         const double ms =
             std::chrono::duration<double, std::milli>(Clock::now() - pp->started).count();
         if (pp->saves > 0) latencies.push_back(ms);
-        if (++pp->saves <= results)
-          next(*pp);
-        else
+        if (++pp->saves > results)
           ++finished;
+        else if (pause.count() == 0)
+          next(*pp);
+        else {
+          pp->nextAt += pause;
+          due.push_back(pp);
+        }
       };
       if (p.saves == 0) {
         parse.applyLoggables(done, pairora::LoggableList{p.me});
@@ -213,8 +224,8 @@ void BM_LoadRun(benchmark::State& state) {
     };
 
     // Each run's players apart, so the read-back counts only this run's records.
-    const std::string prefix =
-        runTag() + "-load-" + std::to_string(processes) + "x" + std::to_string(players) + "-";
+    const std::string prefix = runTag() + "-load-" + std::to_string(processes) + "x" +
+                               std::to_string(players) + "p" + std::to_string(pause.count()) + "-";
     const double cpu0 = cpuSeconds();
     const auto wall0 = Clock::now();
     for (int i = 0; i < players; ++i) {
@@ -223,9 +234,24 @@ void BM_LoadRun(benchmark::State& state) {
       p.me->set_user_id(prefix + std::to_string(i));
       p.me->set_nickname("Load Player " + std::to_string(i));
       p.me->setSaveQueue(parse.saveQueue());
-      next(p);
+      if (pause.count() == 0) {
+        next(p);
+      } else {
+        p.nextAt = wall0 + pause * i / players;
+        due.push_back(&p);
+      }
     }
-    eng::http().pollUntil([&] { return finished + failures >= players; }, 600);
+    eng::http().pollUntil(
+        [&] {
+          const auto now = Clock::now();
+          std::erase_if(due, [&](Player* p) {
+            if (p->nextAt > now) return false;
+            next(*p);
+            return true;
+          });
+          return finished + failures >= players;
+        },
+        600);
     const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
     const double cpu = cpuSeconds() - cpu0;
 
@@ -316,9 +342,11 @@ void BM_BareCurlSave(benchmark::State& state) {
   reportSaves(state, latencies, cpu / static_cast<double>(latencies.size()));
 }
 
+// Every player count against one process and against four: saving back to back (pause_ms 0,
+// what the stack serves at most) and once a second each (a steady load of players/s saves).
 BENCHMARK(BM_LoadRun)
-    ->ArgNames({"players", "processes"})
-    ->ArgsProduct({{200, 1000}, {1, 4}})
+    ->ArgNames({"players", "processes", "pause_ms"})
+    ->ArgsProduct({{200, 1000}, {1, 4}, {0, 1000}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -24,6 +24,13 @@ trap cleanup EXIT
 eval "$("$root/backend/scripts/start.sh" --test)"
 # shellcheck disable=SC1091
 source "$PAIRORA_STACK_DIR/stack.env"
+# PAIRORA_LOAD_SYNCHRONOUS_COMMIT=off measures without waiting for the disk at each commit (the
+# throwaway database may lose its last commits on a machine crash; nothing else changes).
+if [[ -n ${PAIRORA_LOAD_SYNCHRONOUS_COMMIT:-} ]]; then
+  [[ $PAIRORA_LOAD_SYNCHRONOUS_COMMIT =~ ^(on|off|local)$ ]] || { echo "load: PAIRORA_LOAD_SYNCHRONOUS_COMMIT is on, off or local" >&2; exit 1; }
+  PGPASSWORD=$DB_PASSWORD "$(pg_config --bindir 2>/dev/null || echo /usr/lib/postgresql/15/bin)/psql" -q -h 127.0.0.1 -p "$PG_PORT" -U postgres -d pairora \
+    -c "ALTER SYSTEM SET synchronous_commit = $PAIRORA_LOAD_SYNCHRONOUS_COMMIT" -c "SELECT pg_reload_conf()" >/dev/null
+fi
 four_port=$("$root/backend/scripts/node" -e 'const s=require("net").createServer();s.listen(0,"127.0.0.1",()=>{console.log(s.address().port);s.close();});')
 (
   cd "$root/backend"
@@ -47,7 +54,7 @@ for _ in $(seq 1 120); do
   sleep 0.5
 done
 [[ $n -ge 4 ]] || { echo "load: the four-process server did not come up" >&2; exit 1; }
-echo "load: one process on $PAIRORA_PARSE_URL, four on http://127.0.0.1:$four_port ($(nproc) CPUs)" >&2
+echo "load: one process on $PAIRORA_PARSE_URL, four on http://127.0.0.1:$four_port ($(nproc) CPUs, load average $(cut -d' ' -f1-3 /proc/loadavg), synchronous_commit ${PAIRORA_LOAD_SYNCHRONOUS_COMMIT:-on})" >&2
 
 export PAIRORA_BENCH_ENDPOINTS="1=$PAIRORA_PARSE_URL,4=http://127.0.0.1:$four_port"
 "$bench" --benchmark_filter=BM_LoadRun --benchmark_counters_tabular=true "$@"
