@@ -4,18 +4,25 @@
 // against four on the same database (bench/parse/load.sh starts both and names them in
 // PAIRORA_BENCH_ENDPOINTS="1=URL,4=URL"; without it only the one of PAIRORA_PARSE_URL is
 // measured). The players save either back to back (what the stack serves at most; every save
-// then waits for the ones queued before it) or once a second each (a steady load). Reports
-// requests per second, the median and 99th percentile latency of a game-result save, and the
-// client's own CPU time per save; for comparison, the same saves one at a time through the
+// then waits for the ones queued before it) or once a second each (a steady load), spread over
+// PAIRORA_BENCH_CLIENTS client processes (default 4) so that the client is not what is measured.
+// Reports requests per second, the median and 99th percentile latency of a game-result save, and
+// the client's own CPU time per save; for comparison, the same saves one at a time through the
 // client and as bare libcurl requests. The load run then reads every record back: "lost" and
 // "duplicates" must be 0.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <random>
@@ -174,6 +181,181 @@ void gameResult(FacebookMe& me, int round) {
   me.earnedScore = 1000 * (round + 1);
 }
 
+// What one client process measured in a load run.
+struct LoadResult {
+  std::vector<double> latencies;  // ms of each game-result save
+  int failures = 0;
+  StoredCheck stored;
+  double cpuSeconds = 0;
+  std::int64_t startNs = 0, endNs = 0;  // steady clock (CLOCK_MONOTONIC, the same in every process)
+};
+
+constexpr int kResultsPerPlayer = 10;
+
+std::int64_t steadyNs(Clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+// Runs `players` simulated players against url in this process. pause 0: each player saves
+// again as soon as its last save is done (the most the stack serves); otherwise each saves once
+// per pause, starting spread over the first pause (a steady load).
+LoadResult runPlayers(const std::string& url, int players, std::chrono::milliseconds pause,
+                      const std::string& prefix) {
+  LoadResult out;
+  ParseManager& parse = client(out.failures, url);
+  std::vector<Player> all(static_cast<std::size_t>(players));
+  out.latencies.reserve(static_cast<std::size_t>(players * kResultsPerPlayer));
+  int finished = 0;
+  std::vector<Player*> due;  // paced players whose next save waits for its time
+
+  std::function<void(Player&)> next = [&](Player& p) {
+    p.started = Clock::now();
+    auto done = [&, pp = &p] {
+      const double ms =
+          std::chrono::duration<double, std::milli>(Clock::now() - pp->started).count();
+      if (pp->saves > 0) out.latencies.push_back(ms);
+      if (++pp->saves > kResultsPerPlayer)
+        ++finished;
+      else if (pause.count() == 0)
+        next(*pp);
+      else {
+        pp->nextAt += pause;
+        due.push_back(pp);
+      }
+    };
+    if (p.saves == 0) {
+      parse.applyLoggables(done, pairora::LoggableList{p.me});
+    } else {
+      gameResult(*p.me, p.saves);
+      p.me->updateGameResult(done);
+    }
+  };
+
+  const double cpu0 = cpuSeconds();
+  const auto wall0 = Clock::now();
+  for (int i = 0; i < players; ++i) {
+    auto& p = all[static_cast<std::size_t>(i)];
+    p.me = FacebookMe::makeFirstRun();
+    p.me->set_user_id(prefix + std::to_string(i));
+    p.me->set_nickname("Load Player " + std::to_string(i));
+    p.me->setSaveQueue(parse.saveQueue());
+    if (pause.count() == 0) {
+      next(p);
+    } else {
+      p.nextAt = wall0 + pause * i / players;
+      due.push_back(&p);
+    }
+  }
+  eng::http().pollUntil(
+      [&] {
+        const auto now = Clock::now();
+        std::erase_if(due, [&](Player* p) {
+          if (p->nextAt > now) return false;
+          next(*p);
+          return true;
+        });
+        return finished + out.failures >= players;
+      },
+      600);
+  out.startNs = steadyNs(wall0);
+  out.endNs = steadyNs(Clock::now());
+  out.cpuSeconds = cpuSeconds() - cpu0;
+  out.stored = checkStored(parse, all, prefix);
+  ParseManager::destroy();
+  return out;
+}
+
+// One libcurl thread serves about a thousand saves a second; beyond that a single client would
+// measure itself. The load run therefore spreads its players over PAIRORA_BENCH_CLIENTS client
+// processes (default 4; 1 runs them in this process), each this same program started in worker
+// mode (PAIRORA_BENCH_LOAD_WORKER), which writes what it measured to a file.
+constexpr const char* kWorkerVariable = "PAIRORA_BENCH_LOAD_WORKER";
+
+int clientProcesses() {
+  const char* v = std::getenv("PAIRORA_BENCH_CLIENTS");
+  const int n = v ? std::atoi(v) : 4;
+  return std::clamp(n, 1, 64);
+}
+
+void writeResult(const LoadResult& r, const std::string& path) {
+  std::ofstream out(path);
+  out << r.failures << ' ' << r.stored.lost << ' ' << r.stored.duplicates << ' ' << r.cpuSeconds
+      << ' ' << r.startNs << ' ' << r.endNs << ' ' << r.latencies.size() << '\n';
+  for (double ms : r.latencies) out << ms << '\n';
+}
+
+bool readResult(const std::string& path, LoadResult& r) {
+  std::ifstream in(path);
+  std::size_t n = 0;
+  if (!(in >> r.failures >> r.stored.lost >> r.stored.duplicates >> r.cpuSeconds >> r.startNs >>
+        r.endNs >> n))
+    return false;
+  r.latencies.resize(n);
+  for (auto& ms : r.latencies)
+    if (!(in >> ms)) return false;
+  return true;
+}
+
+// Worker mode: "URL|PLAYERS|PAUSE_MS|PREFIX|RESULT_FILE".
+int runWorker(const std::string& spec) {
+  std::vector<std::string> f;
+  std::size_t start = 0;
+  for (std::size_t bar; (bar = spec.find('|', start)) != std::string::npos; start = bar + 1)
+    f.push_back(spec.substr(start, bar - start));
+  f.push_back(spec.substr(start));
+  if (f.size() != 5 || !stack().ok) return 2;
+  const LoadResult r =
+      runPlayers(f[0], std::stoi(f[1]), std::chrono::milliseconds(std::stoi(f[2])), f[3]);
+  writeResult(r, f[4]);
+  return 0;
+}
+
+// Runs the players over `clients` worker processes and merges what they measured.
+std::optional<LoadResult> runClients(const std::string& url, int players, int clients,
+                                     std::chrono::milliseconds pause, const std::string& prefix) {
+  std::vector<pid_t> pids;
+  std::vector<std::string> files;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  for (int c = 0; c < clients; ++c) {
+    const int share = players / clients + (c < players % clients ? 1 : 0);
+    files.push_back((std::filesystem::temp_directory_path() /
+                     ("pairora-load-" + std::to_string(getpid()) + "-" + std::to_string(c)))
+                        .string());
+    const std::string spec = url + "|" + std::to_string(share) + "|" +
+                             std::to_string(pause.count()) + "|" + prefix + "c" +
+                             std::to_string(c) + "-|" + files.back();
+    setenv(kWorkerVariable, spec.c_str(), 1);
+    char* argv[] = {const_cast<char*>(self.c_str()), nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ);
+    unsetenv(kWorkerVariable);
+    if (rc != 0) break;
+    pids.push_back(pid);
+  }
+  bool ok = pids.size() == static_cast<std::size_t>(clients);
+  for (pid_t pid : pids) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  LoadResult all;
+  all.startNs = std::numeric_limits<std::int64_t>::max();
+  for (const auto& file : files) {
+    LoadResult r;
+    ok = ok && readResult(file, r);
+    std::filesystem::remove(file);
+    all.latencies.insert(all.latencies.end(), r.latencies.begin(), r.latencies.end());
+    all.failures += r.failures;
+    all.stored.lost += r.stored.lost;
+    all.stored.duplicates += r.stored.duplicates;
+    all.cpuSeconds += r.cpuSeconds;
+    all.startNs = std::min(all.startNs, r.startNs);
+    all.endNs = std::max(all.endNs, r.endNs);
+  }
+  if (!ok) return std::nullopt;
+  return all;
+}
+
 void BM_LoadRun(benchmark::State& state) {
   if (!stack().ok) {
     state.SkipWithError("PAIRORA_PARSE_* not set: eval \"$(backend/scripts/start.sh)\" first");
@@ -181,91 +363,36 @@ void BM_LoadRun(benchmark::State& state) {
   }
   const int players = static_cast<int>(state.range(0));
   const int processes = static_cast<int>(state.range(1));
+  const auto pause = std::chrono::milliseconds(state.range(2));
   const auto url = endpointFor(processes);
   if (!url) {
     state.SkipWithError(
         "no endpoint of this many processes (PAIRORA_BENCH_ENDPOINTS; bench/parse/load.sh)");
     return;
   }
-  // 0: each player saves again as soon as its last save is done (the most the stack serves);
-  // otherwise each saves once per pause, starting spread over the first pause (a steady load).
-  const auto pause = std::chrono::milliseconds(state.range(2));
-  const int results = 10;
+  const int clients = clientProcesses();
   for (auto _ : state) {
-    int failures = 0;
-    ParseManager& parse = client(failures, *url);
-    std::vector<Player> all(static_cast<std::size_t>(players));
-    std::vector<double> latencies;
-    latencies.reserve(static_cast<std::size_t>(players * results));
-    int finished = 0;
-    std::vector<Player*> due;  // paced players whose next save waits for its time
-
-    std::function<void(Player&)> next = [&](Player& p) {
-      p.started = Clock::now();
-      auto done = [&, pp = &p] {
-        const double ms =
-            std::chrono::duration<double, std::milli>(Clock::now() - pp->started).count();
-        if (pp->saves > 0) latencies.push_back(ms);
-        if (++pp->saves > results)
-          ++finished;
-        else if (pause.count() == 0)
-          next(*pp);
-        else {
-          pp->nextAt += pause;
-          due.push_back(pp);
-        }
-      };
-      if (p.saves == 0) {
-        parse.applyLoggables(done, pairora::LoggableList{p.me});
-      } else {
-        gameResult(*p.me, p.saves);
-        p.me->updateGameResult(done);
-      }
-    };
-
     // Each run's players apart, so the read-back counts only this run's records.
     const std::string prefix = runTag() + "-load-" + std::to_string(processes) + "x" +
                                std::to_string(players) + "p" + std::to_string(pause.count()) + "-";
-    const double cpu0 = cpuSeconds();
-    const auto wall0 = Clock::now();
-    for (int i = 0; i < players; ++i) {
-      auto& p = all[static_cast<std::size_t>(i)];
-      p.me = FacebookMe::makeFirstRun();
-      p.me->set_user_id(prefix + std::to_string(i));
-      p.me->set_nickname("Load Player " + std::to_string(i));
-      p.me->setSaveQueue(parse.saveQueue());
-      if (pause.count() == 0) {
-        next(p);
-      } else {
-        p.nextAt = wall0 + pause * i / players;
-        due.push_back(&p);
-      }
+    std::optional<LoadResult> r =
+        clients == 1 ? std::optional<LoadResult>(runPlayers(*url, players, pause, prefix))
+                     : runClients(*url, players, clients, pause, prefix);
+    if (!r) {
+      state.SkipWithError("a client process failed");
+      return;
     }
-    eng::http().pollUntil(
-        [&] {
-          const auto now = Clock::now();
-          std::erase_if(due, [&](Player* p) {
-            if (p->nextAt > now) return false;
-            next(*p);
-            return true;
-          });
-          return finished + failures >= players;
-        },
-        600);
-    const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
-    const double cpu = cpuSeconds() - cpu0;
-
-    const double requests = static_cast<double>(players * (results + 1));
+    const double wall = static_cast<double>(r->endNs - r->startNs) * 1e-9;
+    const double requests = static_cast<double>(players * (kResultsPerPlayer + 1));
     state.counters["requests_per_s"] = requests / wall;
-    reportSaves(state, latencies, cpu / requests);
-    state.counters["saves"] = static_cast<double>(latencies.size());
-    state.counters["failures"] = failures;
-    const StoredCheck check = checkStored(parse, all, prefix);
-    state.counters["lost"] = check.lost;
-    state.counters["duplicates"] = check.duplicates;
+    reportSaves(state, r->latencies, r->cpuSeconds / requests);
+    state.counters["saves"] = static_cast<double>(r->latencies.size());
+    state.counters["failures"] = r->failures;
+    state.counters["lost"] = r->stored.lost;
+    state.counters["duplicates"] = r->stored.duplicates;
+    state.counters["clients"] = clients;
     state.SetIterationTime(wall);
   }
-  ParseManager::destroy();
 }
 
 // The same kind of save, one at a time, through the client.
@@ -355,4 +482,11 @@ BENCHMARK(BM_BareCurlSave)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (const char* worker = std::getenv(kWorkerVariable)) return runWorker(worker);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
