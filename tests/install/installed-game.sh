@@ -52,27 +52,30 @@ gzip -t "$prefix/share/man/man6/pairora.6.gz" || fail "man page"
 zcat "$prefix/share/man/man6/pairora.6.gz" | grep -q '^\.TH PAIRORA 6' || fail "man page heading"
 
 # The first page opens 2 s after start once fonts and sounds are loaded (from the package).
-# run_game PREFIX: the driver's answers after 3 s, in $scratch/game.out.
+# run_game PREFIX: the driver's answers after 3 s in $scratch/game.out, its diagnostics in
+# $scratch/game.err; returns the game's exit status.
 run_game() {
+  local status=0
   printf '%s\n' '{"cmd":"advance","seconds":3}' '{"cmd":"trace"}' |
     env -u PAIRORA_PACKAGE_DIR -u PAIRORA_PARSE_URL -u PAIRORA_PARSE_APP_ID -u PAIRORA_PARSE_REST_KEY \
       SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PAIRORA_SETTINGS=/dev/null \
-      "$1/bin/pairora" --driver --seed 1 >"$scratch/game.out" 2>"$scratch/game.err" ||
-    { cat "$scratch/game.err" >&2; fail "$1/bin/pairora exited with status $?"; }
-  grep -q '"events":' "$scratch/game.out" || fail "no trace answer from $1/bin/pairora"
+      "$1/bin/pairora" --driver --seed 1 >"$scratch/game.out" 2>"$scratch/game.err" || status=$?
+  return "$status"
 }
-run_game "$prefix"
+run_game "$prefix" || { cat "$scratch/game.err" >&2; fail "$prefix/bin/pairora exited with status $?"; }
 grep -q '"kind":"page","name":"TitlePage"' "$scratch/game.out" ||
   { cat "$scratch/game.err" >&2; fail "the installed game did not open its title page"; }
 
-# The same tree, moved, without its sound library: the game must not find one elsewhere (such
-# as the build tree), so it waits for its sounds and opens no page.
+# The same tree, moved, without its sound library: the game must look for it in the moved tree
+# (and not find one elsewhere, such as the build tree), so it opens no page.
 moved=$scratch/moved
 cp -al "$prefix" "$moved"
 rm "$moved/share/pairora/package/sound/sounds"
-run_game "$moved"
+run_game "$moved" || true
 if grep -q '"kind":"page"' "$scratch/game.out"; then
   fail "the moved game without its sound library still opened a page: it read another package"
 fi
+grep -q "$moved/share/pairora/package" "$scratch/game.err" ||
+  { cat "$scratch/game.err" >&2; fail "the moved game did not name its own package as the one lacking sounds"; }
 
 echo "installed game ($kind) ok: $prefix"

@@ -34,7 +34,7 @@ void PackageRoot::ensureDefault() {
   static const bool done = [] {
     const auto root = builtInRoot();
     eng::package::setDefaultRoot(root);
-    eng::log::info("asset package: " + eng::package::root().string());
+    eng::log::info("built-in asset package: " + root.string());
     return true;
   }();
   (void)done;
