@@ -70,6 +70,20 @@ function supervise() {
 
 // ---- one server process -----------------------------------------------------------------------
 
+// Any fixed number, the same in every process on the database.
+const STARTUP_LOCK = 7263_1100;
+
+async function oneAtATime(pool, work) {
+  const client = await pool.connect();
+  try {
+    await client.query('SELECT pg_advisory_lock($1)', [STARTUP_LOCK]);
+    return await work();
+  } finally {
+    await client.query('SELECT pg_advisory_unlock($1)', [STARTUP_LOCK]).catch(() => {});
+    client.release();
+  }
+}
+
 // Parse Server's logger starts when its module loads: tell it where to write before that.
 function prepareLogs() {
   if (config.logsFolder === null) {
@@ -119,8 +133,13 @@ async function serve() {
     logsFolder: config.logsFolder === null ? null : process.env.PARSE_SERVER_LOGS_FOLDER,
     cloud: () => defineCloud(ledger),
   });
-  await ledger.init();
-  await server.start();
+  // Parse Server creates its tables and SQL functions as it starts; two processes doing that at
+  // once (machines booting together) make PostgreSQL refuse one ("tuple concurrently updated").
+  // So processes start one at a time, across every machine on the database.
+  await oneAtATime(ledger.pool, async () => {
+    await ledger.init();
+    await server.start();
+  });
 
   const app = express();
   app.set('trust proxy', config.trustProxy);

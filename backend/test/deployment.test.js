@@ -6,7 +6,7 @@ const assert = require('node:assert/strict');
 const http = require('http');
 const { spawnSync } = require('child_process');
 const path = require('path');
-const { skip, settings, startServer, sleep } = require('./processes');
+const { skip, settings, startServers, sleep } = require('./processes');
 
 // One request on a connection of its own (the supervisor hands each new connection to a
 // process in turn), answered as { status, body }.
@@ -33,13 +33,16 @@ async function processesAnswering(url, tries = 40) {
 
 const masterKey = () => ({ 'X-Parse-Application-Id': settings.APP_ID, 'X-Parse-Master-Key': settings.MASTER_KEY });
 
-test('deployment', { skip }, async t => {
-  const [supervised, proxied] = await Promise.all([
-    startServer({ PAIRORA_PARSE_WORKERS: '2' }),
-    startServer({ PAIRORA_PARSE_TRUST_PROXY: 'loopback', PAIRORA_PARSE_MASTER_KEY_IPS: '10.9.8.7' }),
+test('deployment', { skip, timeout: 180000 }, async t => {
+  const [supervised, proxied] = await startServers(t, [
+    { PAIRORA_PARSE_WORKERS: '2' },
+    { PAIRORA_PARSE_TRUST_PROXY: 'loopback', PAIRORA_PARSE_MASTER_KEY_IPS: '10.9.8.7' },
   ]);
-  t.after(async () => {
-    await Promise.all([supervised.stop('SIGKILL'), proxied.stop('SIGKILL')]);
+
+  await t.test('processes started together on one database all come up', async tt => {
+    // Parse Server sets up its SQL functions at every start; together, PostgreSQL refused one.
+    const together = await startServers(tt, [{}, {}, {}, {}]);
+    assert.equal(together.length, 4);
   });
 
   await t.test('the health check reports the process and its database', async () => {

@@ -4,7 +4,7 @@
 // that retries on the other process loses no save while one process stops.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { skip, startServer, client } = require('./processes');
+const { skip, startServers, client } = require('./processes');
 const codes = require('../cloud/errors');
 
 const run = `${Date.now().toString(36)}${Math.floor(Math.random() * 1e9).toString(36)}`;
@@ -20,13 +20,11 @@ async function createPlayer(call, fields) {
 const sendHeart = (call, receiver, sender) =>
   call('POST', '/1/functions/sendHeart', { receiver, user_id: sender, where: '{}' });
 
-test('two processes on one database', { skip }, async t => {
-  const [a, b] = await Promise.all([startServer(), startServer()]);
+test('two processes on one database', { skip, timeout: 180000 }, async t => {
+  // Both start together, as two machines booting at once would.
+  const [a, b] = await startServers(t, [{}, {}]);
   const callA = client(a.url);
   const callB = client(b.url);
-  t.after(async () => {
-    await Promise.all([a.stop('SIGKILL'), b.stop('SIGKILL')]);
-  });
 
   await t.test('a record saved through one is read through the other, both ways', async () => {
     const id = await createPlayer(callA, { user_id: userId('p'), nickname: 'Through A', best_score: 10 });

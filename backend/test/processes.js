@@ -101,6 +101,17 @@ async function startServer(env = {}) {
   return server;
 }
 
+// Starts one server per environment at the same time; every one that started is killed when
+// the test t ends, also when another failed to start (whose error is then thrown).
+async function startServers(t, envs) {
+  const results = await Promise.allSettled(envs.map(env => startServer(env)));
+  const started = results.filter(r => r.status === 'fulfilled').map(r => r.value);
+  t.after(() => Promise.all(started.map(s => s.stop('SIGKILL'))));
+  const failed = results.find(r => r.status === 'rejected');
+  if (failed) throw failed.reason;
+  return started;
+}
+
 // The REST API of one process.
 function client(url) {
   return async function call(method, route, body) {
@@ -112,9 +123,10 @@ function client(url) {
         'Content-Type': 'application/json',
       },
       body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(15000),
     });
     return { status: res.status, body: await res.json() };
   };
 }
 
-module.exports = { skip, settings, startServer, client, sleep };
+module.exports = { skip, settings, startServer, startServers, client, sleep };
