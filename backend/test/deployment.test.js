@@ -94,7 +94,7 @@ test('deployment', { skip, timeout: 180000 }, async t => {
 
   await t.test('through a proxy it does not trust, nobody gets master-key access', async () => {
     // The stack's own server trusts no proxy and gives loopback the master key.
-    const url = process.env.PAIRORA_PARSE_URL;
+    const url = `http://127.0.0.1:${settings.PARSE_PORT}`;
     assert.equal((await request(url, '/1/schemas/FacebookMe', masterKey())).status, 200);
     const relayed = await request(url, '/1/schemas/FacebookMe', { ...masterKey(), 'X-Forwarded-For': '127.0.0.1' });
     assert.equal(relayed.status, 403, JSON.stringify(relayed.body));
