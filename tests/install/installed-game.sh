@@ -54,15 +54,20 @@ zcat "$prefix/share/man/man6/pairora.6.gz" | grep -q '^\.TH PAIRORA 6' || fail "
 # The first page opens 2 s after start once fonts and sounds are loaded (from the package).
 # run_game PREFIX: the driver's answers after 3 s in $scratch/game.out, its diagnostics in
 # $scratch/game.err; returns the game's exit status.
+# No deployment settings: guest play, no backend.
+settings=$scratch/settings.conf
+(umask 077 && : >"$settings")
 run_game() {
   local status=0
   printf '%s\n' '{"cmd":"advance","seconds":3}' '{"cmd":"trace"}' |
     env -u PAIRORA_PACKAGE_DIR -u PAIRORA_PARSE_URL -u PAIRORA_PARSE_APP_ID -u PAIRORA_PARSE_REST_KEY \
-      SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PAIRORA_SETTINGS=/dev/null \
+      SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PAIRORA_SETTINGS="$settings" \
       "$1/bin/pairora" --driver --seed 1 >"$scratch/game.out" 2>"$scratch/game.err" || status=$?
   return "$status"
 }
-run_game "$prefix" || { cat "$scratch/game.err" >&2; fail "$prefix/bin/pairora exited with status $?"; }
+status=0
+run_game "$prefix" || status=$?
+((status == 0)) || { cat "$scratch/game.err" >&2; fail "$prefix/bin/pairora exited with status $status"; }
 grep -q '"kind":"page","name":"TitlePage"' "$scratch/game.out" ||
   { cat "$scratch/game.err" >&2; fail "the installed game did not open its title page"; }
 
