@@ -64,7 +64,9 @@ async function startServer(env = {}) {
       PAIRORA_PARSE_APP_ID: settings.APP_ID,
       PAIRORA_PARSE_REST_KEY: settings.REST_KEY,
       PAIRORA_PARSE_MASTER_KEY: settings.MASTER_KEY,
-      PAIRORA_PARSE_DATABASE_URI: `postgres://postgres:${settings.DB_PASSWORD}@127.0.0.1:${settings.PG_PORT}/pairora`,
+      // Small pools: these tests run many processes beside the stack's own on one PostgreSQL.
+      PAIRORA_PARSE_DATABASE_URI: `postgres://postgres:${settings.DB_PASSWORD}@127.0.0.1:${settings.PG_PORT}/pairora?max=3`,
+      PAIRORA_LEDGER_POOL_SIZE: '2',
       PAIRORA_PARSE_HOST: '127.0.0.1',
       PAIRORA_PARSE_PORT: String(port),
       PAIRORA_PARSE_LOGS: '-',
