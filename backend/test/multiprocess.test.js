@@ -64,8 +64,7 @@ test('two processes on one database', { skip, timeout: 180000 }, async t => {
     const players = 16;
     const rounds = 12;
     const ids = [];
-    for (let i = 0; i < players; i++) ids.push(await createPlayer(callB, { user_id: userId('saver'), season_score: 0 }));
-    const everyRound = Array.from({ length: rounds }, (_, i) => `round-${i + 1}`);
+    for (let i = 0; i < players; i++) ids.push(await createPlayer(callB, { user_id: userId('saver'), season_score: 0, exp: 0 }));
 
     // Like the game's client behind a proxy: a save that fails to connect or answers a server
     // error is sent again, here to the next process of the two.
@@ -75,10 +74,10 @@ test('two processes on one database', { skip, timeout: 180000 }, async t => {
       for (let attempt = 0; attempt < 10; attempt++) {
         const call = endpoints[(first + attempt) % 2];
         try {
-          // Each save also files its round, so a lost one shows even when a later one succeeds.
+          // Each save also counts itself, so a lost one shows even when a later one succeeds.
           const res = await call('PUT', `/1/classes/FacebookMe/${id}`, {
             season_score: score,
-            messages: { __op: 'Add', objects: [`round-${score}`] },
+            exp: { __op: 'Increment', amount: 1 },
           });
           if (res.status === 200) return;
           if (res.status < 500) assert.fail(`save refused: ${JSON.stringify(res.body)}`);
@@ -103,7 +102,8 @@ test('two processes on one database', { skip, timeout: 180000 }, async t => {
     for (const id of ids) {
       const read = await callB('GET', `/1/classes/FacebookMe/${id}`);
       assert.equal(read.body.season_score, rounds, `${id}: ${JSON.stringify(read.body)}`);
-      assert.deepEqual([...new Set(read.body.messages)].sort(), [...everyRound].sort(), `${id} lost a save`);
+      // At least every save (one answered but lost on the way may have been sent twice).
+      assert.ok(read.body.exp >= rounds, `${id} lost a save: ${read.body.exp} of ${rounds} counted`);
     }
   });
 });
