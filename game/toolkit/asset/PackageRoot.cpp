@@ -15,7 +15,7 @@ std::filesystem::path builtInRoot() {
   // Installed, <prefix>/bin/pairora reads <prefix>/share/pairora/package, wherever the prefix
   // was moved to.
   if (const auto exe = eng::package::executableFolder(); !exe.empty()) {
-    const auto installed = (exe / PAIRORA_INSTALLED_PACKAGE).lexically_normal();
+    auto installed = (exe / PAIRORA_INSTALLED_PACKAGE).lexically_normal();
     std::error_code ec;
     if (std::filesystem::is_regular_file(installed / "manifest.json", ec)) return installed;
   }
