@@ -91,6 +91,15 @@ class GiftLedger {
   close() {
     return this.pool.end();
   }
+
+  // Drops every gift of a sender (a user id), or to a receiver (a record id): the player left.
+  async forgetSender(sender) {
+    await this.pool.query(`DELETE FROM ${TABLE} WHERE sender = $1`, [sender]);
+  }
+
+  async forgetReceiver(receiver) {
+    await this.pool.query(`DELETE FROM ${TABLE} WHERE receiver = $1`, [receiver]);
+  }
 }
 
 module.exports = { GiftLedger };

@@ -96,6 +96,12 @@ class HeartInbox {
       client.release();
     }
   }
+
+  // Forgets every claim made on a record's inbox (the player left the game).
+  async forgetRecord(record) {
+    await this.init();
+    await this.poolOf().query(`DELETE FROM ${CLAIMS} WHERE record = $1`, [record]);
+  }
 }
 
 function stateOf(row) {

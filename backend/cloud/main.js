@@ -1,13 +1,15 @@
 'use strict';
 // The cloud functions the game calls: "getTime" (the server clock), "sendHeart" (a heart gift
 // filed in the receiver's "messages"), "heartGiftTimes" (when a player last gave each receiver a
-// heart, as the server recorded it) and "acceptHeart" (a gift taken out of the inbox as a heart),
-// and the rules the server keeps in player records (playerRecord.js).
+// heart, as the server recorded it), "acceptHeart" (a gift taken out of the inbox as a heart) and
+// "deleteMe" (a player leaves, withdraw.js), and the rules the server keeps in player records
+// (playerRecord.js).
 
 const codes = require('./errors');
 const clock = require('./clock');
 const playerRecord = require('./playerRecord');
 const { HeartInbox } = require('./heartInbox');
+const defineWithdraw = require('./withdraw');
 
 const GIFT_INTERVAL_SECONDS = 21600;
 const OBJECT_ID = /^[A-Za-z0-9]{1,32}$/;
@@ -26,12 +28,13 @@ function checkUserId(value, what) {
   }
 }
 
-// ledger: the gift ledger (take, giveBack) and `pool`, a node-postgres pool on the game's
-// database, which the inbox and the gift times use.
+// ledger: the gift ledger (take, giveBack, forgetSender, forgetReceiver) and `pool`, a
+// node-postgres pool on the game's database, which the inbox and the gift times use.
 module.exports = function defineCloud(ledger) {
   const pool = () => ledger.pool;
   const inbox = new HeartInbox(pool);
   playerRecord.define();
+  defineWithdraw(ledger, inbox);
 
   Parse.Cloud.define('getTime', () => ({ iso: new Date(clock.nowMs()).toISOString() }));
 
