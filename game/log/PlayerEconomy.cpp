@@ -1,12 +1,15 @@
 #include "game/log/PlayerEconomy.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 #include "game/conf/GameConfig.h"
+#include "game/data/Character.h"
 #include "game/data/GameInfo.h"
 #include "game/data/Item.h"
 #include "game/data/ItemQty.h"
+#include "game/data/Sale.h"
 #include "game/log/FacebookMe.h"
 
 namespace pairora {
@@ -154,6 +157,50 @@ bool PlayerEconomy::applyGameResult(FacebookMe& me) {
   me.earnedCoin = 0;
   me.earnedScore = 0;
   return levelRose;
+}
+
+bool PlayerEconomy::canPay(const FacebookMe& me, const ItemQty& price) {
+  const ItemLogPtr held = me.itemLogIndex().findByKey(price.key());
+  const long long have = held ? held->qty() : 0;
+  return have >= std::abs(static_cast<long long>(price.qty));
+}
+
+bool PlayerEconomy::buySale(FacebookMe& me, const Sale& sale) {
+  if (!sale.hasPrice()) {
+    applyItemLogs(me, {sale.gain()});
+    return true;
+  }
+  if (!canPay(me, sale.cost())) return false;
+  // The price is always taken, whatever the sign it is written with.
+  const ItemQty price{sale.priceItemID(), -std::abs(sale.priceItemQty())};
+  applyItemLogs(me, {sale.gain(), price});
+  if (sale.itemID() == Item::HEART_ID)
+    me.set_heart(saturated(static_cast<long long>(me.heart()) + sale.qty()));
+  return true;
+}
+
+PlayerEconomy::CharacterStatus PlayerEconomy::characterStatus(const FacebookMe& me,
+                                                              const Character& character) {
+  if (me.characterID() == character.id) return CharacterStatus::Selected;
+  if (me.characterLogIndex().findByKey(character.id)) return CharacterStatus::Owned;
+  if (me.lv() >= character.unlockLevel()) return CharacterStatus::Buyable;
+  return CharacterStatus::Locked;
+}
+
+bool PlayerEconomy::buyCharacter(FacebookMe& me, const Character& character) {
+  if (characterStatus(me, character) != CharacterStatus::Buyable) return false;
+  const ItemQty cost = character.unlockCost();
+  if (!canPay(me, cost)) return false;
+  applyItemLogs(me, {ItemQty{cost.itemID, -std::abs(cost.qty)}});
+  me.characterLogIndex().add(std::make_shared<CharacterLog>(character.id, 1));
+  return true;
+}
+
+bool PlayerEconomy::selectCharacter(FacebookMe& me, int characterID) {
+  if (me.characterID() == characterID || !me.characterLogIndex().findByKey(characterID))
+    return false;
+  me.setCharacterID(characterID);
+  return true;
 }
 
 }  // namespace pairora

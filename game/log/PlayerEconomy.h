@@ -9,8 +9,10 @@
 
 namespace pairora {
 
+class Character;
 class FacebookMe;
 class ItemLog;
+class Sale;
 struct ItemQty;
 
 struct PlayerEconomy {
@@ -60,6 +62,24 @@ struct PlayerEconomy {
   // Applies the pending gains: experience, coins, and the best and season scores, which are also
   // copied into the player's own ranking row; the gains are then 0. Returns whether the level rose.
   static bool applyGameResult(FacebookMe& me);
+
+  // Whether the player holds at least the price's absolute value of its item.
+  static bool canPay(const FacebookMe& me, const ItemQty& price);
+  // Buys a shop offer: one with a price needs canPay; the gain and the price are applied to the
+  // item logs, and hearts bought are added to the spendable count too (above the refill limit
+  // if need be). An offer without a price (a ruby pack) only adds its gain. Returns whether the
+  // offer was bought.
+  static bool buySale(FacebookMe& me, const Sale& sale);
+
+  // Where a character stands for the player: the one playing, owned, ready to be bought (the
+  // player's level reached its unlock level), or locked below that level.
+  enum class CharacterStatus { Selected, Owned, Buyable, Locked };
+  static CharacterStatus characterStatus(const FacebookMe& me, const Character& character);
+  // Buys a buyable character for its unlock cost (7 rubies): a log of it at level 1 joins the
+  // player's characters; the choice of character stays. Returns whether it was bought.
+  static bool buyCharacter(FacebookMe& me, const Character& character);
+  // Chooses an owned character to play. Returns whether the choice changed.
+  static bool selectCharacter(FacebookMe& me, int characterID);
 };
 
 }  // namespace pairora

@@ -5,6 +5,7 @@
 #include "game/conf/GameConfig.h"
 #include "game/core/helper/ApplicationHelper.h"
 #include "game/data/Sale.h"
+#include "game/log/CharacterLog.h"
 #include "game/manager/GameManager.h"
 #include "game/manager/StoredPlayer.h"
 #include "game/manager/media/GameAssetManager.h"
@@ -102,6 +103,7 @@ void UIManager::start(eng::DisplayObjectContainer& main) {
 
   const double delay = ApplicationHelper::isWindow() ? TITLE_DELAY_ON_WINDOWS : TITLE_DELAY;
   titleDelay_ = eng::delay(delay * 1000, [this] {
+    if (!opensFirstPage_) return;
     // The first page opens once the stored player is signed in (or the run plays as a guest);
     // the sign-in's completion is held like the delay, so it ends with the manager.
     auto openFirst = eng::guard([this] {
@@ -205,6 +207,38 @@ void UIManager::openShopWindow(const std::string& shopName, std::vector<Sale> sa
   openWindow(shop);
 }
 
+void UIManager::openCharacterWindow() { openWindow(characterWindow()); }
+
+void UIManager::openCharacterLevelUpWindow(std::shared_ptr<CharacterLog> characterLog,
+                                           std::function<void()> yesFunc,
+                                           AssetHelper* characterAssets) {
+  const auto& window = characterLevelUpWindow();
+  window->reset(std::move(characterLog), std::move(yesFunc), characterAssets);
+  openWindow(window);
+}
+
+void UIManager::openPlayerLevelUpWindow(int currentLv, eng::ImagePtr iconImg,
+                                        std::string levelUpTxt, int coin,
+                                        std::function<void()> yesFunc) {
+  const auto& window = playerLevelUpWindow();
+  window->reset(currentLv, std::move(iconImg), std::move(levelUpTxt), coin, std::move(yesFunc));
+  openWindow(window);
+}
+
+void UIManager::openSettingWindow() { openWindow(settingWindow()); }
+
+WindowServices UIManager::windowServices() {
+  // The manager lives for the whole run; these reach it through current().
+  WindowServices services;
+  services.player = [] { return GameManager::current().me(); };
+  services.animationClock = &GameManager::current().animationClock();
+  services.refreshGages = [] { UIManager::current().refreshGages(); };
+  services.openShop = [](const std::string& shopName, const std::vector<Sale>& sales) {
+    UIManager::current().openShopWindow(shopName, sales);
+  };
+  return services;
+}
+
 void UIManager::refreshGages() {
   if (readyPage_ && readyPage_->stage() != nullptr) readyPage_->refreshGages();
 }
@@ -226,29 +260,42 @@ const std::shared_ptr<ConfirmWindow>& UIManager::confirmWindow() {
 }
 
 const std::shared_ptr<PlayerLevelUpWindow>& UIManager::playerLevelUpWindow() {
-  if (!playerLevelUpWindow_) playerLevelUpWindow_ = std::make_shared<PlayerLevelUpWindow>();
+  if (!playerLevelUpWindow_) {
+    playerLevelUpWindow_ = std::make_shared<PlayerLevelUpWindow>();
+    playerLevelUpWindow_->setServices(windowServices());
+  }
   return playerLevelUpWindow_;
 }
 
 const std::shared_ptr<CharacterLevelUpWindow>& UIManager::characterLevelUpWindow() {
-  if (!characterLevelUpWindow_)
+  if (!characterLevelUpWindow_) {
     characterLevelUpWindow_ = std::make_shared<CharacterLevelUpWindow>();
+    characterLevelUpWindow_->setServices(windowServices());
+  }
   return characterLevelUpWindow_;
 }
 
 const std::shared_ptr<SettingWindow>& UIManager::settingWindow() {
-  if (!settingWindow_) settingWindow_ = std::make_shared<SettingWindow>();
+  if (!settingWindow_) {
+    settingWindow_ = std::make_shared<SettingWindow>();
+    settingWindow_->setServices(windowServices());
+  }
   return settingWindow_;
 }
 
 const std::shared_ptr<ShopWindow>& UIManager::shopWindow() {
-  if (!shopWindow_) shopWindow_ = std::make_shared<ShopWindow>(1220, 640);
+  if (!shopWindow_) {
+    shopWindow_ = std::make_shared<ShopWindow>(ShopWindow::WIDTH, ShopWindow::HEIGHT);
+    shopWindow_->setServices(windowServices());
+  }
   return shopWindow_;
 }
 
 const std::shared_ptr<CharacterWindow>& UIManager::characterWindow() {
-  if (!characterWindow_)
+  if (!characterWindow_) {
     characterWindow_ = std::make_shared<CharacterWindow>(gameWidth() - 40, gameHeight() - 40);
+    characterWindow_->setServices(windowServices());
+  }
   return characterWindow_;
 }
 
@@ -285,6 +332,7 @@ void UIManager::reset() {
   characterWindow_.reset();
   progressWindow_.reset();
   startPage_ = "title";
+  opensFirstPage_ = true;
 }
 
 }  // namespace pairora

@@ -2,11 +2,13 @@
 // The screen manager: the design canvas, the four pages and their links, the one page shown at
 // a time, the window layer above it, the reused windows, and a few shared services (progress
 // window, guest alert, shop, lobby counters, the click of buttons).
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/display/Image.h"
 #include "engine/display/Sprite.h"
 #include "engine/display/TouchEvent.h"
 #include "engine/time/Timer.h"
@@ -15,6 +17,7 @@
 #include "game/toolkit/LoaderPanel.h"
 #include "game/toolkit/Page.h"
 #include "game/ui/window/IWindowHost.h"
+#include "game/ui/window/WindowServices.h"
 
 namespace pairora {
 
@@ -31,6 +34,8 @@ class SettingWindow;
 class ShopWindow;
 class CharacterWindow;
 class ProgressWindow;
+class CharacterLog;
+class AssetHelper;
 
 class UIManager : public IPageManagable, public IWindowHost {
  public:
@@ -59,7 +64,21 @@ class UIManager : public IPageManagable, public IWindowHost {
   // true opens the progress window; false closes it when it is open.
   void showProgress(bool show = true) override;
   void openGuestAlertWindow();
+
+  // The lobby's windows, each the single instance below, configured and opened centred.
+  // "coinShop", "rubyShop" or "heartShop" with its offers (Sale::forCoinShop() ...).
   void openShopWindow(const std::string& shopName, std::vector<Sale> sales);
+  void openCharacterWindow();
+  // Raising the character of characterLog; yesFunc runs once the player confirms and has the
+  // coins. characterAssets holds the character's "_1" frames (the character panel's atlas).
+  void openCharacterLevelUpWindow(std::shared_ptr<CharacterLog> characterLog,
+                                  std::function<void()> yesFunc, AssetHelper* characterAssets);
+  // Raising a player property from currentLv for coin coins; the window takes the icon over.
+  void openPlayerLevelUpWindow(int currentLv, eng::ImagePtr iconImg, std::string levelUpTxt,
+                               int coin, std::function<void()> yesFunc);
+  void openSettingWindow();
+  // What the lobby's windows work with: the signed-in player, the animation clock, the lobby.
+  WindowServices windowServices();
   // While the ready page is on the stage, redraws its counters; otherwise nothing.
   void refreshGages();
   // Plays "click" and stops the touch from reaching the ancestors.
@@ -69,6 +88,8 @@ class UIManager : public IPageManagable, public IWindowHost {
   // "ready", "game" or "bonus" with no player signed in. False for another name.
   bool setStartPage(const std::string& name);
   const std::string& startPage() const { return startPage_; }
+  // false: start() opens no page after its delay (tests that show a page of their own).
+  void setOpensFirstPage(bool opens) { opensFirstPage_ = opens; }
 
   bool started() const { return main_ != nullptr; }
   eng::DisplayObjectContainer* main() const { return main_; }
@@ -111,6 +132,7 @@ class UIManager : public IPageManagable, public IWindowHost {
   int gameHeight_ = 0;
   eng::Connection titleDelay_;  // the title page's opening, cancelled with the manager
   std::string startPage_ = "title";
+  bool opensFirstPage_ = true;
 
   std::shared_ptr<TitlePage> titlePage_;
   std::shared_ptr<ReadyPage> readyPage_;

@@ -7,6 +7,13 @@ target_sources(${PAIRORA_TARGET} PRIVATE
   ${PAIRORA_LIST_DIR}/ConfirmWindow.cpp
   ${PAIRORA_LIST_DIR}/ProgressWindow.cpp
   ${PAIRORA_LIST_DIR}/ShopWindow.cpp
+  ${PAIRORA_LIST_DIR}/ShopSymbol.cpp
+  ${PAIRORA_LIST_DIR}/CharacterWindow.cpp
+  ${PAIRORA_LIST_DIR}/CharacterSymbol.cpp
+  ${PAIRORA_LIST_DIR}/CharacterLevelUpWindow.cpp
+  ${PAIRORA_LIST_DIR}/PlayerLevelUpWindow.cpp
+  ${PAIRORA_LIST_DIR}/LevelUpParts.cpp
+  ${PAIRORA_LIST_DIR}/PlayerSave.cpp
   ${PAIRORA_LIST_DIR}/PauseWindow.cpp
   ${PAIRORA_LIST_DIR}/PanelHeader.cpp
   ${PAIRORA_LIST_DIR}/ToggleButton.cpp
