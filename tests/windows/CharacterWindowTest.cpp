@@ -60,6 +60,8 @@ TEST_F(CharacterWindowTest, AtPlayerLevelThreeTheLastTwoAreLockedWithTheirLevels
     EXPECT_EQ(c.lockText()->visible(), e.lock) << id;
     EXPECT_EQ(c.lockImage()->visible(), e.lock) << id;
   }
+  run(0.3);
+  shot("character_window");
   EXPECT_EQ(card(4).lockText()->text(), "Level 4부터");
   EXPECT_EQ(card(5).lockText()->text(), "Level 5부터");
   // The owned one shows its level; the selected one's animation runs, the others stand.
@@ -91,6 +93,8 @@ TEST_F(CharacterWindowTest, SixRubiesGetTheAlertAndBuyNothing) {
   levelThreeOwningTwo()->setRuby(6);
   open();
   tapOn(*card(3).buyBtn());
+  run(0.3);
+  shot("character_not_enough_rubies");
   auto* alert = top<ConfirmWindow>();
   ASSERT_NE(alert, nullptr);
   EXPECT_EQ(alert->windowType(), ConfirmWindow::ALERT);

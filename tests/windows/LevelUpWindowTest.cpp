@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "WindowsFixture.h"
+#include "engine/display/Image.h"
 #include "engine/text/TextField.h"
 #include "game/data/Character.h"
+#include "game/toolkit/asset/AssetHelper.h"
 #include "game/ui/window/CharacterLevelUpWindow.h"
 #include "game/ui/window/CostSymbol.h"
 #include "game/ui/window/NewConfirmWindow.h"
@@ -25,9 +27,10 @@ class LevelUpWindowTest : public WindowsTest {
     const auto* price = dynamic_cast<const CostSymbol*>(find(window, "price"));
     return price ? price->textField()->text() : "(none)";
   }
-  CharacterLevelUpWindow& openCharacter(int characterID, int lv) {
-    ui.openCharacterLevelUpWindow(std::make_shared<CharacterLog>(characterID, lv),
-                                  [this] { ++levelUps; }, nullptr);
+  CharacterLevelUpWindow& openCharacter(int characterID, int lv,
+                                        AssetHelper* characterAtlas = nullptr) {
+    ui.openCharacterLevelUpWindow(
+        std::make_shared<CharacterLog>(characterID, lv), [this] { ++levelUps; }, characterAtlas);
     run(0.3);
     return *ui.characterLevelUpWindow();
   }
@@ -37,6 +40,7 @@ class LevelUpWindowTest : public WindowsTest {
 TEST_F(LevelUpWindowTest, TheCharacterWindowShowsTheLevelTheEffectsAndThePrice) {
   signIn();
   CharacterLevelUpWindow& window = openCharacter(1, 19);
+  shot("character_level_up");
   EXPECT_EQ(textOf(window, "level"), "Lv. 19/20");
   EXPECT_EQ(textOf(window, "name"), "Tobo");
   EXPECT_EQ(priceOf(window), "19000");
@@ -50,12 +54,22 @@ TEST_F(LevelUpWindowTest, TheCharacterWindowShowsTheLevelTheEffectsAndThePrice) 
   window.close();
   run(0.3);
 
-  // The fifth character gives two effects: two lines, 35 units apart.
-  openCharacter(5, 1);
+  // The fifth character gives two effects: two lines, 35 units apart. Its idle animation comes
+  // from the character atlas handed in (the lobby's character panel holds one).
+  AssetHelper welaAtlas;
+  bool loaded = false;
+  welaAtlas.loadAssets([&loaded] { loaded = true; }, {"wela_ui.atf"});
+  for (int i = 0; i < 20 && !loaded; ++i) step(0);
+  ASSERT_TRUE(loaded);
+  openCharacter(5, 1, &welaAtlas);
+  ASSERT_NE(find(window, "animation"), nullptr);
+  shot("character_level_up_wela");
   EXPECT_EQ(textOf(window, "effect0"), "보너스 스코어 : +2");
   EXPECT_EQ(textOf(window, "effect1"), "보너스 코인 : +2");
   EXPECT_EQ(find(window, "effect1")->y() - find(window, "effect0")->y(), 35);
   EXPECT_EQ(find(window, "effect0")->y(), 200);
+  window.close();
+  run(0.3);
 }
 
 TEST_F(LevelUpWindowTest, ExactlyThePriceInCoinsConfirmsAndOneFewerAsksForTheCoinShop) {
@@ -66,6 +80,8 @@ TEST_F(LevelUpWindowTest, ExactlyThePriceInCoinsConfirmsAndOneFewerAsksForTheCoi
   auto* question = top<NewConfirmWindow>();
   ASSERT_NE(question, nullptr);
   EXPECT_EQ(question->shownText(), WindowTexts::NOT_ENOUGH_COINS_TO_UPGRADE);
+  run(0.3);
+  shot("level_up_coin_question");
   EXPECT_FALSE(window.closing());
 
   // Yes opens the coin shop above the level-up window; closing the shop returns to it.
@@ -76,6 +92,7 @@ TEST_F(LevelUpWindowTest, ExactlyThePriceInCoinsConfirmsAndOneFewerAsksForTheCoi
   EXPECT_EQ(shop->shopName(), ShopWindow::COIN_SHOP);
   EXPECT_EQ(windows().size(), 2u);
   run(ShopWindow::SHOW_DELAY);
+  shot("level_up_coin_shop");
   shop->close();
   run(0.3);
   EXPECT_EQ(topWindow(), &window);
@@ -90,13 +107,23 @@ TEST_F(LevelUpWindowTest, ExactlyThePriceInCoinsConfirmsAndOneFewerAsksForTheCoi
 TEST_F(LevelUpWindowTest, ThePropertyWindowShowsLevelOneOfFiftyAtAThousand) {
   signIn()->setCoin(1000);
   int upgrades = 0;
-  ui.openPlayerLevelUpWindow(1, nullptr, "Playtime +1 Sec.", 1000, [&] { ++upgrades; });
+  // The icon the preparation panel hands in, from the lobby's atlas.
+  AssetHelper readyAtlas;
+  bool loaded = false;
+  readyAtlas.loadAssets([&loaded] { loaded = true; }, {"ready_2.png"});
+  for (int i = 0; i < 20 && !loaded; ++i) step(0);
+  ASSERT_TRUE(loaded);
+  ui.openPlayerLevelUpWindow(1, std::make_shared<eng::Image>(readyAtlas.getTexture("timeIcon")),
+                             "Playtime +1 Sec.", 1000, [&] { ++upgrades; });
   step(0);
   PlayerLevelUpWindow& window = *ui.playerLevelUpWindow();
+  run(0.3);
+  shot("player_level_up");
   EXPECT_EQ(textOf(window, "title"), "UPGRADE");
   EXPECT_EQ(textOf(window, "level"), "Lv. 1/50");
   EXPECT_EQ(textOf(window, "levelUpText"), "Playtime +1 Sec.");
   EXPECT_EQ(priceOf(window), "1000");
+  ASSERT_NE(find(window, "icon"), nullptr);
   // The price is centred with its icon.
   const auto* price = dynamic_cast<const CostSymbol*>(find(window, "price"));
   EXPECT_NEAR(price->x() * 2 + price->netWidth(), PlayerLevelUpWindow::WIDTH, 1);
@@ -104,6 +131,7 @@ TEST_F(LevelUpWindowTest, ThePropertyWindowShowsLevelOneOfFiftyAtAThousand) {
   EXPECT_EQ(upgrades, 1);
   run(0.3);
   EXPECT_TRUE(windows().empty());
+  EXPECT_EQ(find(window, "icon"), nullptr) << "the icon went with the content";
 
   me->setCoin(999);
   ui.openPlayerLevelUpWindow(1, nullptr, "Hint + 1", 1000, [&] { ++upgrades; });

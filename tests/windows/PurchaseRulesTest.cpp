@@ -20,7 +20,8 @@ TEST(PurchaseRules, AnOfferPricedInRubiesNeedsThePriceInRubies) {
     int rubiesAfter;
     int coinsAfter;
   };
-  for (const Case c : {Case{50, true, 0, 20000}, Case{49, false, 49, 0}, Case{51, true, 1, 20000}}) {
+  for (const Case c :
+       {Case{50, true, 0, 20000}, Case{49, false, 49, 0}, Case{51, true, 1, 20000}}) {
     auto me = FacebookMe::makeFirstRun();
     me->setRuby(c.rubies);
     EXPECT_EQ(PlayerEconomy::canPay(*me, coins20000.cost()), c.bought) << c.rubies;

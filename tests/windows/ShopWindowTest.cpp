@@ -49,6 +49,7 @@ TEST_F(ShopWindowTest, TheRowsFillTwoColumnsAndShowHalfASecondAfterOpening) {
   EXPECT_FALSE(shop.list()->visible());
   run(0.1);
   EXPECT_TRUE(shop.list()->visible());
+  shot("shop_coin");
 
   const auto all = rows(shop);
   for (int i = 0; i < 5; ++i) {
@@ -106,6 +107,8 @@ TEST_F(ShopWindowTest, YesInTheRubyQuestionShowsTheRubyShopWhileTheOtherFadesOut
   signIn()->setRuby(0);
   ShopWindow& heartShop = openShop(ShopWindow::HEART_SHOP, Sale::forHeartShop());
   tapOn(*rows(heartShop)[0]->buyBtn());
+  run(0.3);
+  shot("shop_not_enough_rubies");
   tapOn(*find(*topWindow(), "yes_btn"));
   step(1.0 / 60);
   const auto all = windows();
@@ -118,6 +121,7 @@ TEST_F(ShopWindowTest, YesInTheRubyQuestionShowsTheRubyShopWhileTheOtherFadesOut
   EXPECT_EQ(heartShop.parent(), nullptr);
   run(ShopWindow::SHOW_DELAY);
   ASSERT_EQ(rubyShop->list()->numChildren(), 5);
+  shot("shop_ruby");
 
   // A ruby pack adds its rubies, saved with the progress window up.
   tapOn(*rows(*rubyShop)[1]->buyBtn());  // 11 rubies
@@ -130,6 +134,7 @@ TEST_F(ShopWindowTest, YesInTheRubyQuestionShowsTheRubyShopWhileTheOtherFadesOut
 TEST_F(ShopWindowTest, FiveHeartsBoughtWithFiveStoredMakeTen) {
   signIn();
   ShopWindow& shop = openShop(ShopWindow::HEART_SHOP, Sale::forHeartShop());
+  shot("shop_heart");
   tapOn(*rows(shop)[0]->buyBtn());
   EXPECT_EQ(me->heart(), 10);
   EXPECT_EQ(me->ruby(), 0);
@@ -161,6 +166,8 @@ TEST_F(ShopWindowTest, AFailedSaveLeavesNoProgressWindowAndKeepsThePurchaseForTh
   auto* alert = top<AlertWindow>();
   ASSERT_NE(alert, nullptr);
   EXPECT_EQ(alert->shownText(), WindowTexts::BAD_CONNECTION);
+  run(0.3);
+  shot("shop_save_failed");
   EXPECT_EQ(me->coin(), 5000) << "the purchase stays";
   EXPECT_EQ(me->ruby(), 10);
   tapOn(*find(*alert, "ok_btn"));

@@ -1,5 +1,7 @@
 #include "WindowsFixture.h"
 
+#include <cstdlib>
+
 #include "engine/anim/Tween.h"
 #include "engine/asset/BatchLoader.h"
 #include "engine/core/Trace.h"
@@ -90,7 +92,7 @@ void WindowsTest::SetUp() {
   eng::tweens().killAll();
   EventManager::current().removeAllTarget();
   Viewport::set(1280, 720);
-  stage = std::make_shared<eng::Stage>(1280, 720);
+  stage = app()->stage();
   main = stage->addChild(std::make_shared<eng::Sprite>());
   ui.reset();
   ui.setOpensFirstPage(false);
@@ -121,6 +123,13 @@ std::shared_ptr<FacebookMe> WindowsTest::signIn() {
   GameManager::current().setMe(me);
   me->setSaveQueue(queue);
   return me;
+}
+
+void WindowsTest::shot(const std::string& name) {
+  const char* folder = std::getenv("PAIRORA_WINDOW_SHOTS");
+  if (!folder || !*folder) return;
+  std::string error;
+  EXPECT_TRUE(app()->saveScreenshot(std::string(folder) + "/" + name + ".png", &error)) << error;
 }
 
 void WindowsTest::step(double dt) {

@@ -58,6 +58,8 @@ class WindowsTest : public ::testing::Test {
   // A first-run player with a backend id, signed in and saving through the scripted client.
   std::shared_ptr<FacebookMe> signIn();
 
+  // With PAIRORA_WINDOW_SHOTS naming a folder, the screen as NAME.png in it (a look at layouts).
+  void shot(const std::string& name);
   // One frame of dt seconds on every clock; run() splits a time into frames of 1/60 s.
   void step(double dt);
   void run(double seconds);
