@@ -1,6 +1,6 @@
 'use strict';
-// Error codes of refused heart gifts and withdrawals, so the client can tell them apart from
-// failures.
+// Error codes of refused requests (heart gifts, deleting a record), so the client can tell them
+// apart from failures.
 module.exports = {
   HEART_BAD_REQUEST: 4200,
   HEART_RECEIVER_UNKNOWN: 4201,
@@ -8,6 +8,6 @@ module.exports = {
   HEART_SENDER_UNKNOWN: 4203,
   HEART_SELF: 4204,
   HEART_TOO_EARLY: 4205,
-  WITHDRAW_BAD_REQUEST: 4210,
-  WITHDRAW_NOT_OWNER: 4211,
+  DELETE_BAD_REQUEST: 4210,
+  DELETE_NOT_OWNER: 4211,
 };

@@ -44,10 +44,10 @@ module.exports = function defineWithdraw(ledger, inbox) {
   Parse.Cloud.define('deleteMe', async request => {
     const { id, user_id: userId } = request.params || {};
     if (typeof id !== 'string' || !OBJECT_ID.test(id)) {
-      throw refuse(codes.WITHDRAW_BAD_REQUEST, 'id must be the object id of a player record');
+      throw refuse(codes.DELETE_BAD_REQUEST, 'id must be the object id of a player record');
     }
     if (typeof userId !== 'string' || userId.length > MAX_USER_ID_LENGTH) {
-      throw refuse(codes.WITHDRAW_BAD_REQUEST, 'user_id must be the user id of the record');
+      throw refuse(codes.DELETE_BAD_REQUEST, 'user_id must be the user id of the record');
     }
 
     let record;
@@ -58,7 +58,7 @@ module.exports = function defineWithdraw(ledger, inbox) {
       throw e;
     }
     if ((record.get('user_id') || '') !== userId) {
-      throw refuse(codes.WITHDRAW_NOT_OWNER, 'the record does not carry that user id');
+      throw refuse(codes.DELETE_NOT_OWNER, 'the record does not carry that user id');
     }
 
     // A user id that another record still carries (a guest's shared one, a second record of the

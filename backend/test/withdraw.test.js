@@ -51,11 +51,11 @@ test('deleteMe refuses a caller who does not name the record\'s own user id', { 
   const ownerId = uniqueUserId('owner');
   const owner = await createPlayer({ user_id: ownerId });
   const cases = [
-    ['another user id', owner, uniqueUserId('intruder'), codes.WITHDRAW_NOT_OWNER],
-    ['no user id', owner, '', codes.WITHDRAW_NOT_OWNER],
-    ['user id not a text', owner, 12, codes.WITHDRAW_BAD_REQUEST],
-    ['id not an object id', '../x', ownerId, codes.WITHDRAW_BAD_REQUEST],
-    ['no id', undefined, ownerId, codes.WITHDRAW_BAD_REQUEST],
+    ['another user id', owner, uniqueUserId('intruder'), codes.DELETE_NOT_OWNER],
+    ['no user id', owner, '', codes.DELETE_NOT_OWNER],
+    ['user id not a text', owner, 12, codes.DELETE_BAD_REQUEST],
+    ['id not an object id', '../x', ownerId, codes.DELETE_BAD_REQUEST],
+    ['no id', undefined, ownerId, codes.DELETE_BAD_REQUEST],
   ];
   for (const [name, id, userId, code] of cases) {
     const res = await deleteMe(id, userId);
