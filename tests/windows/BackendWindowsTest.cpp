@@ -1,0 +1,123 @@
+// The windows' saves on the real backend (scripts/test.sh starts it; without PAIRORA_PARSE_*
+// the tests skip): what a purchase, a character bought and chosen, and an upgrade leave on the
+// server, read back from it.
+#include <gtest/gtest.h>
+
+#include "WindowsFixture.h"
+#include "engine/net/HttpClient.h"
+#include "game/data/Sale.h"
+#include "game/manager/GameManager.h"
+#include "game/parse/ParseManager.h"
+#include "game/ui/window/CharacterSymbol.h"
+#include "game/ui/window/CharacterWindow.h"
+#include "game/ui/window/PlayerLevelUpWindow.h"
+#include "game/ui/window/ShopSymbol.h"
+#include "game/ui/window/ShopWindow.h"
+#include "tests/parse/ParseStack.h"
+
+namespace pairora::windows_test {
+namespace {
+
+class BackendWindowsTest : public WindowsTest {
+ protected:
+  void SetUp() override {
+    WindowsTest::SetUp();
+    auto settings = testing::StackSettings::fromEnvironment();
+    if (!settings)
+      GTEST_SKIP()
+          << "PAIRORA_PARSE_* not set: start the stack with backend/scripts/start.sh --test";
+    ParseManager::destroy();
+    ParseManager::make(settings->url, settings->appId, settings->restKey, "",
+                       [this](const ParseFailure& f) { failures.push_back(f); });
+    // A new player, created on the backend.
+    me = FacebookMe::makeFirstRun();
+    me->set_user_id(testing::uniqueTag("windows"));
+    GameManager::current().setMe(me);
+    bool created = false;
+    me->save([&created] { created = true; });
+    ASSERT_TRUE(waitFor([&] { return created; }));
+    ASSERT_FALSE(me->id().empty());
+  }
+  void TearDown() override {
+    WindowsTest::TearDown();
+    ParseManager::destroy();
+  }
+  // Frames run (timers, tweens) while the answers come.
+  bool waitFor(const std::function<bool()>& done) {
+    return eng::http().pollUntil(
+        [&] {
+          step(1.0 / 60);
+          return done();
+        },
+        30);
+  }
+  bool saved() {
+    return waitFor([this] {
+      return !progressShown() && windows().size() <= 1 && me &&
+             ParseManager::current()->saveQueue()->stateOf(me) == SaveState::Idle;
+    });
+  }
+  nlohmann::json stored() {
+    std::optional<nlohmann::json> got;
+    ParseManager::current()->findByID([&got](const nlohmann::json& o) { got = o; },
+                                      FacebookMe::CLASS_NAME, me->id());
+    EXPECT_TRUE(waitFor([&] { return got.has_value(); }));
+    return got.value_or(nlohmann::json());
+  }
+  static int qtyOf(const nlohmann::json& record, int itemID) {
+    for (const auto& log : record["private_data"]["itemLogs"])
+      if (log.value("itemID", 0) == itemID) return log.value("qty", -1);
+    return -1;
+  }
+  std::vector<ParseFailure> failures;
+};
+
+TEST_F(BackendWindowsTest, APurchaseInTheShopIsOnTheServer) {
+  me->setRuby(20);
+  ui.openShopWindow(ShopWindow::HEART_SHOP, Sale::forHeartShop());
+  run(0.7);
+  auto* row = dynamic_cast<ShopSymbol*>(ui.shopWindow()->list()->getChildAt(1).get());
+  tapOn(*row->buyBtn());  // 11 hearts for 10 rubies
+  ASSERT_TRUE(saved());
+  const nlohmann::json record = stored();
+  EXPECT_EQ(qtyOf(record, 2), 10);
+  EXPECT_EQ(qtyOf(record, 3), 11);
+  EXPECT_EQ(record["heart"], 16);
+  EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(BackendWindowsTest, ACharacterBoughtAndChosenIsOnTheServer) {
+  me->set_exp(3000);
+  me->setRuby(7);
+  ui.openCharacterWindow();
+  run(0.2);
+  CharacterWindow& window = *ui.characterWindow();
+  auto rapa = std::static_pointer_cast<CharacterSymbol>(window.scroller()->findSymbolAt(2));
+  tapOn(*rapa->buyBtn());
+  ASSERT_TRUE(saved());
+  tapOn(*rapa->selectBtn());
+  window.close();
+  ASSERT_TRUE(waitFor([&] { return window.parent() == nullptr; }));
+  const nlohmann::json record = stored();
+  EXPECT_EQ(record["public_data"]["characterID"], 3);
+  EXPECT_EQ(qtyOf(record, 2), 0);
+  const auto logs = record["private_data"]["characterLogs"];
+  ASSERT_EQ(logs.size(), 2u);
+  EXPECT_EQ(logs[1], (nlohmann::json{{"characterID", 3}, {"lv", 1}}));
+}
+
+TEST_F(BackendWindowsTest, AnUpgradeConfirmedInItsWindowIsOnTheServer) {
+  me->setCoin(1500);
+  // As the preparation panel wires the window: its level-up runs the record's upgrade.
+  ui.openPlayerLevelUpWindow(1, nullptr, "Fever Duration : +0.1 Sec.", 1000,
+                             [this] { me->upgrade(nullptr, "feverLv", 1000); });
+  step(0);
+  tapOn(*find(*ui.playerLevelUpWindow(), "yes_btn"));
+  ASSERT_TRUE(saved());
+  const nlohmann::json record = stored();
+  EXPECT_EQ(record["private_data"]["feverLv"], 2);
+  EXPECT_EQ(qtyOf(record, 1), 500);
+}
+
+}  // namespace
+}  // namespace pairora::windows_test
