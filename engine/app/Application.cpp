@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "engine/anim/Tween.h"
 #include "engine/app/KeyMapping.h"
@@ -26,6 +27,13 @@ namespace {
 Application* g_current = nullptr;
 
 constexpr double kVirtualFrame = 1.0 / 60.0;
+// How long the start waits for the window manager's frame, and how long the frames still look
+// for it afterwards (a frame known late fits the window then).
+constexpr Uint64 kFrameWaitMs = 200;
+constexpr double kFrameLateSeconds = 3;
+// The smallest window the player can drag it to (its controls stay large enough to touch).
+constexpr int kMinWindowWidth = 320;
+constexpr int kMinWindowHeight = 180;
 // Real time the headless run waits, per advance, for answers of requests in flight, so a
 // backend answer arrives within the frames that were asked for (virtual time stands still).
 constexpr double kNetworkSettleSeconds = 10.0;
@@ -86,13 +94,20 @@ bool Application::start() {
   }
   sdlStarted_ = true;
 
-  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options_.headless)
-    flags |= SDL_WINDOW_HIDDEN;
-  else if (options_.fullscreen)
-    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("Pairora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             options_.width, options_.height, flags);
+  // Created hidden: a visible window is shown once it fits the desktop.
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+  Size size{options_.width, options_.height};
+  if (!options_.headless) {
+    flags |= SDL_WINDOW_RESIZABLE;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    fullscreen_ = options_.fullscreen;
+    // The frame is unknown until the window shows; the desktop's room is known already.
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+      size = fitWindowSize(size, {usable.w, usable.h});
+  }
+  window_ = SDL_CreateWindow("Pairora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                             size.height, flags);
   if (!window_) {
     error_ = std::string("cannot open a window: ") + SDL_GetError();
     return false;
@@ -107,12 +122,32 @@ bool Application::start() {
     return false;
   }
   render::attach(renderer_);
+  // Shown only now: making the renderer may recreate the window (for OpenGL), which would
+  // undo its placement.
+  if (!options_.headless) {
+    SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
+    SDL_ShowWindow(window_);
+    if (!fullscreen_) {
+      // A window manager tells the size of its frame a moment after the window shows.
+      const Uint64 until = SDL_GetTicks64() + kFrameWaitMs;
+      while (!frameBorders() && SDL_GetTicks64() < until) {
+        SDL_PumpEvents();
+        SDL_Delay(5);
+      }
+      fitWindowToDesktop();
+      frameFitPending_ = !frameBorders();
+    }
+  }
+  // The start's own showing and sizing say nothing about the player: the window starts shown.
+  SDL_PumpEvents();
+  SDL_FlushEvent(SDL_WINDOWEVENT);
 
   int w = options_.width, h = options_.height;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
     w = options_.width, h = options_.height;
   }
   stage_ = std::make_shared<Stage>(w, h);
+  letterbox_ = eng::letterbox({w, h}, {w, h});
   painter_ = std::make_unique<Painter>();
   TextField::installButtonLabels();
 
@@ -229,14 +264,27 @@ void Application::runFrame(double dt) {
   tweens().advance(dt);
   stage_->advanceTime(dt);
   http().poll();
-  if (!options_.headless) renderFrame();
+  // A window nobody can see is not drawn.
+  if (!options_.headless && windowState_.visible()) renderFrame();
   inFrame_ = false;
+}
+
+void Application::drawStage() {
+  const Letterbox& box = letterbox_;
+  if (box.scale == 1 && box.x == 0 && box.y == 0) {
+    painter_->renderFrame(*stage_, stage_->color());
+    return;
+  }
+  const Rect clip(box.x, box.y, std::round(box.width), std::round(box.height));
+  painter_->renderFrame(*stage_, stage_->color(), Matrix(box.scale, 0, 0, box.scale, box.x, box.y),
+                        clip);
 }
 
 void Application::renderFrame() {
   if (!ok()) return;
-  painter_->renderFrame(*stage_, stage_->color());
+  drawStage();
   painter_->present();
+  ++framesDrawn_;
 }
 
 void Application::quit(int exitCode) {
@@ -249,6 +297,11 @@ void Application::quit(int exitCode) {
 void Application::pumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) handleEvent(e);
+  if (frameFitPending_ && (time_ > kFrameLateSeconds || fullscreen_)) frameFitPending_ = false;
+  if (frameFitPending_ && frameBorders()) {
+    frameFitPending_ = false;
+    fitWindowToDesktop();
+  }
 }
 
 bool Application::pressKey(std::uint32_t keyCode, std::uint32_t charCode) {
@@ -259,14 +312,17 @@ bool Application::pressKey(std::uint32_t keyCode, std::uint32_t charCode) {
 }
 
 void Application::handleEvent(const SDL_Event& e) {
-  // Window pixels to drawable pixels (they differ on high-density displays).
+  // Window pixels to drawable pixels (they differ on high-density displays), then to the stage
+  // through the letterbox.
   auto toStage = [this](int x, int y) {
     int ww = 1, wh = 1, dw = 1, dh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(renderer_, &dw, &dh);
-    return Point(
-        static_cast<float>(x) * static_cast<float>(dw) / static_cast<float>(std::max(1, ww)),
-        static_cast<float>(y) * static_cast<float>(dh) / static_cast<float>(std::max(1, wh)));
+    const float px =
+        static_cast<float>(x) * static_cast<float>(dw) / static_cast<float>(std::max(1, ww));
+    const float py =
+        static_cast<float>(y) * static_cast<float>(dh) / static_cast<float>(std::max(1, wh));
+    return Point(letterbox_.toStageX(px), letterbox_.toStageY(py));
   };
   switch (e.type) {
     case SDL_QUIT:
@@ -294,6 +350,11 @@ void Application::handleEvent(const SDL_Event& e) {
       if (e.key.repeat) break;  // a held key is one press
       const std::uint32_t code = keyCodeFromSdl(e.key.keysym.sym);
       const bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+      // The window's own shortcut: the game never hears it.
+      if (!options_.headless && isFullscreenShortcut(code, (e.key.keysym.mod & KMOD_ALT) != 0)) {
+        setFullscreen(!fullscreen_);
+        break;
+      }
       const bool consumed =
           stage_->processKey(code, charCodeFromSdl(e.key.keysym.sym, shift), true);
       if (!consumed && code == key::BACK) quit(0);
@@ -301,6 +362,9 @@ void Application::handleEvent(const SDL_Event& e) {
     }
     case SDL_KEYUP: {
       const bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+      if (!options_.headless && isFullscreenShortcut(keyCodeFromSdl(e.key.keysym.sym),
+                                                     (e.key.keysym.mod & KMOD_ALT) != 0))
+        break;
       stage_->processKey(keyCodeFromSdl(e.key.keysym.sym), charCodeFromSdl(e.key.keysym.sym, shift),
                          false);
       break;
@@ -308,37 +372,40 @@ void Application::handleEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (options_.headless) break;  // a hidden window's focus means nothing
       switch (e.window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+          windowState_.apply(WindowState::Change::Shown);
+          break;
+        case SDL_WINDOWEVENT_HIDDEN:
+          windowState_.apply(WindowState::Change::Hidden);
+          break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          focused_ = false;
+          windowState_.apply(WindowState::Change::FocusLost);
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          focused_ = true;
+          windowState_.apply(WindowState::Change::FocusGained);
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
-          minimized_ = true;
+          windowState_.apply(WindowState::Change::Minimized);
           break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-          minimized_ = false;
+          windowState_.apply(WindowState::Change::Restored);
           break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: {
-          int w = 0, h = 0;
-          if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0)
-            stage_->setSize(w, h);
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          updateLetterbox();
           break;
-        }
         default:
           break;
       }
-      setActive(focused_ && !minimized_);
+      setActive(windowState_.active());
       break;
     case SDL_APP_WILLENTERBACKGROUND:
-      minimized_ = true;
-      setActive(false);
+      windowState_.apply(WindowState::Change::EnteredBackground);
+      setActive(windowState_.active());
       break;
     case SDL_APP_DIDENTERFOREGROUND:
-      minimized_ = false;
-      setActive(focused_);
+      windowState_.apply(WindowState::Change::EnteredForeground);
+      setActive(windowState_.active());
       break;
     default:
       break;
@@ -355,6 +422,51 @@ void Application::setActive(bool active) {
   }
   Event event(active ? ACTIVATE : DEACTIVATE);
   dispatchEvent(event);
+}
+
+// --- the window -----------------------------------------------------------------------------
+
+std::optional<FrameBorders> Application::frameBorders() const {
+  FrameBorders f;
+  if (!window_ || SDL_GetWindowBordersSize(window_, &f.top, &f.left, &f.bottom, &f.right) != 0)
+    return std::nullopt;
+  if (f.top == 0 && f.left == 0 && f.bottom == 0 && f.right == 0) return std::nullopt;
+  return f;
+}
+
+void Application::fitWindowToDesktop() {
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+  // Known once the window shows under a window manager; none without one.
+  const FrameBorders frame = frameBorders().value_or(FrameBorders{});
+  const Size size = fitWindowSize({options_.width, options_.height}, {usable.w, usable.h}, frame);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (w != size.width || h != size.height) SDL_SetWindowSize(window_, size.width, size.height);
+  // Centred in the usable area, frame included, so the title bar never sits off the desktop.
+  const int x =
+      usable.x + frame.left + std::max(0, (usable.w - frame.left - frame.right - size.width) / 2);
+  const int y =
+      usable.y + frame.top + std::max(0, (usable.h - frame.top - frame.bottom - size.height) / 2);
+  SDL_SetWindowPosition(window_, x, y);
+}
+
+void Application::setFullscreen(bool on) {
+  if (options_.headless || !window_ || on == fullscreen_) return;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    log::warn(std::string("full screen: ") + SDL_GetError());
+    return;
+  }
+  fullscreen_ = on;
+  updateLetterbox();
+}
+
+void Application::updateLetterbox() {
+  if (!renderer_ || !stage_) return;
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+  letterbox_ = eng::letterbox({stage_->stageWidth(), stage_->stageHeight()}, {w, h});
 }
 
 // --- services -------------------------------------------------------------------------------
@@ -421,7 +533,7 @@ Connection Application::loadPicture(PictureCompletion completion, const std::str
 
 Pixels Application::capture() {
   if (!ok()) return {};
-  painter_->renderFrame(*stage_, stage_->color());
+  drawStage();
   return painter_->readPixels();
 }
 

@@ -17,7 +17,14 @@
 // (the driver's "advance", or advanceFrames()), and nothing is drawn except for screenshots.
 //
 // Events dispatched on the application (connect): "activate" and "deactivate" when
-// the window gains or loses focus or is minimised and restored (windowed mode only).
+// the window gains or loses focus or is minimised, hidden and restored (windowed mode only).
+//
+// The window: its first size is the size asked for, shrunk (shape kept) until it fits the
+// desktop's usable area with its frame; the stage keeps the drawable size the window had then.
+// The player may resize the window, and F11 or Alt+Enter toggle full screen: the stage keeps
+// its size and is drawn scaled to fit, centred, with bars of the stage's colour on the sides
+// left over (the mouse is mapped back to stage pixels). Nothing is drawn while the window is
+// minimised or hidden; the frames go on.
 //
 // Sound: the audio code starts SDL's audio itself (SDL_InitSubSystem(SDL_INIT_AUDIO) counts
 // its callers and may fail on a machine without sound; play silently then) and registers its
@@ -26,11 +33,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/app/AppOptions.h"
 #include "engine/app/MouseTouch.h"
+#include "engine/app/WindowFit.h"
+#include "engine/app/WindowState.h"
 #include "engine/display/EventDispatcher.h"
 #include "engine/display/Stage.h"
 #include "engine/net/HttpClient.h"
@@ -44,11 +54,6 @@ union SDL_Event;
 namespace eng {
 
 class Painter;
-
-struct Size {
-  int width = 0;
-  int height = 0;
-};
 
 class Application : public EventDispatcher {
  public:
@@ -106,6 +111,19 @@ class Application : public EventDispatcher {
   // cannot be decoded. Headless runs have no icon to show and ignore it.
   bool setWindowIcon(const std::vector<std::uint8_t>& picture);
 
+  // --- the window --------------------------------------------------------------------------------
+  // Full screen on the window's display (the desktop's resolution), or back to the window.
+  // Headless runs have no window and ignore it.
+  void setFullscreen(bool on);
+  bool fullscreen() const { return fullscreen_; }
+  // Where the stage is drawn in the window's drawable area (scale 1 at the origin while they
+  // have the same size, and always headless).
+  const Letterbox& letterbox() const { return letterbox_; }
+  // What the window's events said: shown, minimised, focused (windowed mode).
+  const WindowState& windowState() const { return windowState_; }
+  // Frames drawn to the window (frames while it cannot be seen are not drawn).
+  long long framesDrawn() const { return framesDrawn_; }
+
   // --- frames ----------------------------------------------------------------------------------
   // Runs n frames of 1/60 s on the virtual clock (headless only; ignored in a window).
   void advanceFrames(long long n);
@@ -139,6 +157,13 @@ class Application : public EventDispatcher {
   void pumpEvents();
   void handleEvent(const SDL_Event& event);
   void setActive(bool active);
+  // Shrinks the window to the desktop's usable area with its frame, and centres it there.
+  void fitWindowToDesktop();
+  // The window manager's frame around the window, once it is known.
+  std::optional<FrameBorders> frameBorders() const;
+  // Follows a change of the window's drawable size.
+  void updateLetterbox();
+  void drawStage();
   void shutdown();
   int runDriver();
 
@@ -156,8 +181,11 @@ class Application : public EventDispatcher {
   bool quitting_ = false;
   int exitCode_ = 0;
   bool active_ = true;
-  bool focused_ = true;
-  bool minimized_ = false;
+  WindowState windowState_;
+  bool fullscreen_ = false;
+  bool frameFitPending_ = false;  // the frame was not known yet when the window was fitted
+  Letterbox letterbox_;
+  long long framesDrawn_ = 0;
   bool inFrame_ = false;
   std::vector<std::function<void()>> shutdownHooks_;
 };

@@ -6,4 +6,6 @@ target_sources(${PAIRORA_TARGET} PRIVATE
   ${PAIRORA_LIST_DIR}/KeyMapping.cpp
   ${PAIRORA_LIST_DIR}/MouseTouch.cpp
   ${PAIRORA_LIST_DIR}/TreeDump.cpp
-  ${PAIRORA_LIST_DIR}/TypeName.cpp)
+  ${PAIRORA_LIST_DIR}/TypeName.cpp
+  ${PAIRORA_LIST_DIR}/WindowFit.cpp
+  ${PAIRORA_LIST_DIR}/WindowState.cpp)

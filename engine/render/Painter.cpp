@@ -131,6 +131,11 @@ void Painter::renderObject(Drawable& object, const Matrix& parentToTarget, float
 // --- frames -------------------------------------------------------------------------------------
 
 void Painter::renderFrame(Drawable& root, std::uint32_t background) {
+  renderFrame(root, background, Matrix(), Rect(0, 0, 1e9f, 1e9f));
+}
+
+void Painter::renderFrame(Drawable& root, std::uint32_t background, const Matrix& rootToTarget,
+                          const Rect& clip) {
   drawCalls_ = 0;
   while (!targets_.empty()) endTarget();
   startWaiting(false);
@@ -160,6 +165,8 @@ void Painter::renderFrame(Drawable& root, std::uint32_t background) {
   clear.at = PixelRect{0, 0, w, h};
   clear.clip = bounds;
   submit(clear);
+  states_[0] = State{rootToTarget, 1, bounds.intersection(clip)};
+  applyClip();
   root.drawOn(*this);
   inStage_ = false;
   startWaiting(false);

@@ -52,6 +52,11 @@ class Painter final : public WaitingDraws {
   // (the window) of the device's renderer at that moment. Draw calls are counted from zero for
   // each frame.
   void renderFrame(Drawable& root, std::uint32_t background);
+  // The same with `root` placed by `rootToTarget` and its drawing kept inside `clip` (target
+  // pixels): a stage shown letterboxed in a window of another shape. The clear still covers
+  // the whole target, so the bars show `background`.
+  void renderFrame(Drawable& root, std::uint32_t background, const Matrix& rootToTarget,
+                   const Rect& clip);
   void present();
   // The pixels of the current target (the window's frame, or a render texture being drawn).
   Pixels readPixels();
