@@ -18,7 +18,8 @@ Size fitWindowSize(Size requested, Size usable, FrameBorders borders) {
   if (rw <= aw && rh <= ah) return {static_cast<int>(rw), static_cast<int>(rh)};
   // The axis that runs out first takes all its room; the other follows the shape, rounded down
   // so that the result never sticks out.
-  if (aw * rh <= ah * rw) return {static_cast<int>(aw), static_cast<int>(std::max(1LL, rh * aw / rw))};
+  if (aw * rh <= ah * rw)
+    return {static_cast<int>(aw), static_cast<int>(std::max(1LL, rh * aw / rw))};
   return {static_cast<int>(std::max(1LL, rw * ah / rh)), static_cast<int>(ah)};
 }
 

@@ -33,7 +33,7 @@ struct Letterbox {
   float scale = 1;
   float x = 0;
   float y = 0;
-  float width = 0;   // the stage's drawn size in drawable pixels
+  float width = 0;  // the stage's drawn size in drawable pixels
   float height = 0;
   bool operator==(const Letterbox&) const = default;
 

@@ -61,6 +61,8 @@ int UIManager::gameHeight() const {
   return started() ? gameHeight_ : gameHeightFor(Viewport::width(), Viewport::height());
 }
 
+CanvasSize UIManager::windowCanvas() const { return canvasFor(gameWidth(), gameHeight(), 720); }
+
 void UIManager::start(eng::DisplayObjectContainer& main) {
   if (started()) return;
   main_ = &main;
@@ -70,7 +72,8 @@ void UIManager::start(eng::DisplayObjectContainer& main) {
   scale_ = static_cast<double>(vw) / GameConfig::GAME_WIDTH;
   gameHeight_ = gameHeightFor(vw, vh);
 
-  windowContainer_ = std::make_shared<Container>(gameWidth(), gameHeight_, vw, vh);
+  const CanvasSize layer = windowCanvas();
+  windowContainer_ = std::make_shared<Container>(layer.width, layer.height, vw, vh);
   windowClosing_ = windowContainer_->connect(eng::Event::REMOVED, [this](eng::Event& e) {
     // Sent before the window is detached, so its parent still tells a window from its content.
     const auto* window = e.targetAs<eng::DisplayObject>();
@@ -150,6 +153,10 @@ void UIManager::showPage(const std::shared_ptr<Page>& page) {
   currentPage_ = page;
   main_->addChildAt(page, 0);
   eng::trace::emit("page", {{"name", nameOf(*page)}});
+  if (auto then = std::move(afterFirstPage_)) {
+    afterFirstPage_ = nullptr;
+    then();
+  }
 }
 
 bool UIManager::isOpen(const eng::DisplayObject& window) const {
@@ -250,7 +257,7 @@ void UIManager::onButtonTouchBegan(eng::TouchEvent& touchEvent) {
 
 const std::shared_ptr<PauseWindow>& UIManager::pauseWindow() {
   if (!pauseWindow_)
-    pauseWindow_ = std::make_shared<PauseWindow>(gameWidth() / 2, gameHeight() / 2);
+    pauseWindow_ = std::make_shared<PauseWindow>(gameWidth() / 2, windowCanvas().height / 2);
   return pauseWindow_;
 }
 
@@ -293,7 +300,8 @@ const std::shared_ptr<ShopWindow>& UIManager::shopWindow() {
 
 const std::shared_ptr<CharacterWindow>& UIManager::characterWindow() {
   if (!characterWindow_) {
-    characterWindow_ = std::make_shared<CharacterWindow>(gameWidth() - 40, gameHeight() - 40);
+    characterWindow_ =
+        std::make_shared<CharacterWindow>(gameWidth() - 40, windowCanvas().height - 40);
     characterWindow_->setServices(windowServices());
   }
   return characterWindow_;
@@ -301,7 +309,7 @@ const std::shared_ptr<CharacterWindow>& UIManager::characterWindow() {
 
 const std::shared_ptr<ProgressWindow>& UIManager::progressWindow() {
   if (!progressWindow_)
-    progressWindow_ = std::make_shared<ProgressWindow>(gameWidth(), gameHeight());
+    progressWindow_ = std::make_shared<ProgressWindow>(windowCanvas().width, windowCanvas().height);
   return progressWindow_;
 }
 
@@ -333,6 +341,7 @@ void UIManager::reset() {
   progressWindow_.reset();
   startPage_ = "title";
   opensFirstPage_ = true;
+  afterFirstPage_ = nullptr;
 }
 
 }  // namespace pairora

@@ -12,6 +12,7 @@
 #include "engine/display/Sprite.h"
 #include "engine/display/TouchEvent.h"
 #include "engine/time/Timer.h"
+#include "game/toolkit/CanvasFit.h"
 #include "game/toolkit/Container.h"
 #include "game/toolkit/IPageManagable.h"
 #include "game/toolkit/LoaderPanel.h"
@@ -90,6 +91,8 @@ class UIManager : public IPageManagable, public IWindowHost {
   const std::string& startPage() const { return startPage_; }
   // false: start() opens no page after its delay (tests that show a page of their own).
   void setOpensFirstPage(bool opens) { opensFirstPage_ = opens; }
+  // Runs once, right after the first page is shown (development: a window opened over it).
+  void setAfterFirstPage(std::function<void()> then) { afterFirstPage_ = std::move(then); }
 
   bool started() const { return main_ != nullptr; }
   eng::DisplayObjectContainer* main() const { return main_; }
@@ -98,6 +101,9 @@ class UIManager : public IPageManagable, public IWindowHost {
   double scale() const { return scale_; }
   int gameWidth() const;
   int gameHeight() const override;
+  // The design canvas of the window layer: the screen's, or on a screen wider than 16:9 one
+  // 720 units high (and wider), so that every window fits and keeps its proportions.
+  CanvasSize windowCanvas() const;
 
   const std::shared_ptr<TitlePage>& titlePage() const { return titlePage_; }
   const std::shared_ptr<ReadyPage>& readyPage() const { return readyPage_; }
@@ -133,6 +139,7 @@ class UIManager : public IPageManagable, public IWindowHost {
   eng::Connection titleDelay_;  // the title page's opening, cancelled with the manager
   std::string startPage_ = "title";
   bool opensFirstPage_ = true;
+  std::function<void()> afterFirstPage_;
 
   std::shared_ptr<TitlePage> titlePage_;
   std::shared_ptr<ReadyPage> readyPage_;

@@ -11,6 +11,7 @@
 #include "engine/store/LocalStore.h"
 #include "game/conf/BuildInfo.h"
 #include "game/conf/Settings.h"
+#include "game/manager/DevWindows.h"
 #include "game/manager/Pairora2.h"
 #include "game/manager/UIManager.h"
 #include "game/toolkit/Viewport.h"
@@ -22,12 +23,20 @@ namespace {
 constexpr int kExitSettings = 1;  // the settings file was refused
 constexpr int kExitStart = 2;     // a bad command line, no asset package, no display
 
+std::string windowNames() {
+  std::string names;
+  for (const auto& name : pairora::DevWindows::names()) names += (names.empty() ? "" : ", ") + name;
+  return names;
+}
+
 const std::vector<eng::OptionSpec>& gameOptions() {
   static const std::vector<eng::OptionSpec> options = {
       {"--open", "PAGE", "open this page first: title, ready, game or bonus"},
       {"--package", "DIR",
        "read the asset package from DIR (else $PAIRORA_PACKAGE_DIR, else the "
        "one this build made)"},
+      {"--window", "NAME",
+       "open this window over the first page, for development: " + windowNames()},
       {"--verbose", "", "also log informational lines"},
       {"--version", "", "print the version and exit"},
   };
@@ -84,6 +93,14 @@ int main(int argc, char** argv) {
   if (auto page = options.value("--open"); page && !ui.setStartPage(*page)) {
     eng::log::error("--open takes title, ready, game or bonus");
     return kExitStart;
+  }
+  if (auto window = options.value("--window")) {
+    if (!pairora::DevWindows::has(*window)) {
+      eng::log::error("--window takes one of the names --help lists");
+      return kExitStart;
+    }
+    ui.setAfterFirstPage(
+        [name = *window] { pairora::DevWindows::open(pairora::UIManager::current(), name); });
   }
   pairora::PackageRoot::ensureDefault();
   if (auto package = options.value("--package")) eng::package::setRoot(*package);

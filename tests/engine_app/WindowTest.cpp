@@ -41,8 +41,8 @@ TEST(WindowFitTest, TheFirstWindowFitsTheDesktopWithItsFrameAndKeepsItsShape) {
   for (const Case& c : cases) {
     const Size got = fitWindowSize(c.requested, c.usable, c.frame);
     EXPECT_EQ(got, c.expected) << c.requested.width << "x" << c.requested.height << " in "
-                               << c.usable.width << "x" << c.usable.height << ": got "
-                               << got.width << "x" << got.height;
+                               << c.usable.width << "x" << c.usable.height << ": got " << got.width
+                               << "x" << got.height;
     // Never larger than asked, never sticking out of the desktop.
     EXPECT_LE(got.width, c.requested.width);
     EXPECT_LE(got.height, c.requested.height);
@@ -173,8 +173,8 @@ TEST(WindowTest, AMinimisedWindowIsNotDrawnAndTheMouseFollowsTheLetterbox) {
   EXPECT_EQ(drawn[2], 2);
   EXPECT_EQ(drawn[5], 2);
   EXPECT_EQ(drawn[6], 3);
-  EXPECT_EQ(active, (std::vector<bool>{true, true, false, false, false, true, true, true, true,
-                                       true}));
+  EXPECT_EQ(active,
+            (std::vector<bool>{true, true, false, false, false, true, true, true, true, true}));
   EXPECT_EQ(app.letterbox(), (Letterbox{1, 320, 0, 640, 360}));
   ASSERT_EQ(touches.size(), 1u);
   EXPECT_FLOAT_EQ(touches[0].x, 160);

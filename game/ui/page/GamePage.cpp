@@ -62,8 +62,10 @@ const std::vector<DealtCardPtr> NO_CARDS;
 }  // namespace
 
 GamePage::GamePage(int gameWidth, int gameHeight, int parentWidth, int parentHeight)
-    : Page(gameWidth, gameHeight, parentWidth, parentHeight,
-           FileList{std::vector<std::string>{ATLAS}}) {}
+    : Page(canvasFor(gameWidth, gameHeight, LAYOUT_HEIGHT).width,
+           canvasFor(gameWidth, gameHeight, LAYOUT_HEIGHT).height, parentWidth, parentHeight,
+           FileList{std::vector<std::string>{ATLAS}}),
+      screenCanvas_{gameWidth, gameHeight} {}
 
 GamePage::~GamePage() = default;
 
@@ -226,8 +228,8 @@ void GamePage::addedToStage() {
   const CharacterLogPtr log = characterLog();
   const GameSettings settings = GameSettings::of(me.get(), log.get());
 
-  feverScene_ = addChild(std::make_shared<FeverScene>(gameWidth(), gameHeight(), parentWidth(),
-                                                      parentHeight(), assetHelper()));
+  feverScene_ = addChild(std::make_shared<FeverScene>(
+      screenCanvas_.width, screenCanvas_.height, parentWidth(), parentHeight(), assetHelper()));
   board_ = std::make_shared<CardSymbolPanel>(
       CARD_BACK_WIDTH, CARD_BACK_HEIGHT, effectHelper_.get(),
       [page = std::weak_ptr<GamePage>(self())](const CardSymbolPtr& card) {

@@ -24,6 +24,7 @@
 #include "game/log/CharacterLog.h"
 #include "game/play/CardGame.h"
 #include "game/play/CardGameEvents.h"
+#include "game/toolkit/CanvasFit.h"
 #include "game/toolkit/EventManager.h"
 #include "game/toolkit/Page.h"
 #include "game/ui/panel/CardSymbolPanel.h"
@@ -57,6 +58,9 @@ class GamePage : public Page, private CardGameEvents {
   static constexpr int CARD_BACK_HEIGHT = CardSymbolPanel::CARD_BACK_HEIGHT;
 
   static constexpr double TIME_OVER_HIDE_AFTER = 1.25;
+  // The board and its gauges are laid out for a canvas this high (16:9); a wider screen shows
+  // them scaled down to its height, the skies still covering the whole screen.
+  static constexpr int LAYOUT_HEIGHT = 720;
   static constexpr double RESULT_AFTER = 2;
 
   // The player signed in, or null (a guest game).
@@ -210,6 +214,8 @@ class GamePage : public Page, private CardGameEvents {
   // A delayed call of the page's tween group.
   eng::TweenPtr later(double delay, std::function<void()> fn);
 
+  // The screen's own design canvas, which the skies cover (the page's may be wider).
+  CanvasSize screenCanvas_;
   CardGame::KindsFunc kinds_;
   PlayerFunc player_;
   eng::Juggler* animationClock_ = nullptr;

@@ -32,7 +32,13 @@ void GamePausePanel::addedToStage() {
   auto veil =
       addChild(std::make_shared<eng::Quad>(designW * VEIL_SIZE, designH * VEIL_SIZE, 0x000000));
   veil->setAlpha(VEIL_ALPHA);
-  veil->setPosition((w - veil->contentWidth()) / 2, -VEIL_ABOVE * (veil->contentHeight() - h));
+  if (page && scaleX() > 0) {
+    // Centred on the page's canvas, wherever the panel lies on it and whatever its shape.
+    const float margin = (VEIL_SIZE - 1) / 2;
+    veil->setPosition(-x() / scaleX() - margin * designW, -y() / scaleX() - margin * designH);
+  } else {
+    veil->setPosition((w - veil->contentWidth()) / 2, -VEIL_ABOVE * (veil->contentHeight() - h));
+  }
 
   panelTexture_ = DisplayObjectHelper::makeRoundRectTexture(declaredWidth(), declaredHeight(),
                                                             0xFFFFFF, 1, 40, 0x000000, 8);

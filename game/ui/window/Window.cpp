@@ -4,6 +4,7 @@
 #include "engine/display/TouchEvent.h"
 #include "game/conf/GameConfig.h"
 #include "game/helper/DisplayObjectHelper.h"
+#include "game/toolkit/Container.h"
 #include "game/toolkit/EventManager.h"
 #include "game/toolkit/Viewport.h"
 
@@ -33,8 +34,11 @@ void Window::addedToStage() {
 }
 
 void Window::makeBlack() {
-  const float canvasWidth = GameConfig::GAME_WIDTH;
-  const auto canvasHeight = static_cast<float>(canvasHeightFor(host_));
+  // The design canvas of the layer the window lies on (wider than 1280 on a wide screen).
+  const auto* layer = dynamic_cast<const Container*>(parent());
+  const auto canvasWidth = static_cast<float>(layer ? layer->gameWidth() : GameConfig::GAME_WIDTH);
+  const auto canvasHeight =
+      static_cast<float>(layer ? layer->gameHeight() : canvasHeightFor(host_));
   black_ = std::make_shared<eng::Quad>(canvasWidth, canvasHeight, 0x000000);
   black_->setName("black");
   black_->setPosition((width() - canvasWidth) / 2, (height() - canvasHeight) / 2);

@@ -1,0 +1,75 @@
+#include "game/manager/DevWindows.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "game/data/Sale.h"
+#include "game/manager/UIManager.h"
+#include "game/ui/window/AlertWindow.h"
+#include "game/ui/window/ConfirmWindow.h"
+#include "game/ui/window/ErrorWindow.h"
+#include "game/ui/window/NewConfirmWindow.h"
+#include "game/ui/window/PauseWindow.h"
+#include "game/ui/window/ProgressWindow.h"
+#include "game/ui/window/WindowTexts.h"
+
+namespace pairora {
+namespace {
+
+using Opener = std::function<void(UIManager&)>;
+
+const std::vector<std::pair<std::string, Opener>>& openers() {
+  static const std::vector<std::pair<std::string, Opener>> list = {
+      {"pause", [](UIManager& ui) { ui.openWindow(ui.pauseWindow()); }},
+      {"confirm",
+       [](UIManager& ui) {
+         ui.confirmWindow()->reset(ConfirmWindow::CONFIRM, WindowTexts::BUY_CHARACTER_TITLE,
+                                   WindowTexts::BUY_CHARACTER_DETAIL);
+         ui.openWindow(ui.confirmWindow());
+       }},
+      {"alert",
+       [](UIManager& ui) {
+         ui.openWindow(std::make_shared<AlertWindow>(WindowTexts::BAD_CONNECTION));
+       }},
+      {"newConfirm",
+       [](UIManager& ui) {
+         ui.openWindow(std::make_shared<NewConfirmWindow>(WindowTexts::GUEST_DATA_WARNING, [] {}));
+       }},
+      {"guestAlert", [](UIManager& ui) { ui.openGuestAlertWindow(); }},
+      {"error", [](UIManager& ui) { ui.openWindow(std::make_shared<ErrorWindow>()); }},
+      {"progress", [](UIManager& ui) { ui.showProgress(true); }},
+      {"coinShop", [](UIManager& ui) { ui.openShopWindow("coinShop", Sale::forCoinShop()); }},
+      {"rubyShop", [](UIManager& ui) { ui.openShopWindow("rubyShop", Sale::forRubyShop()); }},
+      {"heartShop", [](UIManager& ui) { ui.openShopWindow("heartShop", Sale::forHeartShop()); }},
+  };
+  return list;
+}
+
+}  // namespace
+
+const std::vector<std::string>& DevWindows::names() {
+  static const std::vector<std::string> list = [] {
+    std::vector<std::string> out;
+    for (const auto& [name, open] : openers()) out.push_back(name);
+    return out;
+  }();
+  return list;
+}
+
+bool DevWindows::has(const std::string& name) {
+  const auto& list = names();
+  return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+bool DevWindows::open(UIManager& ui, const std::string& name) {
+  for (const auto& [known, opener] : openers()) {
+    if (known != name) continue;
+    opener(ui);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace pairora

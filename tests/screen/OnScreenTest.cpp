@@ -1,0 +1,210 @@
+// Every page and window at the screen shapes the game must fit, from 4:3 to 21:9: the real
+// executable under the driver at each size, each page opened (and the game paused), each
+// window the game can open by name shown over the lobby; the tree must hold no control, gauge,
+// text or window part outside the screen. A screenshot of each is kept under shots/.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/screen/DriverProcess.h"
+
+namespace screen {
+namespace {
+
+using nlohmann::json;
+
+// A tolerance of one design unit for the truncation of positions to whole pixels.
+constexpr double kTolerance = 1.0;
+
+struct Screen {
+  int width, height;
+  std::string name() const { return std::to_string(width) + "x" + std::to_string(height); }
+};
+
+const std::vector<Screen> kScreens = {{1280, 720}, {1024, 768}, {2400, 1080}, {2560, 1080}};
+
+struct Scene {
+  std::string name;
+  std::vector<std::string> args;  // after --driver and --size
+  double seconds;                 // run before the look (the first page opens after 2 s)
+  std::string tapped;             // a node tapped by name before a second look, or empty
+  std::string afterTap;           // the second look's name
+};
+
+// The windows the executable opens by name: its --help lists them after "--window NAME".
+std::vector<std::string> windowNames() {
+  std::vector<std::string> names;
+  FILE* help = ::popen((std::string(PAIRORA_BINARY) + " --help").c_str(), "r");
+  if (!help) return names;
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, help)) > 0;) text.append(buffer, n);
+  ::pclose(help);
+  const std::size_t option = text.find("--window");
+  const std::size_t colon = text.find(": ", option);
+  if (option == std::string::npos || colon == std::string::npos) return names;
+  std::istringstream list(text.substr(colon + 2, text.find('\n', colon) - colon - 2));
+  for (std::string name; std::getline(list, name, ',');) {
+    name.erase(0, name.find_first_not_of(' '));
+    if (!name.empty()) names.push_back(name);
+  }
+  return names;
+}
+
+std::vector<Scene> scenes() {
+  std::vector<Scene> list = {
+      {"title", {"--open", "title"}, 4, "", ""},
+      {"ready", {"--open", "ready"}, 4, "", ""},
+      // The "ready" sign shows 3.03 s after the game page opens; cards are dealt from "go".
+      {"game-ready", {"--open", "game"}, 5.3, "", ""},
+      {"game", {"--open", "game"}, 7, "pauseButton", "game-paused"},
+      {"bonus", {"--open", "bonus"}, 4, "", ""},
+  };
+  for (const std::string& window : windowNames())
+    list.push_back({"window-" + window, {"--open", "ready", "--window", window}, 4, "", ""});
+  return list;
+}
+
+struct Node {
+  int id = 0, parent = 0;
+  std::string type, name, text;
+  double x = 0, y = 0, w = 0, h = 0, alpha = 0;
+  bool visible = false;
+};
+
+bool endsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+class Tree {
+ public:
+  explicit Tree(const json& answer) {
+    for (const auto& n : answer.value("nodes", json::array())) {
+      Node node;
+      node.id = n.value("id", 0);
+      node.parent = n["parent"].is_number() ? n["parent"].get<int>() : 0;
+      node.type = n.value("type", "");
+      node.name = n.value("name", "");
+      node.text = n.value("text", "");
+      node.x = n.value("x", 0.0), node.y = n.value("y", 0.0);
+      node.w = n.value("w", 0.0), node.h = n.value("h", 0.0);
+      node.alpha = n.value("alpha", 0.0);
+      node.visible = n.value("visible", false);
+      nodes_[node.id] = node;
+      order_.push_back(node.id);
+    }
+  }
+  const Node* stage() const { return order_.empty() ? nullptr : &nodes_.at(order_.front()); }
+  const Node* named(const std::string& name) const {
+    for (int id : order_)
+      if (nodes_.at(id).name == name && nodes_.at(id).visible) return &nodes_.at(id);
+    return nullptr;
+  }
+
+  // What a player needs to see: buttons, gauges, symbols (cards, items, list entries), texts,
+  // and every part of a window but its backdrop. Skies, veils and backdrops may overflow.
+  bool isControl(const Node& n) const {
+    if (n.type == "Button" || endsWith(n.type, "Gage") || endsWith(n.type, "Symbol")) return true;
+    if (n.type == "TextField") return !n.text.empty();
+    if (endsWith(n.type, "Window") || n.name == "black") return false;
+    for (const Node* a = parentOf(n); a; a = parentOf(*a)) {
+      if (a->name == "black") return false;
+      if (endsWith(a->type, "Window")) return true;
+    }
+    return false;
+  }
+
+  // Controls seen on the screen that stick out of it, one line each.
+  std::vector<std::string> offScreen() const {
+    std::vector<std::string> out;
+    const Node* s = stage();
+    if (!s) return {"no stage in the tree"};
+    for (int id : order_) {
+      const Node& n = nodes_.at(id);
+      if (!n.visible || n.alpha < 0.01 || n.w <= 0 || n.h <= 0 || !isControl(n)) continue;
+      if (n.x >= -kTolerance && n.y >= -kTolerance && n.x + n.w <= s->w + kTolerance &&
+          n.y + n.h <= s->h + kTolerance)
+        continue;
+      std::ostringstream line;
+      line << n.type << " \"" << (n.name.empty() ? n.text : n.name) << "\" at " << n.x << ","
+           << n.y << " size " << n.w << "x" << n.h << " (in " << pathOf(n) << ")";
+      out.push_back(line.str());
+    }
+    return out;
+  }
+
+ private:
+  const Node* parentOf(const Node& n) const {
+    auto it = nodes_.find(n.parent);
+    return n.parent == 0 || it == nodes_.end() ? nullptr : &it->second;
+  }
+  std::string pathOf(const Node& n) const {
+    std::string path;
+    for (const Node* a = parentOf(n); a; a = parentOf(*a))
+      path = (a->name.empty() ? a->type : a->name) + (path.empty() ? "" : "/" + path);
+    return path;
+  }
+
+  std::map<int, Node> nodes_;
+  std::vector<int> order_;
+};
+
+class OnScreenTest : public ::testing::TestWithParam<Screen> {
+ protected:
+  // Looks at the screen as it is: fails on what sticks out, keeps a screenshot.
+  void look(DriverProcess& driver, const std::string& scene) {
+    const Screen screen = GetParam();
+    const json tree = driver.send({{"cmd", "tree"}});
+    ASSERT_TRUE(tree.value("ok", false)) << scene << ": " << tree.dump().substr(0, 200);
+    const Tree parsed(tree);
+    ASSERT_TRUE(parsed.stage());
+    EXPECT_NEAR(parsed.stage()->h, 1280.0 * screen.height / screen.width, 1.0);
+    for (const std::string& line : parsed.offScreen())
+      ADD_FAILURE() << screen.name() << " " << scene << ": off screen: " << line;
+    const std::filesystem::path dir = std::filesystem::path(PAIRORA_SHOTS_DIR) / screen.name();
+    std::filesystem::create_directories(dir);
+    const json shot = driver.send({{"cmd", "shot"}, {"path", (dir / (scene + ".png")).string()}});
+    EXPECT_TRUE(shot.value("ok", false)) << shot.dump();
+  }
+};
+
+TEST_P(OnScreenTest, EveryPageAndWindowKeepsItsControlsOnScreen) {
+  const Screen screen = GetParam();
+  const std::vector<Scene> all = scenes();
+  ASSERT_GT(all.size(), 5u) << "the executable names no windows";
+  for (const Scene& scene : all) {
+    SCOPED_TRACE(screen.name() + " " + scene.name);
+    std::vector<std::string> args = {PAIRORA_BINARY, "--driver", "--seed", "1", "--size",
+                                     screen.name()};
+    args.insert(args.end(), scene.args.begin(), scene.args.end());
+    const std::filesystem::path dir = std::filesystem::path(PAIRORA_SHOTS_DIR) / screen.name();
+    std::filesystem::create_directories(dir);
+    DriverProcess driver(args, (dir / (scene.name + ".log")).string());
+    ASSERT_TRUE(driver.running());
+    const json advanced = driver.send({{"cmd", "advance"}, {"seconds", scene.seconds}});
+    ASSERT_TRUE(advanced.value("ok", false)) << advanced.dump();
+    look(driver, scene.name);
+    if (scene.tapped.empty()) continue;
+    const Tree before(driver.send({{"cmd", "tree"}}));
+    const Node* target = before.named(scene.tapped);
+    ASSERT_TRUE(target) << "no " << scene.tapped;
+    driver.send({{"cmd", "tap"}, {"x", target->x + target->w / 2}, {"y", target->y + target->h / 2}});
+    driver.send({{"cmd", "advance"}, {"seconds", 0.5}});
+    look(driver, scene.afterTap);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, OnScreenTest, ::testing::ValuesIn(kScreens),
+                         [](const ::testing::TestParamInfo<Screen>& param) {
+                           return param.param.name();
+                         });
+
+}  // namespace
+}  // namespace screen
