@@ -133,8 +133,8 @@ class Tree {
           n.y + n.h <= s->h + kTolerance)
         continue;
       std::ostringstream line;
-      line << n.type << " \"" << (n.name.empty() ? n.text : n.name) << "\" at " << n.x << ","
-           << n.y << " size " << n.w << "x" << n.h << " (in " << pathOf(n) << ")";
+      line << n.type << " \"" << (n.name.empty() ? n.text : n.name) << "\" at " << n.x << "," << n.y
+           << " size " << n.w << "x" << n.h << " (in " << pathOf(n) << ")";
       out.push_back(line.str());
     }
     return out;
@@ -181,8 +181,8 @@ TEST_P(OnScreenTest, EveryPageAndWindowKeepsItsControlsOnScreen) {
   ASSERT_GT(all.size(), 5u) << "the executable names no windows";
   for (const Scene& scene : all) {
     SCOPED_TRACE(screen.name() + " " + scene.name);
-    std::vector<std::string> args = {PAIRORA_BINARY, "--driver", "--seed", "1", "--size",
-                                     screen.name()};
+    std::vector<std::string> args = {PAIRORA_BINARY, "--driver",   "--seed", "1",
+                                     "--size",       screen.name()};
     args.insert(args.end(), scene.args.begin(), scene.args.end());
     const std::filesystem::path dir = std::filesystem::path(PAIRORA_SHOTS_DIR) / screen.name();
     std::filesystem::create_directories(dir);
@@ -195,7 +195,8 @@ TEST_P(OnScreenTest, EveryPageAndWindowKeepsItsControlsOnScreen) {
     const Tree before(driver.send({{"cmd", "tree"}}));
     const Node* target = before.named(scene.tapped);
     ASSERT_TRUE(target) << "no " << scene.tapped;
-    driver.send({{"cmd", "tap"}, {"x", target->x + target->w / 2}, {"y", target->y + target->h / 2}});
+    driver.send(
+        {{"cmd", "tap"}, {"x", target->x + target->w / 2}, {"y", target->y + target->h / 2}});
     driver.send({{"cmd", "advance"}, {"seconds", 0.5}});
     look(driver, scene.afterTap);
   }
