@@ -73,15 +73,18 @@ class UIManagerTest : public ::testing::Test {
 };
 
 TEST_F(UIManagerTest, DesignCanvasFollowsTheScreen) {
+  // The window layer's canvas is the screen's while that is at least 720 units high; a wider
+  // screen gives it 720 units and the width of its shape, so every window fits.
   struct Case {
     int w, h, gameHeight;
     double scale;
+    CanvasSize windows;
+    double windowScale;
   };
-  const Case cases[] = {{1920, 1080, 720, 1.5},
-                        {2560, 1600, 800, 2},
-                        {800, 480, 768, 0.625},
-                        {2400, 1080, 576, 1.875},
-                        {1280, 720, 720, 1}};
+  const Case cases[] = {
+      {1920, 1080, 720, 1.5, {1280, 720}, 1.5},         {2560, 1600, 800, 2, {1280, 800}, 2},
+      {800, 480, 768, 0.625, {1280, 768}, 0.625},       {2400, 1080, 576, 1.875, {1600, 720}, 1.5},
+      {2560, 1080, 540, 2, {1707, 720}, 2560.0 / 1707}, {1280, 720, 720, 1, {1280, 720}, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
     EXPECT_EQ(UIManager::gameHeightFor(c.w, c.h), c.gameHeight);
@@ -91,7 +94,10 @@ TEST_F(UIManagerTest, DesignCanvasFollowsTheScreen) {
     EXPECT_EQ(ui.gameHeight(), c.gameHeight);
     EXPECT_DOUBLE_EQ(ui.scale(), c.scale);
     EXPECT_EQ(ui.windowContainer()->width(), c.w);
-    EXPECT_DOUBLE_EQ(ui.windowContainer()->scale(), c.scale);
+    EXPECT_EQ(ui.windowCanvas(), c.windows);
+    EXPECT_EQ(ui.windowContainer()->gameWidth(), c.windows.width);
+    EXPECT_EQ(ui.windowContainer()->gameHeight(), c.windows.height);
+    EXPECT_DOUBLE_EQ(ui.windowContainer()->scale(), c.windowScale);
   }
 }
 
