@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/screen/DriverProcess.h"
+#include "tests/game/DriverSession.h"
 
 namespace screen {
 namespace {
 
 using nlohmann::json;
+using pairora::test::DriverSession;
 
 // A tolerance of one design unit for the truncation of positions to whole pixels.
 constexpr double kTolerance = 1.0;
@@ -159,7 +160,7 @@ class Tree {
 class OnScreenTest : public ::testing::TestWithParam<Screen> {
  protected:
   // Looks at the screen as it is: fails on what sticks out, keeps a screenshot.
-  void look(DriverProcess& driver, const std::string& scene) {
+  void look(DriverSession& driver, const std::string& scene) {
     const Screen screen = GetParam();
     const json tree = driver.send({{"cmd", "tree"}});
     ASSERT_TRUE(tree.value("ok", false)) << scene << ": " << tree.dump().substr(0, 200);
@@ -184,9 +185,7 @@ TEST_P(OnScreenTest, EveryPageAndWindowKeepsItsControlsOnScreen) {
     std::vector<std::string> args = {PAIRORA_BINARY, "--driver",   "--seed", "1",
                                      "--size",       screen.name()};
     args.insert(args.end(), scene.args.begin(), scene.args.end());
-    const std::filesystem::path dir = std::filesystem::path(PAIRORA_SHOTS_DIR) / screen.name();
-    std::filesystem::create_directories(dir);
-    DriverProcess driver(args, (dir / (scene.name + ".log")).string());
+    DriverSession driver(args);
     ASSERT_TRUE(driver.running());
     const json advanced = driver.send({{"cmd", "advance"}, {"seconds", scene.seconds}});
     ASSERT_TRUE(advanced.value("ok", false)) << advanced.dump();

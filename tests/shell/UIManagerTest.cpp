@@ -76,10 +76,10 @@ TEST_F(UIManagerTest, DesignCanvasFollowsTheScreen) {
   // The window layer's canvas is the screen's while that is at least 720 units high; a wider
   // screen gives it 720 units and the width of its shape, so every window fits.
   struct Case {
-    int w, h, gameHeight;
-    double scale;
+    int w = 0, h = 0, gameHeight = 0;
+    double scale = 0;
     CanvasSize windows;
-    double windowScale;
+    double windowScale = 0;
   };
   const Case cases[] = {
       {1920, 1080, 720, 1.5, {1280, 720}, 1.5},         {2560, 1600, 800, 2, {1280, 800}, 2},
