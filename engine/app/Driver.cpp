@@ -59,7 +59,7 @@ std::string Driver::handle(std::string_view line) {
     const float s = static_cast<float>(app_.stage()->stageWidth()) / kDesignWidth;
     auto timeAnswer = [this] { return json{{"ok", true}, {"time", app_.time()}}; };
 
-    const json answer = std::visit(
+    json answer = std::visit(
         Overload{
             [&](const driver::Advance& a) {
               app_.advanceFrames(a.frames);
@@ -94,9 +94,7 @@ std::string Driver::handle(std::string_view line) {
             },
             [&](const driver::Key& k) {
               const bool prevented = app_.pressKey(k.code);
-              json a{{"ok", true}, {"prevented", prevented}};
-              if (app_.quitting()) a["quit"] = true;
-              return a;
+              return json{{"ok", true}, {"prevented", prevented}};
             },
             [&](const driver::Tree&) {
               return json{{"ok", true}, {"nodes", dumpTree(*app_.stage(), ids_, kDesignWidth)}};
@@ -118,6 +116,10 @@ std::string Driver::handle(std::string_view line) {
             },
         },
         command);
+    // The game may end itself during a command (the back key, a yes to the exit question).
+    if (app_.quitting() && !std::holds_alternative<driver::Quit>(command) &&
+        answer.value("ok", false))
+      answer["quit"] = true;
     return driver::encodeAnswer(answer);
   } catch (const std::exception& e) {
     return driver::encodeAnswer(

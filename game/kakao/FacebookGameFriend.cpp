@@ -76,6 +76,14 @@ void FacebookGameFriend::recordMessageSent(long long now) const {
   local.set(StoreKeys::LAST_MESSAGE_SENT_AT, std::move(sent));
 }
 
+void FacebookGameFriend::forgetMessageSent() const {
+  auto& local = store();
+  nlohmann::json sent = local.get(StoreKeys::LAST_MESSAGE_SENT_AT);
+  if (!sent.is_object() || !sent.contains(user_id_)) return;
+  sent.erase(user_id_);
+  local.set(StoreKeys::LAST_MESSAGE_SENT_AT, std::move(sent));
+}
+
 bool FacebookGameFriend::canSendHeartAt(long long now) const {
   const GameInfo* info = GameInfo::current();
   long long interval = info ? info->game_message_interval() : GameInfo::GAME_MESSAGE_INTERVAL;

@@ -43,6 +43,8 @@ class FacebookGameFriend : public FacebookFriend {
   long long last_message_sent_at() const;
   // Remembers a heart sent now (game clock seconds) in the device's store.
   void recordMessageSent(long long now) const;
+  // Forgets it (the backend knows of no gift to this friend).
+  void forgetMessageSent() const;
   // Whether the gift interval since the last heart has passed at `now`.
   bool canSendHeartAt(long long now) const;
 

@@ -7,9 +7,11 @@
 #include "game/data/Sale.h"
 #include "game/log/CharacterLog.h"
 #include "game/manager/GameManager.h"
+#include "game/manager/Main.h"
 #include "game/manager/StoredPlayer.h"
 #include "game/manager/media/GameAssetManager.h"
 #include "game/manager/media/SoundManager.h"
+#include "game/parse/ParseManager.h"
 #include "game/toolkit/Viewport.h"
 #include "game/ui/page/BonusGamePage.h"
 #include "game/ui/page/GamePage.h"
@@ -103,6 +105,7 @@ void UIManager::start(eng::DisplayObjectContainer& main) {
   bounsGamePage_->setAnimationClock(&GameManager::current().animationClock());
   bounsGamePage_->setPauseWindowFunc([this] { return pauseWindow(); });
   bounsGamePage_->setReadyPage(readyPage_);
+  readyPage_->setServices(lobbyServices(), ParseManager::current());
 
   const double delay = ApplicationHelper::isWindow() ? TITLE_DELAY_ON_WINDOWS : TITLE_DELAY;
   titleDelay_ = eng::delay(delay * 1000, [this] {
@@ -247,7 +250,36 @@ WindowServices UIManager::windowServices() {
 }
 
 void UIManager::refreshGages() {
-  if (readyPage_ && readyPage_->stage() != nullptr) readyPage_->refreshGages();
+  if (!readyPage_ || readyPage_->stage() == nullptr) return;
+  readyPage_->refreshGages();
+  if (const auto& hearts = readyPage_->heartPanel()) hearts->refresh();
+}
+
+LobbyServices UIManager::lobbyServices() {
+  // The screen manager outlives its pages, so these may capture it.
+  LobbyServices lobby;
+  lobby.player = [] { return GameManager::current().me(); };
+  lobby.openGuestAlert = [this] { openGuestAlertWindow(); };
+  lobby.openShop = [this](const std::string& name, std::vector<Sale> sales) {
+    openShopWindow(name, std::move(sales));
+  };
+  lobby.openCharacterWindow = [this] { openCharacterWindow(); };
+  lobby.openSettingWindow = [this] { openSettingWindow(); };
+  lobby.openPlayerUpgrade = [this](int level, const eng::TexturePtr& icon, std::string text,
+                                   int price, std::function<void()> yes) {
+    const auto& window = playerLevelUpWindow();
+    window->reset(level, icon, std::move(text), price, std::move(yes));
+    openWindow(window);
+  };
+  lobby.openCharacterUpgrade = [this](CharacterLogPtr log, std::function<void()> yes,
+                                      AssetHelper* characterAtlas) {
+    openCharacterLevelUpWindow(std::move(log), std::move(yes), characterAtlas);
+  };
+  lobby.exitGame = [] {
+    if (Main* main = Main::current()) main->exit();
+  };
+  lobby.animationClock = &GameManager::current().animationClock();
+  return lobby;
 }
 
 void UIManager::onButtonTouchBegan(eng::TouchEvent& touchEvent) {

@@ -17,6 +17,7 @@
 #include "game/toolkit/IPageManagable.h"
 #include "game/toolkit/LoaderPanel.h"
 #include "game/toolkit/Page.h"
+#include "game/ui/panel/LobbyServices.h"
 #include "game/ui/window/IWindowHost.h"
 #include "game/ui/window/WindowServices.h"
 
@@ -125,6 +126,8 @@ class UIManager : public IPageManagable, public IWindowHost {
  private:
   UIManager() = default;
   void showPage(const std::shared_ptr<Page>& page);
+  // What the ready page uses of the application.
+  LobbyServices lobbyServices();
   // Whether the object is one of the windows on the window layer.
   bool isOpen(const eng::DisplayObject& window) const;
   void removeAllWindows();

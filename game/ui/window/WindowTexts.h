@@ -27,6 +27,11 @@ struct WindowTexts {
   static constexpr const char* TOO_MANY_ITEMS = "Exceeded the maximum number of items.";
   static constexpr const char* CHARACTER_MAX_LEVEL = "캐릭터 MAX 레벨에 도달했습니다";
   static constexpr const char* BAD_CONNECTION = "연결상태가 좋지 못합니다.다시 실행해 주세요.";
+  // Heart gifts the backend refused.
+  static constexpr const char* HEART_SENT_ALREADY =
+      "You sent this friend a heart less than six hours ago.";
+  static constexpr const char* HEART_REFUSED_BY_FRIEND = "This friend does not take hearts.";
+  static constexpr const char* HEART_NOT_DELIVERABLE = "This heart cannot be delivered.";
 
   // The shared ConfirmWindow, alert type, when a character cannot be bought outright.
   static constexpr const char* BUY_CHARACTER_TITLE = "Not enough rubies. Move to the ruby store?";
