@@ -1,5 +1,7 @@
 #include "game/ui/page/ReadyPage.h"
 
+#include <algorithm>
+
 #include "engine/skeleton/SkeletonClock.h"
 #include "game/conf/GameConfig.h"
 #include "game/core/manager/Ticker.h"
@@ -85,21 +87,34 @@ void ReadyPage::addedToStage() {
   buildBackground();
   buildTopBar();
 
-  panelStack_ = add(std::make_shared<PanelStack>(STACK_WIDTH, STACK_HEIGHT, services_), 20, -296,
-                    "left", "center");
+  panelStack_ = placeStack(std::make_shared<PanelStack>(STACK_WIDTH, STACK_HEIGHT, services_));
   const auto player = me();
   CharacterLogPtr log = player ? player->characterLog() : nullptr;
   if (!log) log = std::make_shared<CharacterLog>(GameConfig::DEFAULT_CHARACTER_ID, 1);
   characterPanel_ =
-      add(std::make_shared<ReadyCharacterPanel>(CHARACTER_SIZE, CHARACTER_SIZE, services_, log),
-          -480, -300, "right", "center");
+      std::make_shared<ReadyCharacterPanel>(CHARACTER_SIZE, CHARACTER_SIZE, services_, log);
+  // Between the top bar and the character button, its gauge and button overhanging below.
+  const double characterScale =
+      std::clamp(double(gameHeight() - CHARACTER_BELOW - CHARACTER_TOP) / CHARACTER_SIZE, 0.5, 1.0);
+  const double characterSize = CHARACTER_SIZE * characterScale;
+  add(characterPanel_, -(40 + characterSize), -(CHARACTER_BELOW + characterSize), "right",
+      "bottom");
+  characterPanel_->setScale(static_cast<float>(double(characterPanel_->scaleX()) * characterScale));
   buildButtons();
-  preparePanel_ = add(std::make_shared<PreparePanel>(STACK_WIDTH, STACK_HEIGHT, services_), 20,
-                      -296, "left", "center");
+  preparePanel_ = placeStack(std::make_shared<PreparePanel>(STACK_WIDTH, STACK_HEIGHT, services_));
   preparePanel_->setVisible(false);
   showPrepare(isPreparePanelOpened_);
   coinGage_->refresh(false);
   rubyGage_->refresh(false);
+}
+
+template <class P>
+std::shared_ptr<P> ReadyPage::placeStack(std::shared_ptr<P> panel) {
+  // Below the top bar on the left, made smaller on a canvas too short for it.
+  const double scale = std::clamp(double(gameHeight() - TOP_BAR - 8) / STACK_HEIGHT, 0.5, 1.0);
+  add(panel, 20, TOP_BAR, "left", "top");
+  panel->setScale(static_cast<float>(double(panel->scaleX()) * scale));
+  return panel;
 }
 
 void ReadyPage::buildBackground() {

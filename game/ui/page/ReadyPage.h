@@ -38,6 +38,11 @@ class ReadyPage : public Page {
   static constexpr int STACK_WIDTH = 680;
   static constexpr int STACK_HEIGHT = 640;
   static constexpr int CHARACTER_SIZE = 440;
+  static constexpr int TOP_BAR = 64;  // the top bar's height, with its margins
+  // The character panel's bottom edge above the canvas's: the buttons below it, and room for its
+  // level gauge and button, which overhang its edge.
+  static constexpr int CHARACTER_BELOW = 230;
+  static constexpr int CHARACTER_TOP = 50;  // just below the top bar's counters
 
   ReadyPage(int gameWidth, int gameHeight, int parentWidth, int parentHeight);
   ~ReadyPage() override;
@@ -80,6 +85,8 @@ class ReadyPage : public Page {
   void onKeyDown(eng::KeyboardEvent& event) override;
 
  private:
+  template <class P>
+  std::shared_ptr<P> placeStack(std::shared_ptr<P> panel);
   void buildBackground();
   void buildTopBar();
   void buildButtons();
