@@ -73,6 +73,7 @@ struct HttpClient::Impl {
     std::string requestBody;
     std::string responseBody;
     Completion done;
+    bool secret = false;
     char error[CURL_ERROR_SIZE] = {};
   };
   // A finished request whose completion has not run yet.
@@ -81,6 +82,7 @@ struct HttpClient::Impl {
     Completion done;
     HttpResponse response;
     bool cancelled = false;
+    bool secret = false;
   };
 
   CURLM* multi = nullptr;
@@ -113,7 +115,7 @@ struct HttpClient::Impl {
   void refuse(RequestId id, Completion done, std::string error) {
     HttpResponse r;
     r.error = std::move(error);
-    ready.push_back({id, std::move(done), std::move(r), false});
+    ready.push_back({id, std::move(done), std::move(r), false, false});
   }
 };
 
@@ -165,10 +167,14 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion done) {
     nlohmann::json shown = nlohmann::json::object();
     for (const HttpHeader& h : request.headers)
       shown[traceText(h.name)] = h.secret ? "(hidden)" : traceText(h.value);
-    trace::emit("http", {{"method", traceText(method)},
-                         {"url", traceText(url)},
-                         {"body", traceText(request.body)},
-                         {"headers", shown}});
+    const std::string shownUrl = request.secret && url.find('?') != std::string::npos
+                                     ? url.substr(0, url.find('?')) + "?(hidden)"
+                                     : url;
+    trace::emit("http",
+                {{"method", traceText(method)},
+                 {"url", traceText(shownUrl)},
+                 {"body", request.secret ? std::string("(hidden)") : traceText(request.body)},
+                 {"headers", shown}});
   }
 
   if (!im.multi) {
@@ -187,6 +193,7 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion done) {
   auto t = std::make_unique<Impl::Transfer>();
   t->id = id;
   t->done = std::move(done);
+  t->secret = request.secret;
   t->requestBody = std::move(request.body);
 
   for (const HttpHeader& h : request.headers) {
@@ -335,10 +342,11 @@ void HttpClient::poll() {
         r.error = t->error[0] ? t->error : curl_easy_strerror(msg->data.result);
       }
       const RequestId id = t->id;
+      const bool secret = t->secret;
       Completion done = std::move(t->done);
       im.drop(*t);
       im.live.erase(id);
-      im.ready.push_back({id, std::move(done), std::move(r), false});
+      im.ready.push_back({id, std::move(done), std::move(r), false, secret});
     }
   }
 
@@ -351,8 +359,9 @@ void HttpClient::poll() {
     im.ready.erase(im.ready.begin());
     if (item.cancelled) continue;
     if (trace::enabled())
-      trace::emit("http-answer",
-                  {{"status", item.response.status}, {"body", traceText(item.response.body)}});
+      trace::emit("http-answer", {{"status", item.response.status},
+                                  {"body", item.secret ? std::string("(hidden)")
+                                                       : traceText(item.response.body)}});
     if (item.done) item.done(item.response);
   }
   im.polling = false;

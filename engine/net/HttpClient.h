@@ -8,7 +8,8 @@
 // accepted, and redirects are not followed.
 //
 // The driver trace gets "http" (method, url, body, headers) at send and "http-answer" (status,
-// body) at completion; values of headers marked secret appear as "(hidden)" and are never logged.
+// body) at completion; values of headers marked secret appear as "(hidden)" and are never logged,
+// and so do the query and the bodies of a request marked secret.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -38,6 +39,9 @@ struct HttpRequest {
   // Whole-transfer limit in seconds; 0 leaves the transfer unlimited (connecting is still
   // limited to 30 s).
   double timeoutSeconds = 0;
+  // The query or the body carries a credential, or the answer will (a sign-in's code exchange):
+  // the trace shows the address without its query, and both bodies, as "(hidden)".
+  bool secret = false;
 };
 
 struct HttpResponse {

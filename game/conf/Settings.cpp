@@ -69,11 +69,16 @@ struct Field {
   std::string Settings::*member;
 };
 constexpr Field kFields[] = {
-    {"parse_url", &Settings::parse_url},           {"parse_app_id", &Settings::parse_app_id},
-    {"parse_rest_key", &Settings::parse_rest_key}, {"facebook_app_id", &Settings::facebook_app_id},
-    {"graph_url", &Settings::graph_url},           {"support_email", &Settings::support_email},
+    {"parse_url", &Settings::parse_url},
+    {"parse_app_id", &Settings::parse_app_id},
+    {"parse_rest_key", &Settings::parse_rest_key},
+    {"facebook_app_id", &Settings::facebook_app_id},
+    {"graph_url", &Settings::graph_url},
+    {"support_email", &Settings::support_email},
+    {"facebook_url", &Settings::facebook_url},
+    {"social_network_file", &Settings::social_network_file},
 };
-static_assert(std::size(kFields) == 6, "keys() returns one entry per field");
+static_assert(std::size(kFields) == 8, "keys() returns one entry per field");
 
 std::string knownKeysText() {
   std::string text;
@@ -83,9 +88,9 @@ std::string knownKeysText() {
 
 }  // namespace
 
-const std::array<const char*, 6>& Settings::keys() {
-  static const std::array<const char*, 6> names = [] {
-    std::array<const char*, 6> n{};
+const std::array<const char*, 8>& Settings::keys() {
+  static const std::array<const char*, 8> names = [] {
+    std::array<const char*, 8> n{};
     for (std::size_t i = 0; i < n.size(); ++i) n[i] = kFields[i].key;
     return n;
   }();
@@ -103,10 +108,14 @@ const std::string* Settings::field(std::string_view key) const {
   return const_cast<Settings*>(this)->field(key);
 }
 
+bool Settings::optional(std::string_view key) {
+  return key == "facebook_url" || key == "social_network_file";
+}
+
 std::vector<std::string> Settings::missingKeys() const {
   std::vector<std::string> missing;
   for (const char* key : keys()) {
-    if (field(key)->empty()) missing.emplace_back(key);
+    if (field(key)->empty() && !optional(key)) missing.emplace_back(key);
   }
   return missing;
 }
@@ -127,7 +136,7 @@ std::string validateSetting(std::string_view key, std::string_view value) {
     if (value.size() != 40 || !isAlnum(value)) return "must be 40 letters or digits";
   } else if (key == "facebook_app_id") {
     if (value.size() != 15 || !isDigits(value)) return "must be 15 digits";
-  } else if (key == "parse_url" || key == "graph_url") {
+  } else if (key == "parse_url" || key == "graph_url" || key == "facebook_url") {
     if (!isHttpUrl(value)) return "must be an http:// or https:// address";
   } else if (key == "support_email") {
     const auto at = value.find('@');
@@ -135,6 +144,12 @@ std::string validateSetting(std::string_view key, std::string_view value) {
         hasSpaceOrControl(value)) {
       return "must be an e-mail address";
     }
+  } else if (key == "social_network_file") {
+    const bool control = std::any_of(value.begin(), value.end(), [](char c) {
+      const auto u = static_cast<unsigned char>(c);
+      return u < 0x20 || u == 0x7F;
+    });
+    if (control) return "must be a file name";
   } else {
     return "is not a known setting";
   }

@@ -26,13 +26,21 @@ struct Settings {
   std::string facebook_app_id;
   std::string graph_url;
   std::string support_email;
+  // Optional: the site of Facebook's sign-in and request dialogs ("https://www.facebook.com").
+  // Facebook sign-in is offered only with it, facebook_app_id and graph_url all set.
+  std::string facebook_url;
+  // Optional: a development social network (a JSON file of the signed-in profile and its
+  // friends) used instead of Facebook, so that local players are friends of one another.
+  std::string social_network_file;
 
   // Every key, in file order.
-  static const std::array<const char*, 6>& keys();
+  static const std::array<const char*, 8>& keys();
+  // Whether a key may stay without a value without being reported missing.
+  static bool optional(std::string_view key);
   // The member a key names, or null for an unknown key.
   std::string* field(std::string_view key);
   const std::string* field(std::string_view key) const;
-  // The keys that have no value.
+  // The keys that have no value, the optional ones left out.
   std::vector<std::string> missingKeys() const;
 
   // The settings the application runs with (empty until install).

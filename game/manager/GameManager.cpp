@@ -1,13 +1,18 @@
 #include "game/manager/GameManager.h"
 
 #include "engine/core/Log.h"
+#include "game/account/PlayerAccount.h"
+#include "game/bridge/ParseExtension.h"
 #include "game/conf/Settings.h"
 #include "game/core/manager/Ticker.h"
 #include "game/helper/GameHelper.h"
 #include "game/log/FacebookMe.h"
 #include "game/manager/UIManager.h"
+#include "game/messenger/MessengerExtension.h"
 #include "game/parse/ParseManager.h"
 #include "game/play/LevelUpReward.h"
+#include "game/social/MakeSocialNetwork.h"
+#include "game/social/SocialNetwork.h"
 #include "game/ui/window/ErrorWindow.h"
 #include "game/ui/window/LevelUpWindow.h"
 
@@ -19,20 +24,33 @@ GameManager& GameManager::current() {
 }
 
 GameManager::GameManager() : pendingResults_(GameHelper::getLocalStore()) {
-  // The backend client, from the deployment settings. Without them requests simply fail,
-  // which guest play never notices. A request that finally fails opens the error window,
-  // whose CLOSE also closes the progress window the caller was waiting behind.
+  // The backend client, from the deployment settings. A request that finally fails opens the
+  // error window, whose CLOSE also closes the progress window the caller was waiting behind.
   const Settings& settings = Settings::current();
   ParseManager::make(settings.parse_url, settings.parse_app_id, settings.parse_rest_key, "",
                      [](const ParseFailure&) {
                        UIManager::current().openWindow(std::make_shared<ErrorWindow>());
                      });
+  // Without a backend nothing is created or saved: the guest plays in memory.
+  backend_ = !settings.parse_url.empty() && !settings.parse_app_id.empty() &&
+             !settings.parse_rest_key.empty();
+  ParseManager* parse = backend_ ? ParseManager::current() : nullptr;
+
+  eng::LocalStore& store = GameHelper::getLocalStore();
+  account_ = std::make_unique<PlayerAccount>(store);
+  social_ = makeSocialNetwork(settings, store);
+  messenger_ = std::make_unique<MessengerExtension>(*social_, *account_, *this, parse);
+  extension_ = std::make_unique<ParseExtension>(parse, *account_, *this, *social_, *messenger_);
+  extension_->onError = [] { UIManager::current().openWindow(std::make_shared<ErrorWindow>()); };
 }
+
+GameManager::~GameManager() = default;
 
 void GameManager::setMe(std::shared_ptr<FacebookMe> me) {
   me_ = std::move(me);
   if (!me_) return;
-  if (ParseManager* parse = ParseManager::current()) me_->setSaveQueue(parse->saveQueue());
+  if (ParseManager* parse = ParseManager::current(); parse && backend_)
+    me_->setSaveQueue(parse->saveQueue());
   // After a saved upgrade the record refreshes the lobby's counters; after a game result that
   // raised its level it opens the level-up window, which pays the reward. The record holds its
   // hooks, so they hold it weakly.

@@ -1,28 +1,34 @@
 #pragma once
-// Holds the signed-in player, the frame-animation clock and the device bridge. One instance,
-// made on first use (by the frame loop at the latest).
+// Holds the signed-in player, the frame-animation clock and the device bridge with what it
+// speaks to: the player's account, the social network and the messenger extension. One
+// instance, made on first use (by the frame loop at the latest), after the settings are in.
 #include <memory>
 
 #include "engine/display/Juggler.h"
+#include "game/account/IPlayerSlot.h"
 #include "game/play/PendingResults.h"
 
 namespace pairora {
 
 class FacebookMe;
 class ParseExtension;
+class PlayerAccount;
+class ISocialNetwork;
+class MessengerExtension;
 
-class GameManager {
+class GameManager : public IPlayerSlot {
  public:
   static GameManager& current();
 
   GameManager(const GameManager&) = delete;
   GameManager& operator=(const GameManager&) = delete;
+  ~GameManager() override;
 
   // The signed-in player (a Facebook player or a guest); null before sign-in and after logout.
-  // A player set here saves through the backend client's save queue and reaches the screens
-  // through the hooks handed to it here.
-  const std::shared_ptr<FacebookMe>& me() const { return me_; }
-  void setMe(std::shared_ptr<FacebookMe> me);
+  // A player set here saves through the backend client's save queue (when a backend is
+  // configured) and reaches the screens through the hooks handed to it here.
+  const std::shared_ptr<FacebookMe>& me() const override { return me_; }
+  void setMe(std::shared_ptr<FacebookMe> me) override;
 
   // The earnings of finished games not yet saved, kept in the device's store.
   PendingResults& pendingResults() { return pendingResults_; }
@@ -34,8 +40,10 @@ class GameManager {
   // Advances every frame animation registered with it (the card faces).
   eng::Juggler& animationClock() { return animationClock_; }
 
-  // The messenger and social bridge; null until the bridge is part of the build.
+  // The messenger and social bridge.
   ParseExtension* extension() const { return extension_.get(); }
+  // Who plays on this device: the device's record, the identity signed in.
+  PlayerAccount& account() { return *account_; }
 
   // Once per frame: the game clock runs only while a player is signed in.
   void update(double passedTime);
@@ -47,9 +55,11 @@ class GameManager {
   std::shared_ptr<FacebookMe> me_;
   eng::Juggler animationClock_;
   PendingResults pendingResults_;
-  // Made in the constructor together with its error hook (a new ErrorWindow on the window
-  // layer) once the bridge exists; shared_ptr so this header needs no complete type.
-  std::shared_ptr<ParseExtension> extension_;
+  bool backend_ = false;  // the deployment names a backend
+  std::unique_ptr<PlayerAccount> account_;
+  std::unique_ptr<ISocialNetwork> social_;
+  std::unique_ptr<MessengerExtension> messenger_;
+  std::unique_ptr<ParseExtension> extension_;
 };
 
 }  // namespace pairora

@@ -106,6 +106,9 @@ void UIManager::start(eng::DisplayObjectContainer& main) {
   bounsGamePage_->setPauseWindowFunc([this] { return pauseWindow(); });
   bounsGamePage_->setReadyPage(readyPage_);
   readyPage_->setServices(lobbyServices(), ParseManager::current());
+  // The title page signs the player in through the bridge; its characters jump on that clock.
+  titlePage_->setBridge(GameManager::current().extension());
+  titlePage_->setAnimationClock(&GameManager::current().animationClock());
 
   const double delay = ApplicationHelper::isWindow() ? TITLE_DELAY_ON_WINDOWS : TITLE_DELAY;
   titleDelay_ = eng::delay(delay * 1000, [this] {

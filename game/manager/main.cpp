@@ -62,9 +62,13 @@ bool installSettings() {
   if (!missing.empty()) {
     std::string names;
     for (const auto& key : missing) names += (names.empty() ? "" : ", ") + key;
+    const auto& got = *result.settings;
+    const bool backend =
+        !got.parse_url.empty() && !got.parse_app_id.empty() && !got.parse_rest_key.empty();
     eng::log::warn("settings without a value for " + names + " (" +
-                   pairora::settingsFilePath(pairora::processEnvironment()).string() +
-                   "); the backend and Facebook are unavailable, guest play only");
+                   pairora::settingsFilePath(pairora::processEnvironment()).string() + "); " +
+                   (backend ? "what needs them is unavailable"
+                            : "the backend and sign-in are unavailable, guest play only"));
   }
   pairora::Settings::install(std::move(*result.settings));
   return true;

@@ -1,0 +1,485 @@
+#include "game/bridge/ParseExtension.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "engine/core/Log.h"
+#include "engine/time/Clock.h"
+#include "game/account/IPlayerSlot.h"
+#include "game/account/PlayerAccount.h"
+#include "game/core/manager/Ticker.h"
+#include "game/core/object/ObjRead.h"
+#include "game/kakao/FacebookFriend.h"
+#include "game/kakao/FacebookGameFriend.h"
+#include "game/kakao/FacebookUser.h"
+#include "game/log/FacebookMe.h"
+#include "game/messenger/IMessengerExtension.h"
+#include "game/parse/ParseCodes.h"
+#include "game/parse/ParseManager.h"
+#include "game/parse/ParseTimeHelper.h"
+#include "game/social/SocialNetwork.h"
+
+namespace pairora {
+
+namespace {
+
+constexpr const char* GET_TIME = "getTime";
+
+// The oldest record first: every device that looks a player up settles on the same one.
+const nlohmann::json& recordOrder() {
+  static const nlohmann::json order = {{"order", "createdAt,objectId"}, {"limit", 1}};
+  return order;
+}
+
+bool olderThan(const nlohmann::json& a, const nlohmann::json& b) {
+  const std::string ca = obj::readString(a, "createdAt");
+  const std::string cb = obj::readString(b, "createdAt");
+  if (ca != cb) return ca < cb;  // ISO texts of one form sort as their times
+  return obj::readString(a, "objectId") < obj::readString(b, "objectId");
+}
+
+// The first object of a query answer, or null.
+nlohmann::json firstResult(const nlohmann::json& answer) {
+  if (!answer.is_object() || !answer.contains("results") || !answer["results"].is_array() ||
+      answer["results"].empty())
+    return nullptr;
+  const nlohmann::json& first = answer["results"][0];
+  return first.is_object() && first.contains("objectId") && first["objectId"].is_string()
+             ? first
+             : nlohmann::json(nullptr);
+}
+
+bool isNotFound(const nlohmann::json& answer) {
+  return answer.is_object() && obj::readInt(answer, "code") == ParseCodes::OBJECT_NOT_FOUND;
+}
+
+std::vector<std::shared_ptr<FacebookFriend>> friendList(const nlohmann::json& payload,
+                                                        const char* key) {
+  std::vector<std::shared_ptr<FacebookFriend>> list;
+  if (!payload.is_object() || !payload.contains(key) || !payload[key].is_array()) return list;
+  for (const auto& f : payload[key])
+    if (f.is_object()) list.push_back(FacebookFriend::create(f));
+  return list;
+}
+
+}  // namespace
+
+// One stored callback per operation; a new call of an operation replaces its callback.
+struct ParseExtension::Callbacks {
+  std::map<std::string, PayloadCompletion> payload;  // logout, deleteMe, unregister, ...
+  Completion blockMessage;
+  UserCompletion localUser;
+  FriendsCompletion friends;
+  PayloadCompletion login;
+  PayloadCompletion invite;
+  PayloadCompletion gameMessage;
+  Completion loadGameInfo;
+};
+
+ParseExtension::ParseExtension(ParseManager* parse, PlayerAccount& account, IPlayerSlot& player,
+                               ISocialNetwork& social, IMessengerExtension& messenger,
+                               std::function<double()> runningClockMs)
+    : parse_(parse),
+      account_(account),
+      player_(player),
+      social_(social),
+      messenger_(messenger),
+      clockMs_(runningClockMs ? std::move(runningClockMs) : std::function<double()>(eng::getTimer)),
+      callbacks_(std::make_unique<Callbacks>()) {
+  status_ = messenger_.listen([this](const MessengerStatus& status) { onStatus(status); });
+}
+
+ParseExtension::~ParseExtension() = default;
+
+// ---- account and clock ----
+
+bool ParseExtension::hasToken() const { return account_.hasDeviceRecord(); }
+
+void ParseExtension::makeMe() { player_.setMe(FacebookMe::make(account_.deviceRecordId())); }
+
+void ParseExtension::createMe(Completion completion, ParseFailFunc onFailure) {
+  auto me = FacebookMe::makeFirstRun();
+  player_.setMe(me);
+  if (!parse_) return;
+  // The id is stored only once the backend has the record: an interrupted first start leaves
+  // nothing behind, and the next start creates the record again.
+  me->save(
+      [life = lifeline_.callback, this, weak = std::weak_ptr<FacebookMe>(me),
+       completion = std::move(completion)] {
+        life([&] {
+          auto made = weak.lock();
+          if (!made || made->id().empty()) return;
+          account_.setDeviceRecord(made->id());
+          if (completion) completion();
+        });
+      },
+      std::move(onFailure));
+}
+
+void ParseExtension::signInAsGuest() {
+  account_.signInAsGuest();
+  // With a backend the guest plays on the device's own record, loaded by loadGameMe; without
+  // one the record lives in memory, in its first-run state.
+  auto me = parse_ ? FacebookMe::make(account_.deviceRecordId()) : FacebookMe::makeFirstRun();
+  me->set_user_id(PlayerAccount::GUEST_USER_ID);
+  player_.setMe(me);
+}
+
+void ParseExtension::signInWithNetwork(const std::string& userId, const std::string& nickname) {
+  account_.signInWithNetwork(userId, nickname);
+  if (!player_.me()) makeMe();
+  player_.me()->set_user_id(userId);
+  player_.me()->set_nickname(nickname);
+}
+
+void ParseExtension::loadGameInfo(Completion completion, ParseFailFunc onFailure) {
+  if (!parse_) return;
+  callbacks_->loadGameInfo = completion;
+  const double before = clockMs_();
+  auto report = [this, onFailure](ParseFailure failure) {
+    eng::log::warn(failure.describe());
+    if (onFailure) {
+      onFailure(failure);
+    } else if (parse_ && parse_->onFailFunc) {
+      parse_->onFailFunc(failure);
+    }
+  };
+  parse_->callCloudFunc(
+      [life = lifeline_.callback, this, before, report](const nlohmann::json& answer) {
+        life([&] {
+          const double after = clockMs_();
+          // The whole time from request to answer, to the nearest second.
+          const auto latency = static_cast<std::int64_t>((after - before + 500) / 1000);
+          const nlohmann::json result = obj::readObject(answer, "result");
+          const auto serverTime = ParseTimeHelper::convertGMTtoTime(obj::readString(result, "iso"));
+          if (!serverTime) {
+            ParseFailure failure;
+            failure.reason = ParseFailure::Reason::UnexpectedAnswer;
+            failure.message = "getTime answered without a time";
+            failure.path = std::string(ParseManager::PARSE_CLOUD_CODE) + GET_TIME;
+            return report(std::move(failure));
+          }
+          Ticker::current().setInitialTime(static_cast<std::int32_t>(*serverTime + latency));
+          Completion done = std::move(callbacks_->loadGameInfo);
+          callbacks_->loadGameInfo = nullptr;
+          if (done) done();
+        });
+      },
+      GET_TIME, ParseManager::none(), std::move(onFailure));
+}
+
+void ParseExtension::loadGameMe(Completion completion, ParseFailFunc onFailure) {
+  const std::shared_ptr<FacebookMe> me = player_.me();
+  if (!me) return;
+  if (!parse_) {
+    if (completion) completion();
+    return;
+  }
+  if (account_.isNetworkPlayer()) {
+    loadNetworkRecord(me, std::move(completion), std::move(onFailure));
+  } else {
+    loadGuestRecord(me, std::move(completion), std::move(onFailure));
+  }
+}
+
+bool ParseExtension::samePlayer(const std::shared_ptr<FacebookMe>& me) const {
+  return player_.me() == me;
+}
+
+void ParseExtension::loadNetworkRecord(const std::shared_ptr<FacebookMe>& me, Completion completion,
+                                       ParseFailFunc onFailure) {
+  const std::string userId = account_.userId();
+  auto adopt = [this](const std::shared_ptr<FacebookMe>& record, const nlohmann::json& stored) {
+    record->setId(stored["objectId"].get<std::string>());
+    record->init(stored);
+    account_.setRecordId(record->id());
+  };
+  parse_->find(
+      [life = lifeline_.callback, this, me, userId, adopt, completion,
+       onFailure](const nlohmann::json& answer) {
+        life([&] {
+          if (!samePlayer(me) || account_.userId() != userId) return;
+          if (const nlohmann::json found = firstResult(answer); !found.is_null()) {
+            adopt(me, found);
+            if (completion) completion();
+            return;
+          }
+          // The player's first game anywhere: their record is made now. Should another device
+          // have made one at the same moment, the oldest of the two is the player's from then on
+          // on every device, and this one is given up.
+          createRecord(
+              me,
+              [life = lifeline_.callback, this, me, userId, adopt, completion, onFailure] {
+                life([&] {
+                  parse_->find(
+                      [life = lifeline_.callback, this, me, userId, adopt,
+                       completion](const nlohmann::json& again) {
+                        life([&] {
+                          if (!samePlayer(me)) return;
+                          const nlohmann::json oldest = firstResult(again);
+                          if (!oldest.is_null() && oldest["objectId"] != me->id()) {
+                            auto kept = FacebookMe::make();
+                            kept->set_user_id(me->user_id());
+                            kept->set_nickname(me->nickname());
+                            adopt(kept, oldest);
+                            me->set_user_id("");
+                            me->set_nickname("");
+                            me->save();
+                            player_.setMe(kept);
+                          } else {
+                            account_.setRecordId(me->id());
+                          }
+                          if (completion) completion();
+                        });
+                      },
+                      FacebookMe::CLASS_NAME, recordOrder(), {{"user_id", userId}}, onFailure);
+                });
+              },
+              onFailure);
+        });
+      },
+      FacebookMe::CLASS_NAME, recordOrder(), {{"user_id", userId}}, onFailure);
+}
+
+void ParseExtension::loadGuestRecord(const std::shared_ptr<FacebookMe>& me, Completion completion,
+                                     ParseFailFunc onFailure) {
+  auto createDeviceRecord = [life = lifeline_.callback, this, me, completion, onFailure] {
+    life([&] {
+      createRecord(
+          me,
+          [life, this, me, completion] {
+            life([&] {
+              account_.setDeviceRecord(me->id());
+              account_.setRecordId(me->id());
+              if (completion) completion();
+            });
+          },
+          onFailure);
+    });
+  };
+  const std::string id = account_.deviceRecordId();
+  if (id.empty()) return createDeviceRecord();
+  parse_->findByID(
+      [life = lifeline_.callback, this, me, id, completion,
+       createDeviceRecord](const nlohmann::json& answer) {
+        life([&] {
+          if (!samePlayer(me)) return;
+          // Gone from the backend, or (written by an older version) a social-network player's
+          // record: the guest gets a record of their own instead.
+          if (isNotFound(answer) || !answer.is_object() ||
+              !PlayerAccount::isGuestUserId(obj::readString(answer, "user_id")))
+            return createDeviceRecord();
+          me->setId(id);
+          me->init(answer);
+          account_.setRecordId(id);
+          if (completion) completion();
+        });
+      },
+      FacebookMe::CLASS_NAME, id, onFailure);
+}
+
+void ParseExtension::createRecord(const std::shared_ptr<FacebookMe>& me, Completion done,
+                                  ParseFailFunc onFailure) {
+  me->setId("");
+  me->setFirstRunState();
+  me->save(
+      [life = lifeline_.callback, this, me, done = std::move(done)] {
+        life([&] {
+          if (samePlayer(me) && !me->id().empty() && done) done();
+        });
+      },
+      std::move(onFailure));
+}
+
+void ParseExtension::loadGameFriends(Completion completion, FriendsFailure onSocialFailure,
+                                     ParseFailFunc onFailure) {
+  const std::shared_ptr<FacebookMe> me = player_.me();
+  if (!me) return;
+  pending_ += social_.requestFriends(
+      [life = lifeline_.callback, this, me, completion, onSocialFailure, onFailure](
+          const std::optional<std::vector<SocialFriend>>& list, SocialError error) {
+        life([&] {
+          if (!samePlayer(me)) return;
+          if (!list) {
+            if (onSocialFailure) onSocialFailure(error);
+            return;
+          }
+          nlohmann::json ids = nlohmann::json::array();
+          for (const auto& f : *list) {
+            me->appFriendIndex.add(std::make_shared<FacebookGameFriend>(f.id, 0, 0, f.name));
+            ids.push_back(f.id);
+          }
+          auto own = std::make_shared<FacebookGameFriend>(me->user_id(), 0, me->best_score(),
+                                                          me->nickname());
+          own->setId(me->id());
+          own->set_season_score(me->season_score());
+          me->appFriendIndex.add(own);
+          if (list->empty() || !parse_) {
+            if (completion) completion();
+            return;
+          }
+          parse_->findAll(
+              [life = lifeline_.callback, this, me, completion](const nlohmann::json& objects) {
+                life([&] {
+                  if (!samePlayer(me)) return;
+                  fillFriendRows(me, objects);
+                  if (completion) completion();
+                });
+              },
+              FacebookMe::CLASS_NAME, ParseManager::none(), {{"user_id", {{"$in", ids}}}},
+              onFailure);
+        });
+      });
+}
+
+void ParseExtension::fillFriendRows(const std::shared_ptr<FacebookMe>& me,
+                                    const nlohmann::json& objects) {
+  if (!objects.is_array()) return;
+  std::vector<nlohmann::json> sorted;
+  for (const auto& o : objects)
+    if (o.is_object()) sorted.push_back(o);
+  // A friend with two records (made at the same moment on two devices) is shown by the oldest,
+  // the one they play on.
+  std::sort(sorted.begin(), sorted.end(), olderThan);
+  std::set<std::string> filled;
+  for (const auto& o : sorted) {
+    const std::string userId = obj::readString(o, "user_id");
+    const FacebookGameFriendPtr row = me->appFriendIndex.findByKey(userId);
+    if (!row || !filled.insert(userId).second) continue;
+    row->setId(obj::readString(o, "objectId"));
+    row->set_exp(obj::readLong(o, "exp"));
+    if (o.contains("public_data")) row->set_public_data(o["public_data"]);
+    row->set_best_score(obj::readLong(o, "best_score"));
+    row->set_season_score(obj::readLong(o, "season_score"));
+  }
+}
+
+void ParseExtension::makeGuestRanking() {
+  const std::shared_ptr<FacebookMe> me = player_.me();
+  if (!me) return;
+  auto row = std::make_shared<FacebookGameFriend>(PlayerAccount::GUEST_USER_ID, 0,
+                                                  me->best_score(), me->nickname());
+  row->setId(me->id());
+  row->set_season_score(me->season_score());
+  me->appFriendIndex.add(row);
+  me->setFacebookGameFriend(row);
+}
+
+// ---- messenger operations ----
+
+void ParseExtension::logout(PayloadCompletion completion) {
+  callbacks_->payload[LOGOUT] = std::move(completion);
+  messenger_.call(LOGOUT, nlohmann::json::array());
+}
+
+void ParseExtension::deleteMe(PayloadCompletion completion) {
+  callbacks_->payload[DELETE_ME] = std::move(completion);
+  messenger_.call(DELETE_ME, nlohmann::json::array());
+}
+
+void ParseExtension::unregister(PayloadCompletion completion) {
+  callbacks_->payload[UNREGISTER] = std::move(completion);
+  messenger_.call(UNREGISTER, nlohmann::json::array());
+}
+
+void ParseExtension::blockMessage(Completion completion, bool block) {
+  callbacks_->blockMessage = std::move(completion);
+  messenger_.call(BLOCK_MESSAGE, nlohmann::json::array({block}));
+}
+
+void ParseExtension::sendInviteMessage(PayloadCompletion completion, const std::string& user_id,
+                                       const std::string& message) {
+  callbacks_->invite = std::move(completion);
+  messenger_.call(SEND_INVITE_MESSAGE, nlohmann::json::array({user_id, message}));
+}
+
+void ParseExtension::sendGameMessage(PayloadCompletion completion, const std::string& user_id,
+                                     const std::string& message, const std::string& gameMessage,
+                                     int heart, const std::string& data) {
+  callbacks_->gameMessage = std::move(completion);
+  messenger_.call(SEND_GAME_MESSAGE,
+                  nlohmann::json::array({user_id, message, gameMessage, heart, data}));
+}
+
+void ParseExtension::acceptMessage(PayloadCompletion completion, const std::string& id) {
+  callbacks_->payload[ACCEPT_MESSAGE] = std::move(completion);
+  messenger_.call(ACCEPT_MESSAGE, nlohmann::json::array({id}));
+}
+
+void ParseExtension::acceptAllMessages(PayloadCompletion completion) {
+  callbacks_->payload[ACCEPT_ALL_MESSAGES] = std::move(completion);
+  messenger_.call(ACCEPT_ALL_MESSAGES, nlohmann::json::array());
+}
+
+void ParseExtension::loadGameMessages(PayloadCompletion completion) {
+  callbacks_->payload[LOAD_GAME_MESSAGES] = std::move(completion);
+  messenger_.call(LOAD_GAME_MESSAGES, nlohmann::json::array());
+}
+
+void ParseExtension::localUser(UserCompletion completion) {
+  callbacks_->localUser = std::move(completion);
+  messenger_.call(LOCAL_USER, nlohmann::json::array());
+}
+
+void ParseExtension::friends(FriendsCompletion completion) {
+  callbacks_->friends = std::move(completion);
+  messenger_.call(FRIENDS, nlohmann::json::array());
+}
+
+void ParseExtension::openLoginActivity(PayloadCompletion completion) {
+  callbacks_->login = std::move(completion);
+  messenger_.call("openLoginActivity", nlohmann::json::array());
+}
+
+void ParseExtension::login(PayloadCompletion completion) {
+  callbacks_->login = std::move(completion);
+}
+
+void ParseExtension::toast(const std::string& message) {
+  messenger_.call("toast", nlohmann::json::array({message}));
+}
+
+void ParseExtension::onStatus(const MessengerStatus& status) {
+  nlohmann::json payload = nlohmann::json::parse(status.text, nullptr, false);
+  if (payload.is_discarded()) payload = nlohmann::json::object();
+  const std::string& code = status.code;
+  Callbacks& cb = *callbacks_;
+  // Each callback is taken by copy: it may call the same operation again, replacing itself.
+  if (code == LOCAL_USER) {
+    if (auto fn = cb.localUser) fn(FacebookUser::create(payload));
+  } else if (code == BLOCK_MESSAGE) {
+    if (auto fn = cb.blockMessage) fn();
+  } else if (code == LOGOUT || code == DELETE_ME || code == UNREGISTER || code == ACCEPT_MESSAGE ||
+             code == ACCEPT_ALL_MESSAGES || code == LOAD_GAME_MESSAGES) {
+    if (auto it = cb.payload.find(code); it != cb.payload.end() && it->second) {
+      auto fn = it->second;
+      fn(payload);
+    }
+  } else if (code == LOGIN || code == LOGIN_ERROR) {
+    if (auto fn = cb.login) fn(payload);
+  } else if (code == FRIENDS) {
+    if (auto fn = cb.friends)
+      fn(FriendLists{friendList(payload, "app_friends_info"), friendList(payload, "friends_info")});
+  } else if (code == SEND_INVITE_MESSAGE || code == ERROR_STATUS) {
+    auto fn = std::move(cb.invite);
+    cb.invite = nullptr;
+    if (fn) fn(payload);
+  } else if (code == SEND_GAME_MESSAGE) {
+    auto fn = std::move(cb.gameMessage);
+    cb.gameMessage = nullptr;
+    if (fn) fn(payload);
+  } else if (code == LOAD_GAME_INFO) {
+    auto fn = std::move(cb.loadGameInfo);
+    cb.loadGameInfo = nullptr;
+    if (fn) fn();
+  } else if (code == LOAD_GAME_ME || code == LOAD_LEADER_BOARD || code == USE_HEART ||
+             code == "useHeartError" || code == UPDATE_ME || code == UPDATE_RESULT ||
+             code == LOAD_GAME_FRIENDS) {
+    // No operation of the game waits for these.
+  } else if (payload.is_object() && obj::readInt(payload, "status") == FAILURE_STATUS) {
+    if (onError) onError();
+  }
+}
+
+}  // namespace pairora

@@ -1,0 +1,168 @@
+#pragma once
+// The bridge: the one object through which the game reaches the player's account outside the
+// game itself. It serves three kinds of work:
+// - the account and the clock from the backend: whether the device holds a record, making,
+//   creating and loading the player's record, the friends' records, the server clock;
+// - the friends ranking, from the social network's friends and their records;
+// - the messenger operations, sent to the messenger extension by name and answered by its
+//   status events, which the bridge dispatches to the callback stored for each operation.
+//
+// The player's identity is the account's (PlayerAccount): loadGameMe finds a social-network
+// player's record by their user id on any device and creates one only when none exists; a guest
+// plays on the device's own record. A record that has disappeared from the backend is made anew
+// in its first-run state rather than loaded from an error.
+//
+// Every completion runs on a later frame, from a backend answer or a status. Backend failures
+// reach the onFailure handler of the call when it has one, else the backend client's hook.
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+
+#include "engine/core/Connection.h"
+#include "game/parse/ParseFailure.h"
+
+namespace pairora {
+
+class FacebookMe;
+class FacebookUser;
+class FacebookFriend;
+class ParseManager;
+class PlayerAccount;
+class IPlayerSlot;
+class ISocialNetwork;
+class IMessengerExtension;
+struct MessengerStatus;
+enum class SocialError;
+
+class ParseExtension {
+ public:
+  static constexpr const char* LOCAL_USER = "localUser";
+  static constexpr const char* FRIENDS = "friends";
+  static constexpr const char* LOGIN = "login";
+  static constexpr const char* LOGOUT = "logout";
+  static constexpr const char* DELETE_ME = "deleteMe";
+  static constexpr const char* LOAD_GAME_ME = "loadGameMe";
+  static constexpr const char* LOAD_GAME_INFO = "loadGameInfo";
+  static constexpr const char* LOAD_GAME_FRIENDS = "loadGameFriends";
+  static constexpr const char* LOAD_GAME_MESSAGES = "loadGameMessages";
+  static constexpr const char* LOAD_LEADER_BOARD = "loadLeaderBoard";
+  static constexpr const char* SEND_INVITE_MESSAGE = "sendInviteMessage";
+  static constexpr const char* SEND_GAME_MESSAGE = "sendGameMessage";
+  static constexpr const char* USE_HEART = "useHeart";
+  static constexpr const char* UPDATE_ME = "updateMe";
+  static constexpr const char* UPDATE_RESULT = "updateResult";
+  static constexpr const char* ACCEPT_MESSAGE = "acceptMessage";
+  static constexpr const char* ACCEPT_ALL_MESSAGES = "acceptAllMessages";
+  static constexpr const char* BLOCK_MESSAGE = "blockMessage";
+  static constexpr const char* UNREGISTER = "unregister";
+  static constexpr const char* LOGIN_ERROR = "loginError";
+  static constexpr const char* ERROR_STATUS = "error";
+  // The payload's "status" of a general failure.
+  static constexpr int FAILURE_STATUS = -500;
+
+  using Completion = std::function<void()>;
+  using PayloadCompletion = std::function<void(const nlohmann::json& payload)>;
+  using UserCompletion = std::function<void(const std::shared_ptr<FacebookUser>& user)>;
+  // "appFriends" and "friends" of a "friends" status.
+  struct FriendLists {
+    std::vector<std::shared_ptr<FacebookFriend>> appFriends;
+    std::vector<std::shared_ptr<FacebookFriend>> friends;
+  };
+  using FriendsCompletion = std::function<void(const FriendLists& lists)>;
+  // Why the friends ranking could not be built.
+  using FriendsFailure = std::function<void(SocialError error)>;
+
+  // parse is null when no backend is configured: then nothing is created or loaded, and the
+  // only player is a guest whose record lives in memory. runningClockMs reads the application's
+  // running clock (eng::getTimer) unless a test hands in its own.
+  ParseExtension(ParseManager* parse, PlayerAccount& account, IPlayerSlot& player,
+                 ISocialNetwork& social, IMessengerExtension& messenger,
+                 std::function<double()> runningClockMs = {});
+  ParseExtension(const ParseExtension&) = delete;
+  ParseExtension& operator=(const ParseExtension&) = delete;
+  ~ParseExtension();
+
+  // The error hook: a status of general failure that no operation waits for.
+  std::function<void()> onError;
+
+  bool backendAvailable() const { return parse_ != nullptr; }
+  PlayerAccount& account() { return account_; }
+  ISocialNetwork& social() { return social_; }
+
+  // --- account and clock ---
+  // Whether the device holds a record id (an empty one included).
+  bool hasToken() const;
+  // The player record becomes a new one with the stored id and initial values, to be loaded.
+  void makeMe();
+  // The player record becomes a new first-run record, created on the backend; the device stores
+  // its id once the backend has answered, then the completion runs.
+  void createMe(Completion completion, ParseFailFunc onFailure = {});
+  // The guest signs in: the identity and the player record (the device's own, to be loaded).
+  void signInAsGuest();
+  // A social-network user signs in: the identity, and the player record's user id and nickname.
+  void signInWithNetwork(const std::string& userId, const std::string& nickname);
+  // Sets the game clock from the backend's "getTime", the whole time of the request added
+  // (rounded to whole seconds), then runs the completion.
+  void loadGameInfo(Completion completion, ParseFailFunc onFailure = {});
+  // Loads the player's record (see the top of this file), then runs the completion.
+  void loadGameMe(Completion completion, ParseFailFunc onFailure = {});
+  // Builds the friends ranking in the player record, then runs the completion. A friends list
+  // that cannot be had reaches onSocialFailure (the completion does not run).
+  void loadGameFriends(Completion completion, FriendsFailure onSocialFailure = {},
+                       ParseFailFunc onFailure = {});
+  // A guest's ranking: the player's own row only.
+  void makeGuestRanking();
+
+  // --- messenger operations (each answered by the status of its name) ---
+  void logout(PayloadCompletion completion);
+  void deleteMe(PayloadCompletion completion);
+  void unregister(PayloadCompletion completion);
+  void blockMessage(Completion completion, bool block);
+  void sendInviteMessage(PayloadCompletion completion, const std::string& user_id,
+                         const std::string& message = "");
+  void sendGameMessage(PayloadCompletion completion, const std::string& user_id,
+                       const std::string& message, const std::string& gameMessage, int heart,
+                       const std::string& data);
+  void acceptMessage(PayloadCompletion completion, const std::string& id);
+  void acceptAllMessages(PayloadCompletion completion);
+  void loadGameMessages(PayloadCompletion completion);
+  void localUser(UserCompletion completion);
+  void friends(FriendsCompletion completion);
+  void openLoginActivity(PayloadCompletion completion);
+  void login(PayloadCompletion completion);
+  void toast(const std::string& message);
+
+  // Dispatches one status event (the messenger extension's, or a test's).
+  void onStatus(const MessengerStatus& status);
+
+ private:
+  struct Callbacks;
+  void loadNetworkRecord(const std::shared_ptr<FacebookMe>& me, Completion completion,
+                         ParseFailFunc onFailure);
+  void loadGuestRecord(const std::shared_ptr<FacebookMe>& me, Completion completion,
+                       ParseFailFunc onFailure);
+  // Creates `me` afresh in its first-run state; then runs done.
+  void createRecord(const std::shared_ptr<FacebookMe>& me, Completion done,
+                    ParseFailFunc onFailure);
+  void fillFriendRows(const std::shared_ptr<FacebookMe>& me, const nlohmann::json& objects);
+  bool samePlayer(const std::shared_ptr<FacebookMe>& me) const;
+
+  ParseManager* parse_;
+  PlayerAccount& account_;
+  IPlayerSlot& player_;
+  ISocialNetwork& social_;
+  IMessengerExtension& messenger_;
+  std::function<double()> clockMs_;
+  std::unique_ptr<Callbacks> callbacks_;
+  eng::Connection status_;    // the messenger extension's statuses
+  eng::Connections pending_;  // requests of the social network
+  // Callbacks handed to the backend client run through this, so none runs once the bridge is
+  // gone. Declared last: it ends first.
+  eng::Guarded<const std::function<void()>&> lifeline_ =
+      eng::guard<const std::function<void()>&>([](const std::function<void()>& fn) { fn(); });
+};
+
+}  // namespace pairora

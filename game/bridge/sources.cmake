@@ -1,0 +1,2 @@
+target_sources(${PAIRORA_TARGET} PRIVATE
+  ${PAIRORA_LIST_DIR}/ParseExtension.cpp)

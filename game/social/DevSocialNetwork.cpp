@@ -1,0 +1,144 @@
+#include "game/social/DevSocialNetwork.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/store/LocalStore.h"
+
+namespace pairora {
+
+namespace {
+
+std::string textOf(const nlohmann::json& o, const char* key) {
+  if (!o.is_object() || !o.contains(key)) return {};
+  const auto& v = o[key];
+  if (v.is_string()) return v.get<std::string>();
+  // Graph ids are digits; a number written without quotes is taken as its digits.
+  if (v.is_number_integer()) return std::to_string(v.get<long long>());
+  return {};
+}
+
+// "guest" is the user id of every guest's record, so no network user may carry it.
+bool usableId(const std::string& id) {
+  return !id.empty() && id.size() <= DevSocialNetwork::MAX_ID_LENGTH && id != "guest";
+}
+
+}  // namespace
+
+std::optional<DevNetworkFile> DevSocialNetwork::parse(std::string_view text, std::string* error) {
+  auto fail = [error](const char* why) -> std::optional<DevNetworkFile> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return fail("it is not a JSON object");
+  if (!doc.contains("me") || !doc["me"].is_object()) return fail("it has no \"me\" object");
+  DevNetworkFile network;
+  network.me = {textOf(doc["me"], "id"), textOf(doc["me"], "name")};
+  if (!usableId(network.me.id)) return fail("\"me\" has no usable \"id\"");
+  std::set<std::string> seen{network.me.id};
+  if (doc.contains("friends") && doc["friends"].is_array()) {
+    for (const auto& f : doc["friends"]) {
+      SocialFriend row{textOf(f, "id"), textOf(f, "name"),
+                       f.is_object() && f.value("installed", false)};
+      if (!usableId(row.id) || !seen.insert(row.id).second) {
+        eng::log::warn("development social network: a friend without a usable id is skipped");
+        continue;
+      }
+      network.friends.push_back(std::move(row));
+    }
+  }
+  return network;
+}
+
+DevSocialNetwork::DevSocialNetwork(const std::filesystem::path& file, eng::LocalStore& store)
+    : store_(store) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    eng::log::warn("development social network: cannot read " + file.string() +
+                   "; guest play only");
+    return;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string why;
+  network_ = parse(text.str(), &why);
+  if (!network_)
+    eng::log::warn("development social network: " + file.string() + " is refused (" + why +
+                   "); guest play only");
+}
+
+DevSocialNetwork::DevSocialNetwork(DevNetworkFile network, eng::LocalStore& store)
+    : network_(std::move(network)), store_(store) {}
+
+void DevSocialNetwork::start() {
+  if (!network_) return;
+  // Only the profile that signed in is signed in again: another file means another player.
+  const nlohmann::json kept = store_.get(SIGN_IN_KEY);
+  signedIn_ = kept.is_string() && kept.get<std::string>() == network_->me.id;
+}
+
+eng::Connection DevSocialNetwork::listen(std::function<void(const SocialEvent&)> listener) {
+  return listeners_.add(std::move(listener));
+}
+
+void DevSocialNetwork::emitLater(SocialEvent event) {
+  pending_ += answerLater([this, event] { listeners_.emit(event); });
+}
+
+void DevSocialNetwork::signIn() {
+  if (!network_) {
+    emitLater({SocialEvent::Kind::SignInFailed, "no development network"});
+    return;
+  }
+  pending_ += answerLater([this] {
+    signedIn_ = true;
+    store_.set(SIGN_IN_KEY, network_->me.id);
+    store_.flush();
+    listeners_.emit({SocialEvent::Kind::SignedIn, {}});
+  });
+}
+
+void DevSocialNetwork::signOut() {
+  signedIn_ = false;
+  if (store_.has(SIGN_IN_KEY)) {
+    store_.remove(SIGN_IN_KEY);
+    store_.flush();
+  }
+  emitLater({SocialEvent::Kind::SignedOut, {}});
+}
+
+eng::Connection DevSocialNetwork::requestProfile(ProfileCompletion completion) {
+  return answerLater([life = lifeline_.callback, this, completion] {
+    life([&] {
+      if (!signedIn_) return completion(std::nullopt, SocialError::NotSignedIn);
+      completion(network_->me, SocialError::None);
+    });
+  });
+}
+
+eng::Connection DevSocialNetwork::requestFriends(FriendsCompletion completion) {
+  return answerLater([life = lifeline_.callback, this, completion] {
+    life([&] {
+      if (!signedIn_) return completion(std::nullopt, SocialError::NotSignedIn);
+      completion(network_->friends, SocialError::None);
+    });
+  });
+}
+
+eng::Connection DevSocialNetwork::showRequestDialog(const std::string& userId, const std::string&,
+                                                    DialogCompletion completion) {
+  return answerLater([life = lifeline_.callback, this, userId, completion] {
+    life([&] {
+      if (!signedIn_) return completion(SocialError::NotSignedIn);
+      // Nobody receives anything on a development network: the dialog just says it was sent.
+      eng::log::info("development social network: invitation to " + userId);
+      completion(SocialError::None);
+    });
+  });
+}
+
+}  // namespace pairora

@@ -1,0 +1,355 @@
+#include "game/social/GraphSocialNetwork.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/Application.h"
+#include "engine/core/Log.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/LoopbackHttpServer.h"
+#include "engine/time/Clock.h"
+#include "game/social/Pkce.h"
+#include "game/social/PrivateFile.h"
+
+namespace pairora {
+
+namespace {
+
+// What the browser shows once it has come back to the game.
+std::string page(const std::string& message) {
+  return "<!doctype html><html><head><meta charset=\"utf-8\"><title>Pairora</title></head>"
+         "<body style=\"font-family:sans-serif;text-align:center;margin-top:4em\"><p>" +
+         message + "</p></body></html>";
+}
+
+std::string withoutTrailingSlash(std::string url) {
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  return url;
+}
+
+// The address without the variables named, the rest of its query kept.
+std::string withoutQueryVariable(const std::string& url, const std::string& name) {
+  const std::size_t q = url.find('?');
+  if (q == std::string::npos) return url;
+  std::string kept;
+  std::size_t start = q + 1;
+  while (start <= url.size()) {
+    std::size_t end = url.find('&', start);
+    if (end == std::string::npos) end = url.size();
+    const std::string part = url.substr(start, end - start);
+    if (!part.empty() && part.rfind(name + "=", 0) != 0 && part != name)
+      kept += (kept.empty() ? "" : "&") + part;
+    start = end + 1;
+  }
+  return url.substr(0, q) + (kept.empty() ? "" : "?" + kept);
+}
+
+std::string textOf(const nlohmann::json& o, const char* key) {
+  if (!o.is_object() || !o.contains(key)) return {};
+  if (o[key].is_string()) return o[key].get<std::string>();
+  if (o[key].is_number_integer()) return std::to_string(o[key].get<long long>());
+  return {};
+}
+
+}  // namespace
+
+// One answer of the Graph API, read.
+struct GraphSocialNetwork::Answer {
+  SocialError error = SocialError::None;
+  nlohmann::json body;
+};
+
+// The sign-in under way: the loopback listener, what the redirect must bring back, the time-out.
+struct GraphSocialNetwork::SignIn {
+  std::unique_ptr<eng::LoopbackHttpServer> server;
+  std::string state;
+  Pkce pkce;
+  std::string redirect;
+  eng::Connection timeout;
+  bool redirected = false;
+};
+
+GraphSocialNetwork::GraphSocialNetwork(Config config) : config_(std::move(config)) {
+  config_.graphUrl = withoutTrailingSlash(config_.graphUrl);
+  config_.dialogUrl = withoutTrailingSlash(config_.dialogUrl);
+  if (!config_.openUrl) {
+    config_.openUrl = [](const std::string& url) {
+      auto* app = eng::Application::current();
+      return app && app->openURL(url);
+    };
+  }
+  if (!config_.http) config_.http = &eng::http();
+}
+
+GraphSocialNetwork::~GraphSocialNetwork() = default;
+
+void GraphSocialNetwork::start() {
+  if (started_) return;
+  started_ = true;
+  if (config_.tokenFile.empty()) return;
+  const auto text = privatefile::read(config_.tokenFile);
+  if (!text) return;
+  const nlohmann::json kept = nlohmann::json::parse(*text, nullptr, false);
+  if (!kept.is_object() || !kept.contains("access_token") || !kept["access_token"].is_string())
+    return;
+  const long long expiresAt = kept.value("expires_at", 0LL);
+  if (expiresAt > 0 && expiresAt <= static_cast<long long>(eng::deviceTime())) {
+    forgetToken();
+    return;
+  }
+  token_ = kept["access_token"].get<std::string>();
+}
+
+void GraphSocialNetwork::init(const std::string& applicationId) {
+  if (!applicationId.empty()) config_.applicationId = applicationId;
+}
+
+eng::Connection GraphSocialNetwork::listen(std::function<void(const SocialEvent&)> listener) {
+  return listeners_.add(std::move(listener));
+}
+
+void GraphSocialNetwork::emitLater(SocialEvent event) {
+  inFlight_ += answerLater([this, event] { listeners_.emit(event); });
+}
+
+std::string GraphSocialNetwork::loginDialogUrl(const std::string& redirect,
+                                               const std::string& state,
+                                               const std::string& challenge) const {
+  return config_.dialogUrl + "/dialog/oauth?" +
+         eng::HttpClient::formEncode({{"client_id", config_.applicationId},
+                                      {"redirect_uri", redirect},
+                                      {"state", state},
+                                      {"response_type", "code"},
+                                      {"scope", SCOPE},
+                                      {"code_challenge", challenge},
+                                      {"code_challenge_method", "S256"}});
+}
+
+void GraphSocialNetwork::signIn() {
+  endSignIn();
+  auto s = std::make_unique<SignIn>();
+  s->state = randomUrlSafeText(32);
+  s->pkce = Pkce::make();
+  SignIn* raw = s.get();
+  s->server = std::make_unique<eng::LoopbackHttpServer>(
+      [life = lifeline_.callback, this, raw](const eng::LoopbackHttpServer::Request& request) {
+        eng::LoopbackHttpServer::Response response{404, "text/plain; charset=utf-8", "not found\n"};
+        life([&] {
+          if (signIn_.get() != raw || request.path != REDIRECT_PATH) return;
+          if (request.method != "GET") {
+            response = {405, "text/plain; charset=utf-8", "GET only\n"};
+            return;
+          }
+          // A redirect that does not bring our state back was not started by this sign-in.
+          if (raw->redirected || request.value("state") != raw->state) {
+            response = {400, "text/html; charset=utf-8",
+                        page("This sign-in was not started by Pairora.")};
+            return;
+          }
+          raw->redirected = true;
+          const std::string code = request.value("code");
+          if (code.empty()) {
+            const std::string error = request.value("error");
+            response = {200, "text/html; charset=utf-8",
+                        page("Sign-in cancelled. You can close this window.")};
+            failSignIn(error == "access_denied" ? SocialEvent::Kind::SignInCancelled
+                                                : SocialEvent::Kind::SignInFailed,
+                       error.empty() ? "no code in the redirect" : "the dialog said " + error);
+            return;
+          }
+          response = {200, "text/html; charset=utf-8",
+                      page("Signed in. You can close this window and go back to Pairora.")};
+          onRedirect(code, raw->redirect, raw->pkce.verifier);
+        });
+        return response;
+      });
+  if (!s->server->ok()) {
+    const std::string why = s->server->error();
+    signIn_ = std::move(s);
+    failSignIn(SocialEvent::Kind::SignInFailed, why);
+    return;
+  }
+  s->redirect = s->server->address(REDIRECT_PATH);
+  s->timeout = eng::delay(SIGN_IN_TIMEOUT_MS, [this] {
+    failSignIn(SocialEvent::Kind::SignInFailed, "the browser did not come back in time");
+  });
+  const std::string url = loginDialogUrl(s->redirect, s->state, s->pkce.challenge);
+  signIn_ = std::move(s);
+  if (!config_.openUrl(url)) failSignIn(SocialEvent::Kind::SignInFailed, "no browser opened");
+}
+
+void GraphSocialNetwork::endSignIn() {
+  if (!signIn_) return;
+  // The listener may be answering right now: it is dropped on the next frame.
+  std::shared_ptr<SignIn> ending(signIn_.release());
+  ending->timeout.reset();
+  inFlight_ += answerLater([ending] {});
+}
+
+void GraphSocialNetwork::failSignIn(SocialEvent::Kind kind, std::string detail) {
+  endSignIn();
+  emitLater({kind, std::move(detail)});
+}
+
+void GraphSocialNetwork::onRedirect(const std::string& code, const std::string& redirect,
+                                    const std::string& verifier) {
+  eng::HttpRequest request;
+  request.url = config_.graphUrl + "/oauth/access_token";
+  request.query = {{"client_id", config_.applicationId},
+                   {"redirect_uri", redirect},
+                   {"code_verifier", verifier},
+                   {"code", code}};
+  request.timeoutSeconds = REQUEST_TIMEOUT_SECONDS;
+  request.secret = true;  // the code and the verifier go out, the token comes back
+  inFlight_ += config_.http->request(
+      std::move(request), [life = lifeline_.callback, this](const eng::HttpResponse& response) {
+        life([&] {
+          const nlohmann::json body = nlohmann::json::parse(response.body, nullptr, false);
+          if (response.status != 200 || !body.is_object() || !body.contains("access_token") ||
+              !body["access_token"].is_string() || body["access_token"].get<std::string>().empty()) {
+            return failSignIn(SocialEvent::Kind::SignInFailed, "the code was not exchanged (status " +
+                                                                   std::to_string(response.status) +
+                                                                   ")");
+          }
+          long long expiresAt = 0;
+          if (body.contains("expires_in") && body["expires_in"].is_number())
+            expiresAt = static_cast<long long>(eng::deviceTime()) +
+                        body["expires_in"].get<long long>();
+          keepToken(body["access_token"].get<std::string>(), expiresAt);
+          endSignIn();
+          emitLater({SocialEvent::Kind::SignedIn, {}});
+        });
+      });
+}
+
+void GraphSocialNetwork::keepToken(const std::string& token, long long expiresAt) {
+  token_ = token;
+  if (config_.tokenFile.empty()) return;
+  nlohmann::json kept = {{"access_token", token}};
+  if (expiresAt > 0) kept["expires_at"] = expiresAt;
+  if (!privatefile::write(config_.tokenFile, kept.dump()))
+    eng::log::warn("facebook: the sign-in could not be kept for the next start");
+}
+
+void GraphSocialNetwork::forgetToken() {
+  token_.clear();
+  if (!config_.tokenFile.empty()) privatefile::remove(config_.tokenFile);
+}
+
+void GraphSocialNetwork::signOut() {
+  endSignIn();
+  forgetToken();
+  emitLater({SocialEvent::Kind::SignedOut, {}});
+}
+
+bool GraphSocialNetwork::onGraph(const std::string& url) const {
+  const std::string base = config_.graphUrl + "/";
+  return url.rfind(base, 0) == 0;
+}
+
+void GraphSocialNetwork::get(const std::string& url, std::function<void(const Answer&)> done) {
+  if (token_.empty()) {
+    inFlight_ += answerLater([done] { done({SocialError::NotSignedIn, nullptr}); });
+    return;
+  }
+  eng::HttpRequest request;
+  request.url = url;
+  request.headers = {{"Authorization", "Bearer " + token_, true}};
+  request.timeoutSeconds = REQUEST_TIMEOUT_SECONDS;
+  inFlight_ += config_.http->request(
+      std::move(request),
+      [life = lifeline_.callback, this, done](const eng::HttpResponse& response) {
+        life([&] {
+          Answer answer;
+          answer.body = nlohmann::json::parse(response.body, nullptr, false);
+          if (response.status == 0 || answer.body.is_discarded() || !answer.body.is_object()) {
+            eng::log::warn("facebook: no usable answer (" +
+                           (response.error.empty() ? "not JSON" : response.error) + ")");
+            answer.error = SocialError::Failed;
+          } else if (answer.body.contains("error")) {
+            const nlohmann::json& error = answer.body["error"];
+            const int code = error.is_object() ? error.value("code", 0) : 0;
+            if (code == EXPIRED_TOKEN_CODE) {
+              // Expired or revoked: the player must sign in again.
+              forgetToken();
+              emitLater({SocialEvent::Kind::SignedOut, "the access token is no longer valid"});
+              answer.error = SocialError::NotSignedIn;
+            } else {
+              eng::log::warn("facebook: the Graph API refused a request (code " +
+                             std::to_string(code) + ")");
+              answer.error = SocialError::Failed;
+            }
+          } else if (response.status != 200) {
+            answer.error = SocialError::Failed;
+          }
+          done(answer);
+        });
+      });
+}
+
+eng::Connection GraphSocialNetwork::requestProfile(ProfileCompletion completion) {
+  auto g = eng::guard<const std::optional<SocialProfile>&, SocialError>(std::move(completion));
+  get(config_.graphUrl + "/me?fields=id,name", [done = g.callback](const Answer& answer) {
+    if (answer.error != SocialError::None) return done(std::nullopt, answer.error);
+    SocialProfile profile{textOf(answer.body, "id"), textOf(answer.body, "name")};
+    if (profile.id.empty()) return done(std::nullopt, SocialError::Failed);
+    done(profile, SocialError::None);
+  });
+  return std::move(g.connection);
+}
+
+eng::Connection GraphSocialNetwork::requestFriends(FriendsCompletion completion) {
+  auto g = eng::guard<const std::optional<std::vector<SocialFriend>>&, SocialError>(
+      std::move(completion));
+  auto gathered = std::make_shared<std::vector<SocialFriend>>();
+  friendsPage(config_.graphUrl + "/me/friends?fields=id,name,installed&limit=" +
+                  std::to_string(FRIENDS_PAGE_SIZE),
+              gathered, 0, [done = g.callback, gathered](SocialError error) {
+                if (error != SocialError::None) return done(std::nullopt, error);
+                done(*gathered, SocialError::None);
+              });
+  return std::move(g.connection);
+}
+
+void GraphSocialNetwork::friendsPage(const std::string& url,
+                                     std::shared_ptr<std::vector<SocialFriend>> gathered, int pages,
+                                     std::function<void(SocialError)> done) {
+  get(url, [this, gathered, pages, done](const Answer& answer) {
+    if (answer.error != SocialError::None) return done(answer.error);
+    if (!answer.body.contains("data") || !answer.body["data"].is_array())
+      return done(SocialError::Failed);
+    for (const auto& f : answer.body["data"]) {
+      SocialFriend row{textOf(f, "id"), textOf(f, "name"),
+                       f.is_object() && f.contains("installed") && f["installed"].is_boolean() &&
+                           f["installed"].get<bool>()};
+      if (!row.id.empty()) gathered->push_back(std::move(row));
+    }
+    std::string next;
+    if (answer.body.contains("paging") && answer.body["paging"].is_object())
+      next = textOf(answer.body["paging"], "next");
+    if (next.empty() || answer.body["data"].empty()) return done(SocialError::None);
+    // The next page's address carries the token in its query; it goes in the header instead,
+    // and only to the Graph endpoint itself.
+    next = withoutQueryVariable(next, "access_token");
+    if (!onGraph(next) || pages + 1 >= MAX_FRIEND_PAGES) {
+      eng::log::warn("facebook: the friends list's next page is not followed");
+      return done(SocialError::None);
+    }
+    friendsPage(next, gathered, pages + 1, done);
+  });
+}
+
+eng::Connection GraphSocialNetwork::showRequestDialog(const std::string& userId,
+                                                      const std::string& message,
+                                                      DialogCompletion completion) {
+  const std::string url =
+      config_.dialogUrl + "/dialog/apprequests?" +
+      eng::HttpClient::formEncode(
+          {{"app_id", config_.applicationId}, {"to", userId}, {"message", message}});
+  const bool opened = signedIn() && config_.openUrl(url);
+  return answerLater([completion, opened, in = signedIn()] {
+    completion(opened ? SocialError::None
+                      : (in ? SocialError::Failed : SocialError::NotSignedIn));
+  });
+}
+
+}  // namespace pairora
