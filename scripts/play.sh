@@ -1,8 +1,48 @@
 #!/usr/bin/env bash
 # Sets everything up, builds the Release configuration, starts the local backend stack and
 # plays the game in a window. Extra arguments go to the game (for example --size 1920x1080).
+#
+#   --player NAME   plays as a player of the development social network: the profile file
+#                   docs/dev-network/NAME.json (or NAME itself when it names a .json file) with a
+#                   local store folder of that player's own, so several players can play side by
+#                   side against the one local backend, each in a window of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+player=
+args=()
+while (($#)); do
+  case "$1" in
+    --player)
+      [[ $# -ge 2 ]] || { echo "play: --player needs a name (alice, bob, or a .json file)" >&2; exit 2; }
+      player=$2
+      shift 2
+      ;;
+    --player=*)
+      player=${1#--player=}
+      shift
+      ;;
+    *)
+      args+=("$1")
+      shift
+      ;;
+  esac
+done
+
+if [[ -n $player ]]; then
+  if [[ $player == *.json ]]; then
+    profile=$(cd "$(dirname "$player")" && pwd)/$(basename "$player")
+    name=$(basename "$player" .json)
+  else
+    profile=$(pwd)/docs/dev-network/$player.json
+    name=$player
+  fi
+  [[ -f $profile ]] || { echo "play: no development network profile $profile" >&2; exit 2; }
+  export PAIRORA_SOCIAL_NETWORK_FILE=$profile
+  export PAIRORA_DATA_DIR=${XDG_DATA_HOME:-$HOME/.local/share}/pairora-players/$name
+  mkdir -p "$PAIRORA_DATA_DIR"
+  echo "play: as $name of the development network ($profile), store in $PAIRORA_DATA_DIR" >&2
+fi
 
 ./scripts/setup.sh
 
@@ -15,4 +55,4 @@ if [[ -x backend/scripts/start.sh ]]; then
   eval "$(backend/scripts/start.sh)"
 fi
 
-exec "$build/game/pairora" "$@"
+exec "$build/game/pairora" ${args[@]+"${args[@]}"}

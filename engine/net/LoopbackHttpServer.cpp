@@ -60,7 +60,8 @@ struct LoopbackHttpServer::Impl {
   std::vector<Client> clients;
   bool closed = false;
 
-  Impl(Handler h, TimerScheduler& scheduler) : handler(std::move(h)), timer(kPollMs, 0, scheduler) {}
+  Impl(Handler h, TimerScheduler& scheduler)
+      : handler(std::move(h)), timer(kPollMs, 0, scheduler) {}
   ~Impl() { shut(); }
 
   void shut() {
@@ -93,8 +94,7 @@ struct LoopbackHttpServer::Impl {
 
   static void send(int client, const Response& response) {
     const std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " +
-                             reason(response.status) + "\r\nContent-Type: " +
-                             response.contentType +
+                             reason(response.status) + "\r\nContent-Type: " + response.contentType +
                              "\r\nContent-Length: " + std::to_string(response.body.size()) +
                              "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
     const std::string all = head + response.body;
@@ -212,8 +212,7 @@ void LoopbackHttpServer::poll() {
     if (c.fd < 0) continue;
     const std::size_t end = c.head.find("\r\n\r\n");
     if (end == std::string::npos) {
-      if (c.head.size() > kMaxHeadBytes || getTimer() - c.since > kRequestTimeoutMs)
-        closeFd(c.fd);
+      if (c.head.size() > kMaxHeadBytes || getTimer() - c.since > kRequestTimeoutMs) closeFd(c.fd);
       continue;
     }
     // Taken out first: the handler may end the server, and its clients with it.

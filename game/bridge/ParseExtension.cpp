@@ -121,16 +121,34 @@ void ParseExtension::signInAsGuest() {
   account_.signInAsGuest();
   // With a backend the guest plays on the device's own record, loaded by loadGameMe; without
   // one the record lives in memory, in its first-run state.
-  auto me = parse_ ? FacebookMe::make(account_.deviceRecordId()) : FacebookMe::makeFirstRun();
-  me->set_user_id(PlayerAccount::GUEST_USER_ID);
+  auto me = recordForIdentity();
+  if (parse_) {
+    me->setId(account_.deviceRecordId());
+  } else {
+    me->setFirstRunState();
+  }
   player_.setMe(me);
 }
 
 void ParseExtension::signInWithNetwork(const std::string& userId, const std::string& nickname) {
   account_.signInWithNetwork(userId, nickname);
-  if (!player_.me()) makeMe();
-  player_.me()->set_user_id(userId);
-  player_.me()->set_nickname(nickname);
+  player_.setMe(recordForIdentity());
+}
+
+std::shared_ptr<FacebookMe> ParseExtension::recordForIdentity() const {
+  auto me = FacebookMe::make();
+  me->set_user_id(account_.userId());
+  me->set_nickname(account_.nickname());
+  return me;
+}
+
+std::shared_ptr<FacebookMe> ParseExtension::adopt(const nlohmann::json& stored) {
+  auto me = recordForIdentity();
+  me->setId(stored["objectId"].get<std::string>());
+  me->init(stored);
+  account_.setRecordId(me->id());
+  player_.setMe(me);
+  return me;
 }
 
 void ParseExtension::loadGameInfo(Completion completion, ParseFailFunc onFailure) {
@@ -190,18 +208,13 @@ bool ParseExtension::samePlayer(const std::shared_ptr<FacebookMe>& me) const {
 void ParseExtension::loadNetworkRecord(const std::shared_ptr<FacebookMe>& me, Completion completion,
                                        ParseFailFunc onFailure) {
   const std::string userId = account_.userId();
-  auto adopt = [this](const std::shared_ptr<FacebookMe>& record, const nlohmann::json& stored) {
-    record->setId(stored["objectId"].get<std::string>());
-    record->init(stored);
-    account_.setRecordId(record->id());
-  };
   parse_->find(
-      [life = lifeline_.callback, this, me, userId, adopt, completion,
+      [life = lifeline_.callback, this, me, userId, completion,
        onFailure](const nlohmann::json& answer) {
         life([&] {
           if (!samePlayer(me) || account_.userId() != userId) return;
           if (const nlohmann::json found = firstResult(answer); !found.is_null()) {
-            adopt(me, found);
+            adopt(found);
             if (completion) completion();
             return;
           }
@@ -209,26 +222,23 @@ void ParseExtension::loadNetworkRecord(const std::shared_ptr<FacebookMe>& me, Co
           // have made one at the same moment, the oldest of the two is the player's from then on
           // on every device, and this one is given up.
           createRecord(
-              me,
-              [life = lifeline_.callback, this, me, userId, adopt, completion, onFailure] {
+              [life = lifeline_.callback, this, userId, completion, onFailure] {
                 life([&] {
+                  const std::shared_ptr<FacebookMe> made = player_.me();
                   parse_->find(
-                      [life = lifeline_.callback, this, me, userId, adopt,
+                      [life = lifeline_.callback, this, made,
                        completion](const nlohmann::json& again) {
                         life([&] {
-                          if (!samePlayer(me)) return;
+                          if (!samePlayer(made)) return;
                           const nlohmann::json oldest = firstResult(again);
-                          if (!oldest.is_null() && oldest["objectId"] != me->id()) {
-                            auto kept = FacebookMe::make();
-                            kept->set_user_id(me->user_id());
-                            kept->set_nickname(me->nickname());
-                            adopt(kept, oldest);
-                            me->set_user_id("");
-                            me->set_nickname("");
-                            me->save();
-                            player_.setMe(kept);
+                          if (!oldest.is_null() && oldest["objectId"] != made->id()) {
+                            adopt(oldest);
+                            // Given up: no longer anyone's.
+                            made->set_user_id("");
+                            made->set_nickname("");
+                            made->save();
                           } else {
-                            account_.setRecordId(me->id());
+                            account_.setRecordId(made->id());
                           }
                           if (completion) completion();
                         });
@@ -244,14 +254,13 @@ void ParseExtension::loadNetworkRecord(const std::shared_ptr<FacebookMe>& me, Co
 
 void ParseExtension::loadGuestRecord(const std::shared_ptr<FacebookMe>& me, Completion completion,
                                      ParseFailFunc onFailure) {
-  auto createDeviceRecord = [life = lifeline_.callback, this, me, completion, onFailure] {
+  auto createDeviceRecord = [life = lifeline_.callback, this, completion, onFailure] {
     life([&] {
       createRecord(
-          me,
-          [life, this, me, completion] {
+          [life, this, completion] {
             life([&] {
-              account_.setDeviceRecord(me->id());
-              account_.setRecordId(me->id());
+              account_.setDeviceRecord(player_.me()->id());
+              account_.setRecordId(player_.me()->id());
               if (completion) completion();
             });
           },
@@ -261,28 +270,27 @@ void ParseExtension::loadGuestRecord(const std::shared_ptr<FacebookMe>& me, Comp
   const std::string id = account_.deviceRecordId();
   if (id.empty()) return createDeviceRecord();
   parse_->findByID(
-      [life = lifeline_.callback, this, me, id, completion,
+      [life = lifeline_.callback, this, me, completion,
        createDeviceRecord](const nlohmann::json& answer) {
         life([&] {
           if (!samePlayer(me)) return;
           // Gone from the backend, or (written by an older version) a social-network player's
           // record: the guest gets a record of their own instead.
-          if (isNotFound(answer) || !answer.is_object() ||
+          if (isNotFound(answer) || !answer.is_object() || !answer.contains("objectId") ||
+              !answer["objectId"].is_string() ||
               !PlayerAccount::isGuestUserId(obj::readString(answer, "user_id")))
             return createDeviceRecord();
-          me->setId(id);
-          me->init(answer);
-          account_.setRecordId(id);
+          adopt(answer);
           if (completion) completion();
         });
       },
       FacebookMe::CLASS_NAME, id, onFailure);
 }
 
-void ParseExtension::createRecord(const std::shared_ptr<FacebookMe>& me, Completion done,
-                                  ParseFailFunc onFailure) {
-  me->setId("");
+void ParseExtension::createRecord(Completion done, ParseFailFunc onFailure) {
+  auto me = recordForIdentity();
   me->setFirstRunState();
+  player_.setMe(me);
   me->save(
       [life = lifeline_.callback, this, me, done = std::move(done)] {
         life([&] {
@@ -358,8 +366,8 @@ void ParseExtension::fillFriendRows(const std::shared_ptr<FacebookMe>& me,
 void ParseExtension::makeGuestRanking() {
   const std::shared_ptr<FacebookMe> me = player_.me();
   if (!me) return;
-  auto row = std::make_shared<FacebookGameFriend>(PlayerAccount::GUEST_USER_ID, 0,
-                                                  me->best_score(), me->nickname());
+  auto row = std::make_shared<FacebookGameFriend>(PlayerAccount::GUEST_USER_ID, 0, me->best_score(),
+                                                  me->nickname());
   row->setId(me->id());
   row->set_season_score(me->season_score());
   me->appFriendIndex.add(row);

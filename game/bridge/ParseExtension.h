@@ -102,7 +102,8 @@ class ParseExtension {
   void createMe(Completion completion, ParseFailFunc onFailure = {});
   // The guest signs in: the identity and the player record (the device's own, to be loaded).
   void signInAsGuest();
-  // A social-network user signs in: the identity, and the player record's user id and nickname.
+  // A social-network user signs in: the identity, and a new player record carrying it (to be
+  // loaded; never the record of the device or of someone signed in before).
   void signInWithNetwork(const std::string& userId, const std::string& nickname);
   // Sets the game clock from the backend's "getTime", the whole time of the request added
   // (rounded to whole seconds), then runs the completion.
@@ -144,9 +145,12 @@ class ParseExtension {
                          ParseFailFunc onFailure);
   void loadGuestRecord(const std::shared_ptr<FacebookMe>& me, Completion completion,
                        ParseFailFunc onFailure);
-  // Creates `me` afresh in its first-run state; then runs done.
-  void createRecord(const std::shared_ptr<FacebookMe>& me, Completion done,
-                    ParseFailFunc onFailure);
+  // A new record object carrying the identity signed in (user id, nickname).
+  std::shared_ptr<FacebookMe> recordForIdentity() const;
+  // The player record becomes a new one loaded from a stored object.
+  std::shared_ptr<FacebookMe> adopt(const nlohmann::json& stored);
+  // The player record becomes a new first-run record, created on the backend; then done runs.
+  void createRecord(Completion done, ParseFailFunc onFailure);
   void fillFriendRows(const std::shared_ptr<FacebookMe>& me, const nlohmann::json& objects);
   bool samePlayer(const std::shared_ptr<FacebookMe>& me) const;
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/time/Timer.h"
 #include "game/conf/GameConfig.h"
 #include "game/core/manager/Ticker.h"
 #include "game/core/object/ObjRead.h"
@@ -240,7 +241,8 @@ void FacebookMe::save(std::function<void()> completion, ParseFailFunc onFailure)
   const std::shared_ptr<SaveQueue> queue = saveQueue_.lock();
   auto self = weak_from_this().lock();
   if (!queue || !self) {
-    eng::log::warn("player record: no save queue; the change stays in memory");
+    eng::log::info("player record: no save queue; the change stays in memory");
+    if (completion) unsaved_ += eng::delay(0, std::move(completion));
     return;
   }
   queue->applyLoggables(std::move(completion), LoggableList{self}, std::move(onFailure));

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Connection.h"
 #include "game/core/index/KeyIndex.h"
 #include "game/kakao/FacebookFriend.h"
 #include "game/kakao/FacebookGameFriend.h"
@@ -163,7 +164,8 @@ class FacebookMe : public FacebookGameUser,
   const PlayerHooks& hooks() const { return hooks_; }
 
   // Hands the record to its save queue (with a completion: at once; without: gathered for 1 s).
-  // Without a queue the change stays in memory and a warning is logged.
+  // Without a queue (a guest with no backend) the change stays in memory and the completion
+  // runs on the next frame, as if saved: there is nowhere else to keep it.
   void save(std::function<void()> completion = {}, ParseFailFunc onFailure = {});
 
   FacebookMe() = default;
@@ -183,6 +185,7 @@ class FacebookMe : public FacebookGameUser,
   bool levelUpFlag_ = false;
   FacebookGameFriendPtr facebookGameFriend_;
   std::weak_ptr<SaveQueue> saveQueue_;
+  eng::Connections unsaved_;  // completions of saves without a queue, due next frame
   PlayerHooks hooks_;
   int season_ = 0;
   long long last_season_score_ = 0;

@@ -40,9 +40,8 @@ eng::Connection MessengerExtension::listen(std::function<void(const MessengerSta
 }
 
 void MessengerExtension::answer(const std::string& code, const nlohmann::json& payload) {
-  pending_ += answerLater([this, status = MessengerStatus{code, payload.dump()}] {
-    listeners_.emit(status);
-  });
+  pending_ += answerLater(
+      [this, status = MessengerStatus{code, payload.dump()}] { listeners_.emit(status); });
 }
 
 void MessengerExtension::fail(const std::string& code, const std::string& why) {
@@ -115,18 +114,16 @@ void MessengerExtension::blockMessage(bool block) {
     return;
   }
   std::weak_ptr<FacebookMe> weak = me;
-  me->save(
-      [life = lifeline_.callback, this] {
-        life([&] { answer("blockMessage", nlohmann::json::object()); });
-      },
-      [life = lifeline_.callback, this, weak, before, block](const ParseFailure& failure) {
-        life([&] {
-          // The backend keeps the old setting, so the record does too.
-          if (auto m = weak.lock(); m && m->message_blocked() == block)
-            m->set_message_blocked(before);
-          fail("blockMessageError", failure.describe());
-        });
-      });
+  me->save([life = lifeline_.callback,
+            this] { life([&] { answer("blockMessage", nlohmann::json::object()); }); },
+           [life = lifeline_.callback, this, weak, before, block](const ParseFailure& failure) {
+             life([&] {
+               // The backend keeps the old setting, so the record does too.
+               if (auto m = weak.lock(); m && m->message_blocked() == block)
+                 m->set_message_blocked(before);
+               fail("blockMessageError", failure.describe());
+             });
+           });
 }
 
 void MessengerExtension::sendInviteMessage(const std::string& userId, const std::string& message) {
@@ -137,8 +134,8 @@ void MessengerExtension::sendInviteMessage(const std::string& userId, const std:
 }
 
 void MessengerExtension::localUser() {
-  pending_ += social_.requestProfile(
-      [this](const std::optional<SocialProfile>& profile, SocialError) {
+  pending_ +=
+      social_.requestProfile([this](const std::optional<SocialProfile>& profile, SocialError) {
         if (!profile) return fail("localUserError", "nobody is signed in");
         const auto& me = player_.me();
         answer("localUser", userObj(profile->id, profile->name, me && me->message_blocked()));
@@ -162,8 +159,8 @@ void MessengerExtension::friends() {
 
 void MessengerExtension::openLoginActivity() {
   auto profileThenAnswer = [this] {
-    pending_ += social_.requestProfile(
-        [this](const std::optional<SocialProfile>& profile, SocialError) {
+    pending_ +=
+        social_.requestProfile([this](const std::optional<SocialProfile>& profile, SocialError) {
           if (!profile) return fail("loginError", "the profile could not be loaded");
           answer("login", {{"user_id", profile->id}, {"nickname", profile->name}});
         });

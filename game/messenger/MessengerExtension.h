@@ -5,22 +5,21 @@
 // (for an invitation: "error"; for a sign-in: "loginError") whose payload has "status" -500, so
 // the bridge's error hook shows it.
 //
-// | Operation           | Arguments          | What it does                                          |
+// | Operation           | Arguments          | What it does |
 // |---------------------|--------------------|-------------------------------------------------------|
-// | "logout"            |                    | drops the social network's sign-in and the identity   |
-// | "deleteMe"          |                    | deletes the player's record on the backend            |
-// | "unregister"        |                    | also forgets the device's stored record id            |
-// | "blockMessage"      | block              | saves message_blocked in the player's record, so the  |
-// |                     |                    | backend refuses heart gifts to a player who blocks    |
-// | "sendInviteMessage" | user_id, message   | the social network's request dialog                   |
-// | "localUser"         |                    | the signed-in user: user_id, nickname, message_blocked|
-// | "friends"           |                    | app_friends_info (friends who play), friends_info     |
-// | "openLoginActivity" |                    | the social network's sign-in; answered "login"        |
-// | "loadGameMessages"  |                    | the user ids of the hearts waiting in the inbox       |
-// | "toast"             | message            | a line in the log; no answer                          |
-// Heart gifts and their inbox go through the backend ("sendHeart" and the player's record), so
-// "sendGameMessage", "acceptMessage" and "acceptAllMessages" answer with "status" -500 under
-// their own names.
+// | "logout"            |                    | drops the social network's sign-in and the identity
+// | | "deleteMe"          |                    | deletes the player's record on the backend | |
+// "unregister"        |                    | also forgets the device's stored record id | |
+// "blockMessage"      | block              | saves message_blocked in the player's record, so the |
+// |                     |                    | backend refuses heart gifts to a player who blocks |
+// | "sendInviteMessage" | user_id, message   | the social network's request dialog | | "localUser"
+// |                    | the signed-in user: user_id, nickname, message_blocked| | "friends" | |
+// app_friends_info (friends who play), friends_info     | | "openLoginActivity" | | the social
+// network's sign-in; answered "login"        | | "loadGameMessages"  |                    | the
+// user ids of the hearts waiting in the inbox       | | "toast"             | message            |
+// a line in the log; no answer                          | Heart gifts and their inbox go through
+// the backend ("sendHeart" and the player's record), so "sendGameMessage", "acceptMessage" and
+// "acceptAllMessages" answer with "status" -500 under their own names.
 #include <functional>
 #include <memory>
 #include <string>

@@ -61,9 +61,8 @@ void TitleSignIn::createFirstRecord() {
                      eng::log::warn("title: the first player record was not created (" +
                                     failure.describe() + ")");
                      if (view_.showProgress) view_.showProgress(false);
-                     if (view_.alertConnection) view_.alertConnection(own([this] {
-                       createFirstRecord();
-                     }));
+                     if (view_.alertConnection)
+                       view_.alertConnection(own([this] { createFirstRecord(); }));
                    }));
 }
 
@@ -122,8 +121,7 @@ void TitleSignIn::facebookPressed() {
 }
 
 void TitleSignIn::guestPressed() {
-  if (done_ || busy_ ||
-      (buttons_ != Buttons::FacebookAndGuest && buttons_ != Buttons::GuestOnly))
+  if (done_ || busy_ || (buttons_ != Buttons::FacebookAndGuest && buttons_ != Buttons::GuestOnly))
     return;
   if (!view_.confirmGuest) return signInAsGuest();
   view_.confirmGuest(own([this] { signInAsGuest(); }));

@@ -200,25 +200,24 @@ void GraphSocialNetwork::onRedirect(const std::string& code, const std::string& 
                    {"code", code}};
   request.timeoutSeconds = REQUEST_TIMEOUT_SECONDS;
   request.secret = true;  // the code and the verifier go out, the token comes back
-  inFlight_ += config_.http->request(
-      std::move(request), [life = lifeline_.callback, this](const eng::HttpResponse& response) {
-        life([&] {
-          const nlohmann::json body = nlohmann::json::parse(response.body, nullptr, false);
-          if (response.status != 200 || !body.is_object() || !body.contains("access_token") ||
-              !body["access_token"].is_string() || body["access_token"].get<std::string>().empty()) {
-            return failSignIn(SocialEvent::Kind::SignInFailed, "the code was not exchanged (status " +
-                                                                   std::to_string(response.status) +
-                                                                   ")");
-          }
-          long long expiresAt = 0;
-          if (body.contains("expires_in") && body["expires_in"].is_number())
-            expiresAt = static_cast<long long>(eng::deviceTime()) +
-                        body["expires_in"].get<long long>();
-          keepToken(body["access_token"].get<std::string>(), expiresAt);
-          endSignIn();
-          emitLater({SocialEvent::Kind::SignedIn, {}});
-        });
-      });
+  inFlight_ += config_.http->request(std::move(request), [life = lifeline_.callback,
+                                                          this](const eng::HttpResponse& response) {
+    life([&] {
+      const nlohmann::json body = nlohmann::json::parse(response.body, nullptr, false);
+      if (response.status != 200 || !body.is_object() || !body.contains("access_token") ||
+          !body["access_token"].is_string() || body["access_token"].get<std::string>().empty()) {
+        return failSignIn(
+            SocialEvent::Kind::SignInFailed,
+            "the code was not exchanged (status " + std::to_string(response.status) + ")");
+      }
+      long long expiresAt = 0;
+      if (body.contains("expires_in") && body["expires_in"].is_number())
+        expiresAt = static_cast<long long>(eng::deviceTime()) + body["expires_in"].get<long long>();
+      keepToken(body["access_token"].get<std::string>(), expiresAt);
+      endSignIn();
+      emitLater({SocialEvent::Kind::SignedIn, {}});
+    });
+  });
 }
 
 void GraphSocialNetwork::keepToken(const std::string& token, long long expiresAt) {
@@ -255,35 +254,34 @@ void GraphSocialNetwork::get(const std::string& url, std::function<void(const An
   request.url = url;
   request.headers = {{"Authorization", "Bearer " + token_, true}};
   request.timeoutSeconds = REQUEST_TIMEOUT_SECONDS;
-  inFlight_ += config_.http->request(
-      std::move(request),
-      [life = lifeline_.callback, this, done](const eng::HttpResponse& response) {
-        life([&] {
-          Answer answer;
-          answer.body = nlohmann::json::parse(response.body, nullptr, false);
-          if (response.status == 0 || answer.body.is_discarded() || !answer.body.is_object()) {
-            eng::log::warn("facebook: no usable answer (" +
-                           (response.error.empty() ? "not JSON" : response.error) + ")");
-            answer.error = SocialError::Failed;
-          } else if (answer.body.contains("error")) {
-            const nlohmann::json& error = answer.body["error"];
-            const int code = error.is_object() ? error.value("code", 0) : 0;
-            if (code == EXPIRED_TOKEN_CODE) {
-              // Expired or revoked: the player must sign in again.
-              forgetToken();
-              emitLater({SocialEvent::Kind::SignedOut, "the access token is no longer valid"});
-              answer.error = SocialError::NotSignedIn;
-            } else {
-              eng::log::warn("facebook: the Graph API refused a request (code " +
-                             std::to_string(code) + ")");
-              answer.error = SocialError::Failed;
-            }
-          } else if (response.status != 200) {
-            answer.error = SocialError::Failed;
-          }
-          done(answer);
-        });
-      });
+  inFlight_ += config_.http->request(std::move(request), [life = lifeline_.callback, this,
+                                                          done](const eng::HttpResponse& response) {
+    life([&] {
+      Answer answer;
+      answer.body = nlohmann::json::parse(response.body, nullptr, false);
+      if (response.status == 0 || answer.body.is_discarded() || !answer.body.is_object()) {
+        eng::log::warn("facebook: no usable answer (" +
+                       (response.error.empty() ? "not JSON" : response.error) + ")");
+        answer.error = SocialError::Failed;
+      } else if (answer.body.contains("error")) {
+        const nlohmann::json& error = answer.body["error"];
+        const int code = error.is_object() ? error.value("code", 0) : 0;
+        if (code == EXPIRED_TOKEN_CODE) {
+          // Expired or revoked: the player must sign in again.
+          forgetToken();
+          emitLater({SocialEvent::Kind::SignedOut, "the access token is no longer valid"});
+          answer.error = SocialError::NotSignedIn;
+        } else {
+          eng::log::warn("facebook: the Graph API refused a request (code " + std::to_string(code) +
+                         ")");
+          answer.error = SocialError::Failed;
+        }
+      } else if (response.status != 200) {
+        answer.error = SocialError::Failed;
+      }
+      done(answer);
+    });
+  });
 }
 
 eng::Connection GraphSocialNetwork::requestProfile(ProfileCompletion completion) {
@@ -301,8 +299,8 @@ eng::Connection GraphSocialNetwork::requestFriends(FriendsCompletion completion)
   auto g = eng::guard<const std::optional<std::vector<SocialFriend>>&, SocialError>(
       std::move(completion));
   auto gathered = std::make_shared<std::vector<SocialFriend>>();
-  friendsPage(config_.graphUrl + "/me/friends?fields=id,name,installed&limit=" +
-                  std::to_string(FRIENDS_PAGE_SIZE),
+  friendsPage(config_.graphUrl +
+                  "/me/friends?fields=id,name,installed&limit=" + std::to_string(FRIENDS_PAGE_SIZE),
               gathered, 0, [done = g.callback, gathered](SocialError error) {
                 if (error != SocialError::None) return done(std::nullopt, error);
                 done(*gathered, SocialError::None);
@@ -347,8 +345,7 @@ eng::Connection GraphSocialNetwork::showRequestDialog(const std::string& userId,
           {{"app_id", config_.applicationId}, {"to", userId}, {"message", message}});
   const bool opened = signedIn() && config_.openUrl(url);
   return answerLater([completion, opened, in = signedIn()] {
-    completion(opened ? SocialError::None
-                      : (in ? SocialError::Failed : SocialError::NotSignedIn));
+    completion(opened ? SocialError::None : (in ? SocialError::Failed : SocialError::NotSignedIn));
   });
 }
 

@@ -22,8 +22,9 @@ std::unique_ptr<ISocialNetwork> makeSocialNetwork(const Settings& settings,
     config.tokenFile = store.file().parent_path() / "facebook_session.json";
     return std::make_unique<GraphSocialNetwork>(std::move(config));
   }
-  eng::log::info("no social network configured (social_network_file, or facebook_url with "
-                 "facebook_app_id and graph_url): guest play only");
+  eng::log::info(
+      "no social network configured (social_network_file, or facebook_url with "
+      "facebook_app_id and graph_url): guest play only");
   return std::make_unique<NoSocialNetwork>();
 }
 

@@ -14,7 +14,6 @@ namespace pairora {
 
 struct Settings;
 
-std::unique_ptr<ISocialNetwork> makeSocialNetwork(const Settings& settings,
-                                                  eng::LocalStore& store);
+std::unique_ptr<ISocialNetwork> makeSocialNetwork(const Settings& settings, eng::LocalStore& store);
 
 }  // namespace pairora

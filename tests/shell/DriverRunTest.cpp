@@ -32,8 +32,11 @@ DriverRun runDriver(const std::vector<std::string>& commands, const std::string&
     std::ofstream in(dir / "commands");
     for (const auto& c : commands) in << c << "\n";
   }
+  // No settings at all: neither a file nor the backend variables the test command exports.
   const std::string command = "PAIRORA_DATA_DIR='" + (dir / "data").string() +
-                              "' PAIRORA_SETTINGS= XDG_CONFIG_HOME='" + (dir / "config").string() +
+                              "' PAIRORA_PARSE_URL= PAIRORA_PARSE_APP_ID= PAIRORA_PARSE_REST_KEY="
+                              " PAIRORA_SETTINGS= XDG_CONFIG_HOME='" +
+                              (dir / "config").string() +
                               "' '" PAIRORA_EXECUTABLE "' --driver --seed 1 " + extraArgs + " < '" +
                               (dir / "commands").string() + "' > '" + (dir / "answers").string() +
                               "' 2> '" + (dir / "errors").string() + "'";

@@ -246,5 +246,23 @@ TEST(SettingsTest, FileLocation) {
   EXPECT_EQ(settingsFilePath(envOf({{"HOME", "/h"}})), "/h/.config/pairora/settings.conf");
 }
 
+TEST(SettingsTest, TheSocialNetworkKeysAreOptionalAndChecked) {
+  auto result = parseSettingsText(
+      "facebook_url = https://www.facebook.com\nsocial_network_file = /home/me/dev network.json",
+      "s.conf");
+  ASSERT_TRUE(result.settings) << result.error;
+  EXPECT_EQ(result.settings->facebook_url, "https://www.facebook.com");
+  EXPECT_EQ(result.settings->social_network_file, "/home/me/dev network.json");
+  EXPECT_EQ(result.settings->missingKeys().size(), 6u) << "never reported missing themselves";
+  EXPECT_TRUE(Settings::optional("social_network_file"));
+  EXPECT_FALSE(Settings::optional("parse_url"));
+
+  result = parseSettingsText("facebook_url = www.facebook.com", "s.conf");
+  EXPECT_FALSE(result.settings);
+  EXPECT_EQ(result.error.rfind("s.conf:1: facebook_url must be an http", 0), 0u) << result.error;
+  result = parseSettingsText(std::string("social_network_file = a\x01z"), "s.conf");
+  EXPECT_FALSE(result.settings);
+}
+
 }  // namespace
 }  // namespace pairora

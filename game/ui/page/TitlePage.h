@@ -57,6 +57,8 @@ class TitlePage : public Page {
 
   // The sign-in under way while the page is shown (null otherwise), for tests and tools.
   TitleSignIn* signIn() const { return signIn_.get(); }
+  // Whether the logo and the characters have come on (once the device's record exists).
+  bool titleShown() const { return titleShown_; }
 
  protected:
   void addedToStage() override;
