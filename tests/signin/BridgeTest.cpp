@@ -54,11 +54,11 @@ TEST_F(BridgeTest, AStatusOfGeneralFailureOpensTheErrorHookOnlyWhenNoOperationOw
     int errors;
   };
   const Case cases[] = {
-      {"updateMe", failure, 0},          // in the table: nothing waits for it
-      {"loadGameMe", failure, 0},        //
-      {"useHeartError", failure, 0},     //
-      {"logoutError", failure, 1},       // outside the table, a general failure
-      {"somethingNew", failure, 1},      //
+      {"updateMe", failure, 0},       // in the table: nothing waits for it
+      {"loadGameMe", failure, 0},     //
+      {"useHeartError", failure, 0},  //
+      {"logoutError", failure, 1},    // outside the table, a general failure
+      {"somethingNew", failure, 1},   //
       {"somethingNew", {{"status", -1}}, 0},
       {"somethingNew", nlohmann::json::object(), 0},
       {"somethingNew", "not an object", 0},
@@ -108,10 +108,12 @@ TEST_F(BridgeTest, EachOperationIsSentByNameAndAnsweredByTheStatusOfItsName) {
 TEST_F(BridgeTest, AnInvitationsAnswerOrErrorReachesItsCallbackOnce) {
   int answers = 0;
   nlohmann::json last;
-  bridge.sendInviteMessage([&](const nlohmann::json& p) {
-    ++answers;
-    last = p;
-  }, "42", "come play");
+  bridge.sendInviteMessage(
+      [&](const nlohmann::json& p) {
+        ++answers;
+        last = p;
+      },
+      "42", "come play");
   EXPECT_EQ(messenger.calls.back(),
             (std::pair<std::string, nlohmann::json>{"sendInviteMessage", {"42", "come play"}}));
   messenger.send("error", {{"status", -500}});
@@ -124,11 +126,10 @@ TEST_F(BridgeTest, AnInvitationsAnswerOrErrorReachesItsCallbackOnce) {
 TEST_F(BridgeTest, FriendsAndTheLocalUserArriveAsRecords) {
   std::optional<ParseExtension::FriendLists> lists;
   bridge.friends([&](const ParseExtension::FriendLists& l) { lists = l; });
-  messenger.send("friends",
-                 {{"app_friends_info",
-                   {{{"user_id", "1"}, {"nickname", "One"}, {"supported_device", false}},
-                    {{"user_id", "2"}, {"nickname", "Two"}}}},
-                  {"friends_info", nlohmann::json::array()}});
+  messenger.send("friends", {{"app_friends_info",
+                              {{{"user_id", "1"}, {"nickname", "One"}, {"supported_device", false}},
+                               {{"user_id", "2"}, {"nickname", "Two"}}}},
+                             {"friends_info", nlohmann::json::array()}});
   ASSERT_TRUE(lists);
   ASSERT_EQ(lists->appFriends.size(), 2u);
   EXPECT_EQ(lists->appFriends[0]->user_id(), "1");
@@ -173,8 +174,8 @@ TEST(BridgeClockTest, TheLatencyIsTheWholeRequestRoundedToTheNearestSecond) {
   FakeBackend server;
   server.answer(200, R"({"result":{"iso":"1970-01-01T00:00:00.000Z"}})");
   ParseManager::destroy();
-  ParseManager& parse = ParseManager::make(server.endpoint(), std::string(40, 'a'),
-                                           std::string(40, 'b'));
+  ParseManager& parse =
+      ParseManager::make(server.endpoint(), std::string(40, 'a'), std::string(40, 'b'));
   eng::LocalStore store("com.lumo.pairora", freshFolder("store"));
   PlayerAccount account(store);
   PlayerSlot slot;

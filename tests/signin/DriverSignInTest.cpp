@@ -48,7 +48,8 @@ struct DriverRun {
   int creates() const {
     int n = 0;
     for (const auto& e : events())
-      if (e.value("kind", "") == "http" && e.value("url", "").find("/1/batch/") != std::string::npos &&
+      if (e.value("kind", "") == "http" &&
+          e.value("url", "").find("/1/batch/") != std::string::npos &&
           e.value("body", "").find("\"method\":\"POST\"") != std::string::npos)
         ++n;
     return n;
@@ -68,7 +69,7 @@ const std::vector<std::string> kNetwork = {
 class DriverSignInTest : public ParseStackTest {
  protected:
   DriverRun run(const fs::path& data, const std::vector<std::string>& commands,
-          const std::string& networkFile = "") {
+                const std::string& networkFile = "") {
     const fs::path dir = freshFolder("run" + std::to_string(++runs_));
     {
       std::ofstream in(dir / "commands");
@@ -119,9 +120,10 @@ TEST_F(DriverSignInTest, AGuestsRecordIsTheSameAfterARestart) {
 TEST_F(DriverSignInTest, ADevelopmentPlayerReachesTheirRecordFromASecondStoreFolder) {
   const fs::path network = freshFolder("network") / "alice.json";
   const std::string alice = uniqueTag("alice");
-  std::ofstream(network) << nlohmann::json{{"me", {{"id", alice}, {"name", "Alice"}}},
-                                           {"friends", nlohmann::json::array()}}
-                                .dump();
+  std::ofstream(network) << nlohmann::json{
+      {"me", {{"id", alice}, {"name", "Alice"}}},
+      {"friends",
+       nlohmann::json::array()}}.dump();
   auto recordIdIn = [&](const DriverRun& r) {
     std::string id;
     for (const auto& e : r.events()) {

@@ -58,7 +58,8 @@ inline RawAnswer rawGet(const std::string& url) {
   ::close(fd);
   if (all.size() > 12) out.status = std::atoi(all.c_str() + 9);
   const std::size_t loc = all.find("Location: ");
-  if (loc != std::string::npos) out.location = all.substr(loc + 10, all.find("\r\n", loc) - loc - 10);
+  if (loc != std::string::npos)
+    out.location = all.substr(loc + 10, all.find("\r\n", loc) - loc - 10);
   const std::size_t body = all.find("\r\n\r\n");
   if (body != std::string::npos) out.body = all.substr(body + 4);
   return out;
@@ -88,10 +89,10 @@ class GraphStandIn {
   std::string endpoint() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
   // What the next requests get.
-  std::atomic<bool> deny{false};       // the player turns the dialog down
-  std::atomic<bool> expired{false};    // the token no longer works
-  std::atomic<bool> notJson{false};    // the Graph API answers an HTML error page
-  std::atomic<bool> badState{false};   // the redirect comes back with another state
+  std::atomic<bool> deny{false};         // the player turns the dialog down
+  std::atomic<bool> expired{false};      // the token no longer works
+  std::atomic<bool> notJson{false};      // the Graph API answers an HTML error page
+  std::atomic<bool> badState{false};     // the redirect comes back with another state
   std::atomic<bool> foreignNext{false};  // the next page points at another host
 
   // Every request line and its Authorization header, in order.
@@ -152,16 +153,20 @@ class GraphStandIn {
     if (path == "/dialog/oauth") {
       challenge_ = r.value("code_challenge");
       const std::string state = badState ? "someone-else" : r.value("state");
-      const std::string back = r.value("redirect_uri") + (deny ? "?error=access_denied&error_code=200&error_description=Permissions+error&error_reason=user_denied&state=" + state
-                                                              : "?code=" + std::string(CODE) + "&state=" + state);
+      const std::string back =
+          r.value("redirect_uri") + (deny ? "?error=access_denied&error_code=200&error_description="
+                                            "Permissions+error&error_reason=user_denied&state=" +
+                                                state
+                                          : "?code=" + std::string(CODE) + "&state=" + state);
       return {302, "", back};
     }
     if (path == "/oauth/access_token") {
       if (r.value("code") != CODE || Pkce::challengeOf(r.value("code_verifier")) != challenge_)
         return oauthError(100, "Invalid verification code format.");
-      return {200, nlohmann::json{{"access_token", TOKEN}, {"token_type", "bearer"},
-                                  {"expires_in", 5183944}}
-                       .dump()};
+      return {
+          200,
+          nlohmann::json{{"access_token", TOKEN}, {"token_type", "bearer"}, {"expires_in", 5183944}}
+              .dump()};
     }
     if (notJson) return {500, "<html><body>Sorry, something went wrong.</body></html>"};
     if (auth != std::string("Bearer ") + TOKEN || expired)
@@ -169,10 +174,10 @@ class GraphStandIn {
     if (path == "/me") return {200, R"({"id":"1234567890","name":"Alice Graph"})"};
     if (path == "/me/friends") {
       if (r.value("after").empty()) {
-        const std::string next = (foreignNext ? std::string("http://elsewhere.invalid")
-                                              : endpoint()) +
-                                 "/me/friends?fields=id%2Cname%2Cinstalled&limit=2&access_token=" +
-                                 TOKEN + "&after=QVFIUm";
+        const std::string next =
+            (foreignNext ? std::string("http://elsewhere.invalid") : endpoint()) +
+            "/me/friends?fields=id%2Cname%2Cinstalled&limit=2&access_token=" + TOKEN +
+            "&after=QVFIUm";
         return {200, nlohmann::json{{"data",
                                      {{{"id", "111"}, {"name", "Bob"}, {"installed", true}},
                                       {{"id", "222"}, {"name", "Carol"}}}},
@@ -182,7 +187,9 @@ class GraphStandIn {
                                     {"summary", {{"total_count", 3}}}}
                          .dump()};
       }
-      return {200, R"({"data":[{"id":"333","name":"Dave","installed":true}],"paging":{"cursors":{"before":"QVFIUn","after":"QVFIUn"}}})"};
+      return {
+          200,
+          R"({"data":[{"id":"333","name":"Dave","installed":true}],"paging":{"cursors":{"before":"QVFIUn","after":"QVFIUn"}}})"};
     }
     return oauthError(803, "Unknown path");
   }
@@ -218,8 +225,9 @@ class GraphStandIn {
       reply = route(method, target, auth);
       std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\n";
       if (!reply.location.empty()) out += "Location: " + reply.location + "\r\n";
-      out += "Content-Type: application/json\r\nContent-Length: " +
-             std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
+      out +=
+          "Content-Type: application/json\r\nContent-Length: " + std::to_string(reply.body.size()) +
+          "\r\nConnection: close\r\n\r\n" + reply.body;
       ::send(fd, out.data(), out.size(), MSG_NOSIGNAL);
       ::close(fd);
     }

@@ -190,8 +190,8 @@ TEST_F(GraphTest, AnAnswerThatIsNotJsonFailsTheRequestAndKeepsTheSignIn) {
   EXPECT_FALSE(profileOf(*c, &error));
   EXPECT_EQ(error, SocialError::Failed);
   std::optional<SocialError> friendsError;
-  auto keep = c->requestFriends(
-      [&](const std::optional<std::vector<SocialFriend>>& f, SocialError e) {
+  auto keep =
+      c->requestFriends([&](const std::optional<std::vector<SocialFriend>>& f, SocialError e) {
         EXPECT_FALSE(f);
         friendsError = e;
       });

@@ -14,9 +14,7 @@ namespace {
 
 class IdentityTest : public ParseStackTest {
  protected:
-  DevPeople people() {
-    return {uniqueTag("alice"), uniqueTag("bob"), uniqueTag("carol")};
-  }
+  DevPeople people() { return {uniqueTag("alice"), uniqueTag("bob"), uniqueTag("carol")}; }
   // Every stored record that carries the user id.
   std::vector<nlohmann::json> recordsOf(const std::string& userId) {
     std::optional<nlohmann::json> all;
@@ -76,7 +74,8 @@ TEST_F(IdentityTest, ANetworkPlayerReachesTheirRecordFromASecondDevice) {
     ASSERT_TRUE(phone.startNetworkPlayer());
     record = phone.me()->id();
     ASSERT_FALSE(record.empty());
-    EXPECT_NE(record, phone.account.deviceRecordId()) << "the device's own record stays the guest's";
+    EXPECT_NE(record, phone.account.deviceRecordId())
+        << "the device's own record stays the guest's";
     EXPECT_EQ(phone.account.recordId(), record);
     phone.me()->setCoin(777);
     ASSERT_TRUE(phone.save());

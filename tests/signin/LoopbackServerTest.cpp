@@ -47,18 +47,19 @@ TEST(LoopbackServerTest, AnswersWithTheHandlersPageAndDecodesTheQuery) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].method, "GET");
   EXPECT_EQ(seen[0].path, "/cb");
-  EXPECT_EQ(seen[0].query,
-            (std::vector<std::pair<std::string, std::string>>{
-                {"name", "Jürgen K"}, {"flag", ""}, {"e", "%zz"}}));
+  EXPECT_EQ(seen[0].query, (std::vector<std::pair<std::string, std::string>>{
+                               {"name", "Jürgen K"}, {"flag", ""}, {"e", "%zz"}}));
 }
 
 TEST(LoopbackServerTest, AClientThatNeverFinishesItsRequestIsDropped) {
   eng::TimerScheduler timers;
   int served = 0;
-  Server server([&](const Server::Request&) {
-    ++served;
-    return Server::Response{};
-  }, timers);
+  Server server(
+      [&](const Server::Request&) {
+        ++served;
+        return Server::Response{};
+      },
+      timers);
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;

@@ -39,8 +39,9 @@ TEST(MessengerTest, AnswersComeOnALaterFrameUnderTheOperationsName) {
   device.messenger->call("toast", nlohmann::json::array({"hello"}));
   EXPECT_TRUE(heard.statuses.empty()) << "nothing inside the call";
   frames(3);
-  EXPECT_EQ(heard.payload("localUser"),
-            (nlohmann::json{{"user_id", "100001"}, {"nickname", "Alice"}, {"message_blocked", false}}));
+  EXPECT_EQ(
+      heard.payload("localUser"),
+      (nlohmann::json{{"user_id", "100001"}, {"nickname", "Alice"}, {"message_blocked", false}}));
   const nlohmann::json friends = heard.payload("friends");
   ASSERT_EQ(friends["app_friends_info"].size(), 1u);
   EXPECT_EQ(friends["app_friends_info"][0]["user_id"], "100002");
@@ -57,7 +58,7 @@ TEST(MessengerTest, AFailureIsAMinus500StatusThatOpensTheErrorWindow) {
   device.bridge->onError = [&] { ++errors; };
   bool deleted = false;
   device.bridge->deleteMe([&](const nlohmann::json&) { deleted = true; });  // nobody to delete
-  device.bridge->blockMessage([] {}, true);                                  // no record
+  device.bridge->blockMessage([] {}, true);                                 // no record
   Heard heard(*device.messenger);
   frames(3);
   EXPECT_FALSE(deleted);
@@ -121,7 +122,9 @@ TEST_F(MessengerBackendTest, BlockingIsSavedInTheRecordSoTheBackendRefusesGifts)
     std::optional<nlohmann::json> answer;
     parse().callCloudFunc([&](const nlohmann::json& a) { answer = a; }, "sendHeart",
                           {{"receiver", alice.me()->id()}, {"user_id", p.bob}},
-                          [&](const ParseFailure& f) { answer = nlohmann::json::object({{"code", f.code}}); });
+                          [&](const ParseFailure& f) {
+                            answer = nlohmann::json::object({{"code", f.code}});
+                          });
     EXPECT_TRUE(pumpUntil([&] { return answer.has_value(); }));
     return answer.value_or(nullptr);
   };

@@ -29,9 +29,9 @@ namespace pairora::testing {
 // A folder of this test's own under the test temporary folder, emptied first.
 inline std::filesystem::path freshFolder(const std::string& name) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
-                                    ("pairora_signin_" + std::string(info->name()) + "_" + name +
-                                     "_" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::path(::testing::TempDir()) / ("pairora_signin_" + std::string(info->name()) +
+                                                     "_" + name + "_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
@@ -107,9 +107,8 @@ struct Device {
     social->start();
     if (!social->signedIn()) {
       bool in = false;
-      auto c = social->listen([&](const SocialEvent& e) {
-        in = in || e.kind == SocialEvent::Kind::SignedIn;
-      });
+      auto c = social->listen(
+          [&](const SocialEvent& e) { in = in || e.kind == SocialEvent::Kind::SignedIn; });
       social->signIn();
       ASSERT_TRUE(pumpUntil([&] { return in; }));
     }
@@ -123,9 +122,8 @@ struct Device {
   // The start sequence of a signed-in player: clock, record, friends.
   bool startNetworkPlayer() {
     bool done = false;
-    bridge->loadGameInfo([&] {
-      bridge->loadGameMe([&] { bridge->loadGameFriends([&] { done = true; }); });
-    });
+    bridge->loadGameInfo(
+        [&] { bridge->loadGameMe([&] { bridge->loadGameFriends([&] { done = true; }); }); });
     return pumpUntil([&] { return done; });
   }
 

@@ -20,10 +20,11 @@ TEST(DevSocialNetworkTest, AFileIsUsableWithAProfileAndSkipsFriendsWithoutAnId) 
     std::size_t friends;
   };
   const Case cases[] = {
-      {R"({"me":{"id":"1","name":"A"},"friends":[{"id":"2","name":"B","installed":true}]})", true, 1},
+      {R"({"me":{"id":"1","name":"A"},"friends":[{"id":"2","name":"B","installed":true}]})", true,
+       1},
       {R"({"me":{"id":100001,"name":"A"}})", true, 0},  // a number is taken as its digits
       {R"({"me":{"id":"1"},"friends":[{"name":"no id"},{"id":"1"},{"id":"3"},{"id":"3"}]})", true,
-       1},  // no id, the player themselves, a repeat
+       1},                                                // no id, the player themselves, a repeat
       {R"({"me":{"id":"guest","name":"G"}})", false, 0},  // every guest's user id
       {R"({"me":{"name":"A"}})", false, 0},
       {R"({"friends":[]})", false, 0},

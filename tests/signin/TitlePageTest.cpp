@@ -115,8 +115,8 @@ TEST_F(TitlePageTest, WithASignInInPlaceOnlyStartShows) {
   // A backend that is never asked: a device with a record and a sign-in needs nothing at start.
   FakeBackend server;
   ParseManager::destroy();
-  ParseManager& parse = ParseManager::make(server.endpoint(), std::string(40, 'a'),
-                                           std::string(40, 'b'));
+  ParseManager& parse =
+      ParseManager::make(server.endpoint(), std::string(40, 'a'), std::string(40, 'b'));
   {
     Device device(folder, DevNetworkFile{{"1", "A"}, {}}, &parse);
     open(device.bridge.get());

@@ -111,7 +111,8 @@ TEST_F(TitleSignInTest, AFailedFirstRecordAlertsAndTriesAgainOnOk) {
   ASSERT_TRUE(pumpUntil([&] { return view.alerts == 1; }));
   EXPECT_EQ(view.now(), Buttons::None);
   EXPECT_EQ(view.progress, (std::vector<bool>{true, false}));
-  server.answer(200, R"([{"success":{"objectId":"FirstRec01","createdAt":"2024-01-01T00:00:00.000Z"}}])");
+  server.answer(
+      200, R"([{"success":{"objectId":"FirstRec01","createdAt":"2024-01-01T00:00:00.000Z"}}])");
   view.retry();
   ASSERT_TRUE(pumpUntil([&] { return view.now() == Buttons::FacebookAndGuest; }));
   EXPECT_EQ(device.account.deviceRecordId(), "FirstRec01");
@@ -223,8 +224,8 @@ TEST(TitleSignInExpiredTest, AKeptSignInTheNetworkRefusesOffersBothAgain) {
   MessengerExtension messenger(social, account, slot, nullptr);
   FakeBackend server;  // never asked
   ParseManager::destroy();
-  ParseManager& parse = ParseManager::make(server.endpoint(), std::string(40, 'a'),
-                                           std::string(40, 'b'));
+  ParseManager& parse =
+      ParseManager::make(server.endpoint(), std::string(40, 'a'), std::string(40, 'b'));
   ParseExtension bridge(&parse, account, slot, social, messenger);
   NotingView view;
   TitleSignIn flow(bridge, view.view(), "");
