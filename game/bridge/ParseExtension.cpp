@@ -153,9 +153,9 @@ std::shared_ptr<FacebookMe> ParseExtension::adopt(const nlohmann::json& stored) 
 
 void ParseExtension::loadGameInfo(Completion completion, ParseFailFunc onFailure) {
   if (!parse_) return;
-  callbacks_->loadGameInfo = completion;
+  callbacks_->loadGameInfo = std::move(completion);
   const double before = clockMs_();
-  auto report = [this, onFailure](ParseFailure failure) {
+  auto report = [this, onFailure](const ParseFailure& failure) {
     eng::log::warn(failure.describe());
     if (onFailure) {
       onFailure(failure);
@@ -176,7 +176,7 @@ void ParseExtension::loadGameInfo(Completion completion, ParseFailFunc onFailure
             failure.reason = ParseFailure::Reason::UnexpectedAnswer;
             failure.message = "getTime answered without a time";
             failure.path = std::string(ParseManager::PARSE_CLOUD_CODE) + GET_TIME;
-            return report(std::move(failure));
+            return report(failure);
           }
           Ticker::current().setInitialTime(static_cast<std::int32_t>(*serverTime + latency));
           Completion done = std::move(callbacks_->loadGameInfo);

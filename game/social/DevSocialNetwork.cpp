@@ -85,7 +85,7 @@ eng::Connection DevSocialNetwork::listen(std::function<void(const SocialEvent&)>
   return listeners_.add(std::move(listener));
 }
 
-void DevSocialNetwork::emitLater(SocialEvent event) {
+void DevSocialNetwork::emitLater(const SocialEvent& event) {
   pending_ += answerLater([this, event] { listeners_.emit(event); });
 }
 

@@ -58,7 +58,7 @@ class DevSocialNetwork : public ISocialNetwork {
                                     DialogCompletion completion) override;
 
  private:
-  void emitLater(SocialEvent event);
+  void emitLater(const SocialEvent& event);
 
   std::optional<DevNetworkFile> network_;
   eng::LocalStore& store_;

@@ -107,7 +107,7 @@ eng::Connection GraphSocialNetwork::listen(std::function<void(const SocialEvent&
   return listeners_.add(std::move(listener));
 }
 
-void GraphSocialNetwork::emitLater(SocialEvent event) {
+void GraphSocialNetwork::emitLater(const SocialEvent& event) {
   inFlight_ += answerLater([this, event] { listeners_.emit(event); });
 }
 
@@ -309,8 +309,8 @@ eng::Connection GraphSocialNetwork::requestFriends(FriendsCompletion completion)
 }
 
 void GraphSocialNetwork::friendsPage(const std::string& url,
-                                     std::shared_ptr<std::vector<SocialFriend>> gathered, int pages,
-                                     std::function<void(SocialError)> done) {
+                                     const std::shared_ptr<std::vector<SocialFriend>>& gathered,
+                                     int pages, const std::function<void(SocialError)>& done) {
   get(url, [this, gathered, pages, done](const Answer& answer) {
     if (answer.error != SocialError::None) return done(answer.error);
     if (!answer.body.contains("data") || !answer.body["data"].is_array())

@@ -87,11 +87,12 @@ class GraphSocialNetwork : public ISocialNetwork {
                   const std::string& verifier);
   void keepToken(const std::string& token, long long expiresAt);
   void forgetToken();
-  void emitLater(SocialEvent event);
+  void emitLater(const SocialEvent& event);
   // GET on the Graph endpoint with the token; `url` is a full address on it.
   void get(const std::string& url, std::function<void(const Answer&)> done);
-  void friendsPage(const std::string& url, std::shared_ptr<std::vector<SocialFriend>> gathered,
-                   int pages, std::function<void(SocialError)> done);
+  void friendsPage(const std::string& url,
+                   const std::shared_ptr<std::vector<SocialFriend>>& gathered, int pages,
+                   const std::function<void(SocialError)>& done);
   // Whether a paging address points at the Graph endpoint (the token goes nowhere else).
   bool onGraph(const std::string& url) const;
 

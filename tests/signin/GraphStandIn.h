@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -56,7 +57,7 @@ inline RawAnswer rawGet(const std::string& url) {
   char chunk[4096];
   for (ssize_t n; (n = ::recv(fd, chunk, sizeof chunk, 0)) > 0;) all.append(chunk, n);
   ::close(fd);
-  if (all.size() > 12) out.status = std::atoi(all.c_str() + 9);
+  if (all.size() > 12) out.status = static_cast<int>(std::strtol(all.c_str() + 9, nullptr, 10));
   const std::size_t loc = all.find("Location: ");
   if (loc != std::string::npos)
     out.location = all.substr(loc + 10, all.find("\r\n", loc) - loc - 10);
@@ -128,9 +129,10 @@ class GraphStandIn {
 
  private:
   struct Reply {
-    Reply(int s = 200, std::string b = {}, std::string l = {})
+    Reply() = default;
+    Reply(int s, std::string b, std::string l = {})
         : status(s), body(std::move(b)), location(std::move(l)) {}
-    int status;
+    int status = 200;
     std::string body;
     std::string location;
   };

@@ -29,7 +29,7 @@ namespace pairora::testing {
 // A folder of this test's own under the test temporary folder, emptied first.
 inline std::filesystem::path freshFolder(const std::string& name) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::filesystem::path dir =
+  std::filesystem::path dir =
       std::filesystem::path(::testing::TempDir()) / ("pairora_signin_" + std::string(info->name()) +
                                                      "_" + name + "_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
