@@ -194,10 +194,17 @@ void ParseExtension::loadGameMe(Completion completion, ParseFailFunc onFailure) 
     if (completion) completion();
     return;
   }
+  // The record in play is settled before the caller goes on with it.
+  Completion loaded = [life = lifeline_.callback, this, completion = std::move(completion)] {
+    life([&] {
+      if (onPlayerLoaded) onPlayerLoaded();
+      if (completion) completion();
+    });
+  };
   if (account_.isNetworkPlayer()) {
-    loadNetworkRecord(me, std::move(completion), std::move(onFailure));
+    loadNetworkRecord(me, std::move(loaded), std::move(onFailure));
   } else {
-    loadGuestRecord(me, std::move(completion), std::move(onFailure));
+    loadGuestRecord(me, std::move(loaded), std::move(onFailure));
   }
 }
 

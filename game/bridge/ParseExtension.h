@@ -87,6 +87,10 @@ class ParseExtension {
 
   // The error hook: a status of general failure that no operation waits for.
   std::function<void()> onError;
+  // Told each time loadGameMe has made the player record the one loaded from (or created on)
+  // the backend, before its completion runs: the game manager pays what an unsaved game result
+  // of the last run still owes it.
+  std::function<void()> onPlayerLoaded;
 
   bool backendAvailable() const { return parse_ != nullptr; }
   PlayerAccount& account() { return account_; }

@@ -42,6 +42,7 @@ GameManager::GameManager() : pendingResults_(GameHelper::getLocalStore()) {
   messenger_ = std::make_unique<MessengerExtension>(*social_, *account_, *this, parse);
   extension_ = std::make_unique<ParseExtension>(parse, *account_, *this, *social_, *messenger_);
   extension_->onError = [] { UIManager::current().openWindow(std::make_shared<ErrorWindow>()); };
+  extension_->onPlayerLoaded = [this] { settlePendingResult(); };
 }
 
 GameManager::~GameManager() = default;

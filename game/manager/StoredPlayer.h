@@ -1,8 +1,9 @@
 #pragma once
-// Until the title page signs players in, a run starts on the record whose id the device's store
-// holds ("id"): the record is loaded from the backend and becomes the game manager's player, and
-// a game result it still owes from the last run is paid. Without an id, without a backend, or
-// when the record cannot be loaded, the run plays as a guest.
+// A run opened on another page than the title (--open ready, game or bonus, for development)
+// starts on the record whose id the device's store holds ("id"): the record is loaded from the
+// backend and becomes the game manager's player, and a game result it still owes from the last
+// run is paid. (The title page signs players in through the bridge instead.) Without an id, without
+// a backend, or when the record cannot be loaded, the run plays as a guest.
 #include <functional>
 
 namespace pairora {

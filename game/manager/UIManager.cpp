@@ -126,7 +126,13 @@ void UIManager::start(eng::DisplayObjectContainer& main) {
       openPage(first);
     });
     titleDelay_ = std::move(openFirst.connection);
-    StoredPlayer::signIn(std::move(openFirst.callback));
+    // The title page signs the player in itself; a page opened in its place (development)
+    // starts on the record the device's store names.
+    if (startPage_ == "title") {
+      openFirst.callback();
+    } else {
+      StoredPlayer::signIn(std::move(openFirst.callback));
+    }
   });
 
   GameAssetManager::current().loadBG_2();

@@ -52,8 +52,18 @@ TEST_F(IdentityTest, AGuestsProgressIsOnTheSameRecordAfterARestart) {
   }
   // The application restarts: a new process on the same store.
   Device again(folder, std::nullopt, &parse());
+  std::vector<std::string> order;
+  again.bridge->onPlayerLoaded = [&] { order.push_back("loaded " + again.me()->id()); };
   ASSERT_TRUE(again.firstStart());
-  ASSERT_TRUE(again.startGuest());
+  again.bridge->signInAsGuest();
+  bool done = false;
+  again.bridge->loadGameMe([&] {
+    order.push_back("completion");
+    done = true;
+  });
+  ASSERT_TRUE(pumpUntil([&] { return done; }));
+  // What the last run left unsaved is paid to the loaded record before anyone goes on with it.
+  EXPECT_EQ(order, (std::vector<std::string>{"loaded " + deviceRecord, "completion"}));
   EXPECT_EQ(again.me()->id(), deviceRecord);
   EXPECT_EQ(again.me()->coin(), 1234);
   // Saved again, it stays the one record.
