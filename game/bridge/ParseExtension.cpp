@@ -80,7 +80,13 @@ struct ParseExtension::Callbacks {
 ParseExtension::ParseExtension(ParseManager* parse, PlayerAccount& account, IPlayerSlot& player,
                                ISocialNetwork& social, IMessengerExtension& messenger,
                                std::function<double()> runningClockMs)
-    : parse_(parse),
+    : ParseExtension(Backend([parse] { return parse; }), account, player, social, messenger,
+                     std::move(runningClockMs)) {}
+
+ParseExtension::ParseExtension(Backend backend, PlayerAccount& account, IPlayerSlot& player,
+                               ISocialNetwork& social, IMessengerExtension& messenger,
+                               std::function<double()> runningClockMs)
+    : backend_(std::move(backend)),
       account_(account),
       player_(player),
       social_(social),
@@ -101,7 +107,7 @@ void ParseExtension::makeMe() { player_.setMe(FacebookMe::make(account_.deviceRe
 void ParseExtension::createMe(Completion completion, ParseFailFunc onFailure) {
   auto me = FacebookMe::makeFirstRun();
   player_.setMe(me);
-  if (!parse_) return;
+  if (!parse()) return;
   // The id is stored only once the backend has the record: an interrupted first start leaves
   // nothing behind, and the next start creates the record again.
   me->save(
@@ -122,7 +128,7 @@ void ParseExtension::signInAsGuest() {
   // With a backend the guest plays on the device's own record, loaded by loadGameMe; without
   // one the record lives in memory, in its first-run state.
   auto me = recordForIdentity();
-  if (parse_) {
+  if (parse()) {
     me->setId(account_.deviceRecordId());
   } else {
     me->setFirstRunState();
@@ -152,18 +158,18 @@ std::shared_ptr<FacebookMe> ParseExtension::adopt(const nlohmann::json& stored) 
 }
 
 void ParseExtension::loadGameInfo(Completion completion, ParseFailFunc onFailure) {
-  if (!parse_) return;
+  if (!parse()) return;
   callbacks_->loadGameInfo = std::move(completion);
   const double before = clockMs_();
   auto report = [this, onFailure](const ParseFailure& failure) {
     eng::log::warn(failure.describe());
     if (onFailure) {
       onFailure(failure);
-    } else if (parse_ && parse_->onFailFunc) {
-      parse_->onFailFunc(failure);
+    } else if (parse() && parse()->onFailFunc) {
+      parse()->onFailFunc(failure);
     }
   };
-  parse_->callCloudFunc(
+  parse()->callCloudFunc(
       [life = lifeline_.callback, this, before, report](const nlohmann::json& answer) {
         life([&] {
           const double after = clockMs_();
@@ -190,7 +196,7 @@ void ParseExtension::loadGameInfo(Completion completion, ParseFailFunc onFailure
 void ParseExtension::loadGameMe(Completion completion, ParseFailFunc onFailure) {
   const std::shared_ptr<FacebookMe> me = player_.me();
   if (!me) return;
-  if (!parse_) {
+  if (!parse()) {
     if (completion) completion();
     return;
   }
@@ -215,7 +221,7 @@ bool ParseExtension::samePlayer(const std::shared_ptr<FacebookMe>& me) const {
 void ParseExtension::loadNetworkRecord(const std::shared_ptr<FacebookMe>& me, Completion completion,
                                        ParseFailFunc onFailure) {
   const std::string userId = account_.userId();
-  parse_->find(
+  parse()->find(
       [life = lifeline_.callback, this, me, userId, completion,
        onFailure](const nlohmann::json& answer) {
         life([&] {
@@ -232,7 +238,7 @@ void ParseExtension::loadNetworkRecord(const std::shared_ptr<FacebookMe>& me, Co
               [life = lifeline_.callback, this, userId, completion, onFailure] {
                 life([&] {
                   const std::shared_ptr<FacebookMe> made = player_.me();
-                  parse_->find(
+                  parse()->find(
                       [life = lifeline_.callback, this, made,
                        completion](const nlohmann::json& again) {
                         life([&] {
@@ -276,7 +282,7 @@ void ParseExtension::loadGuestRecord(const std::shared_ptr<FacebookMe>& me, Comp
   };
   const std::string id = account_.deviceRecordId();
   if (id.empty()) return createDeviceRecord();
-  parse_->findByID(
+  parse()->findByID(
       [life = lifeline_.callback, this, me, completion,
        createDeviceRecord](const nlohmann::json& answer) {
         life([&] {
@@ -330,11 +336,11 @@ void ParseExtension::loadGameFriends(Completion completion, FriendsFailure onSoc
           own->setId(me->id());
           own->set_season_score(me->season_score());
           me->appFriendIndex.add(own);
-          if (list->empty() || !parse_) {
+          if (list->empty() || !parse()) {
             if (completion) completion();
             return;
           }
-          parse_->findAll(
+          parse()->findAll(
               [life = lifeline_.callback, this, me, completion](const nlohmann::json& objects) {
                 life([&] {
                   if (!samePlayer(me)) return;

@@ -75,9 +75,16 @@ class ParseExtension {
   // Why the friends ranking could not be built.
   using FriendsFailure = std::function<void(SocialError error)>;
 
-  // parse is null when no backend is configured: then nothing is created or loaded, and the
-  // only player is a guest whose record lives in memory. runningClockMs reads the application's
-  // running clock (eng::getTimer) unless a test hands in its own.
+  // The backend client, looked up at each use; null when no backend is configured: then nothing
+  // is created or loaded, and the only player is a guest whose record lives in memory.
+  using Backend = std::function<ParseManager*()>;
+
+  // runningClockMs reads the application's running clock (eng::getTimer) unless a test hands in
+  // its own.
+  ParseExtension(Backend backend, PlayerAccount& account, IPlayerSlot& player,
+                 ISocialNetwork& social, IMessengerExtension& messenger,
+                 std::function<double()> runningClockMs = {});
+  // Over one client for its whole life (or none).
   ParseExtension(ParseManager* parse, PlayerAccount& account, IPlayerSlot& player,
                  ISocialNetwork& social, IMessengerExtension& messenger,
                  std::function<double()> runningClockMs = {});
@@ -92,7 +99,7 @@ class ParseExtension {
   // of the last run still owes it.
   std::function<void()> onPlayerLoaded;
 
-  bool backendAvailable() const { return parse_ != nullptr; }
+  bool backendAvailable() const { return parse() != nullptr; }
   PlayerAccount& account() { return account_; }
   ISocialNetwork& social() { return social_; }
 
@@ -157,8 +164,9 @@ class ParseExtension {
   void createRecord(Completion done, ParseFailFunc onFailure);
   void fillFriendRows(const std::shared_ptr<FacebookMe>& me, const nlohmann::json& objects);
   bool samePlayer(const std::shared_ptr<FacebookMe>& me) const;
+  ParseManager* parse() const { return backend_ ? backend_() : nullptr; }
 
-  ParseManager* parse_;
+  Backend backend_;
   PlayerAccount& account_;
   IPlayerSlot& player_;
   ISocialNetwork& social_;

@@ -18,6 +18,12 @@
 
 namespace pairora {
 
+ParseManager* GameManager::backend() {
+  // Without an endpoint nothing is created or saved: the guest plays in memory.
+  ParseManager* parse = ParseManager::current();
+  return parse && !parse->endpoint().empty() ? parse : nullptr;
+}
+
 GameManager& GameManager::current() {
   static GameManager manager;
   return manager;
@@ -31,16 +37,13 @@ GameManager::GameManager() : pendingResults_(GameHelper::getLocalStore()) {
                      [](const ParseFailure&) {
                        UIManager::current().openWindow(std::make_shared<ErrorWindow>());
                      });
-  // Without a backend nothing is created or saved: the guest plays in memory.
-  backend_ = !settings.parse_url.empty() && !settings.parse_app_id.empty() &&
-             !settings.parse_rest_key.empty();
-  ParseManager* parse = backend_ ? ParseManager::current() : nullptr;
-
   eng::LocalStore& store = GameHelper::getLocalStore();
   account_ = std::make_unique<PlayerAccount>(store);
   social_ = makeSocialNetwork(settings, store);
-  messenger_ = std::make_unique<MessengerExtension>(*social_, *account_, *this, parse);
-  extension_ = std::make_unique<ParseExtension>(parse, *account_, *this, *social_, *messenger_);
+  messenger_ = std::make_unique<MessengerExtension>(*social_, *account_, *this,
+                                                    MessengerExtension::Backend(&backend));
+  extension_ = std::make_unique<ParseExtension>(ParseExtension::Backend(&backend), *account_, *this,
+                                                *social_, *messenger_);
   extension_->onError = [] { UIManager::current().openWindow(std::make_shared<ErrorWindow>()); };
   extension_->onPlayerLoaded = [this] { settlePendingResult(); };
 }
@@ -50,8 +53,7 @@ GameManager::~GameManager() = default;
 void GameManager::setMe(std::shared_ptr<FacebookMe> me) {
   me_ = std::move(me);
   if (!me_) return;
-  if (ParseManager* parse = ParseManager::current(); parse && backend_)
-    me_->setSaveQueue(parse->saveQueue());
+  if (ParseManager* parse = backend()) me_->setSaveQueue(parse->saveQueue());
   // After a saved upgrade the record refreshes the lobby's counters; after a game result that
   // raised its level it opens the level-up window, which pays the reward. The record holds its
   // hooks, so they hold it weakly.

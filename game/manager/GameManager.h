@@ -15,6 +15,7 @@ class ParseExtension;
 class PlayerAccount;
 class ISocialNetwork;
 class MessengerExtension;
+class ParseManager;
 
 class GameManager : public IPlayerSlot {
  public:
@@ -45,6 +46,10 @@ class GameManager : public IPlayerSlot {
   // Who plays on this device: the device's record, the identity signed in.
   PlayerAccount& account() { return *account_; }
 
+  // The backend client when the deployment names a backend (it has an endpoint); null
+  // otherwise. Looked up at each use, so a client made again (tests) is the one used.
+  static ParseManager* backend();
+
   // Once per frame: the game clock runs only while a player is signed in.
   void update(double passedTime);
   void logout() { me_.reset(); }
@@ -55,7 +60,6 @@ class GameManager : public IPlayerSlot {
   std::shared_ptr<FacebookMe> me_;
   eng::Juggler animationClock_;
   PendingResults pendingResults_;
-  bool backend_ = false;  // the deployment names a backend
   std::unique_ptr<PlayerAccount> account_;
   std::unique_ptr<ISocialNetwork> social_;
   std::unique_ptr<MessengerExtension> messenger_;

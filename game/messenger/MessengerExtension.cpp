@@ -30,8 +30,12 @@ nlohmann::json userObj(const std::string& id, const std::string& name, bool bloc
 }  // namespace
 
 MessengerExtension::MessengerExtension(ISocialNetwork& social, PlayerAccount& account,
+                                       IPlayerSlot& player, Backend backend)
+    : social_(social), account_(account), player_(player), backend_(std::move(backend)) {}
+
+MessengerExtension::MessengerExtension(ISocialNetwork& social, PlayerAccount& account,
                                        IPlayerSlot& player, ParseManager* parse)
-    : social_(social), account_(account), player_(player), parse_(parse) {}
+    : MessengerExtension(social, account, player, Backend([parse] { return parse; })) {}
 
 MessengerExtension::~MessengerExtension() = default;
 
@@ -81,8 +85,9 @@ void MessengerExtension::logout() {
 void MessengerExtension::deleteMe() {
   const auto& me = player_.me();
   if (!me || me->id().empty()) return fail("deleteMeError", "no player record to delete");
-  if (!parse_) return fail("deleteMeError", "no backend");
-  parse_->callCloudFunc(
+  ParseManager* parse = backend_ ? backend_() : nullptr;
+  if (!parse) return fail("deleteMeError", "no backend");
+  parse->callCloudFunc(
       [life = lifeline_.callback, this](const nlohmann::json& answered) {
         life([&] {
           if (answered.is_object() && answered.contains("error"))

@@ -41,7 +41,12 @@ class MessengerExtension : public IMessengerExtension {
   // The backend function that deletes a player's record.
   static constexpr const char* DELETE_FUNCTION = "deleteMe";
 
-  // parse is null when no backend is configured (deleting then fails).
+  // The backend client, looked up at each use; null when no backend is configured (deleting
+  // then fails).
+  using Backend = std::function<ParseManager*()>;
+
+  MessengerExtension(ISocialNetwork& social, PlayerAccount& account, IPlayerSlot& player,
+                     Backend backend);
   MessengerExtension(ISocialNetwork& social, PlayerAccount& account, IPlayerSlot& player,
                      ParseManager* parse);
   ~MessengerExtension() override;
@@ -66,7 +71,7 @@ class MessengerExtension : public IMessengerExtension {
   ISocialNetwork& social_;
   PlayerAccount& account_;
   IPlayerSlot& player_;
-  ParseManager* parse_;
+  Backend backend_;
   Listeners<MessengerStatus> listeners_;
   eng::Connections pending_;  // answers on their way, requests of the social network
   eng::Connection login_;     // the sign-in under way

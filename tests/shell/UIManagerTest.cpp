@@ -9,7 +9,6 @@
 #include "engine/display/Quad.h"
 #include "engine/display/Stage.h"
 #include "engine/time/Timer.h"
-#include "game/conf/Settings.h"
 #include "game/data/Sale.h"
 #include "game/log/FacebookMe.h"
 #include "game/manager/GameManager.h"
@@ -298,12 +297,9 @@ TEST_F(UIManagerTest, ThePlayerSignedInSavesThroughTheClientsQueueAndReachesTheL
   ASSERT_NE(parse, nullptr);
   auto me = FacebookMe::makeFirstRun("p1");
   game.setMe(me);
-  // Without a backend in the settings the record keeps its changes in memory (a guest then
-  // plays without a failed save after every change).
-  const Settings& settings = Settings::current();
-  const bool backend = !settings.parse_url.empty() && !settings.parse_app_id.empty() &&
-                       !settings.parse_rest_key.empty();
-  EXPECT_EQ(me->saveQueue(), backend ? parse->saveQueue() : nullptr);
+  // Without a backend endpoint the record keeps its changes in memory (a guest then plays
+  // without a failed save after every change).
+  EXPECT_EQ(me->saveQueue(), parse->endpoint().empty() ? nullptr : parse->saveQueue());
   EXPECT_TRUE(me->hooks().refreshGages);
   game.logout();
 }
