@@ -11,6 +11,8 @@ struct GameSettings {
   static constexpr double GUEST_PLAY_DURATION = 30;
   static constexpr double GUEST_COMBO_DURATION = 2;
   static constexpr int GUEST_HINTS = 1;
+  // A fever of fever level 1 (ten tenths of a second), as a new player's: a guest's fever is
+  // no longer than a signed-in player's.
   static constexpr double GUEST_FEVER_DURATION = 1;
 
   double playDuration = GUEST_PLAY_DURATION;  // seconds
