@@ -51,6 +51,12 @@ eng::TexturePtr ProfilePictures::cached(const std::string& url) const {
   return it == entries_.end() ? nullptr : it->second.picture;
 }
 
+void ProfilePictures::keep(const std::string& url, const eng::TexturePtr& picture) {
+  if (url.empty() || !picture) return;
+  entries_[url];
+  arrived(url, picture);
+}
+
 std::size_t ProfilePictures::inFlight() const {
   return static_cast<std::size_t>(
       std::count_if(entries_.begin(), entries_.end(),

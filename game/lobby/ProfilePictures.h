@@ -35,6 +35,9 @@ class ProfilePictures {
   // else when it arrives; never for an address that is not http(s) nor for a failure.
   [[nodiscard]] eng::Connection load(const std::string& url, Ready ready);
 
+  // Keeps a picture the game holds already as the one of url (a picture waiting for it is
+  // handed over at once).
+  void keep(const std::string& url, const eng::TexturePtr& picture);
   // The picture of url when fetched already, else null.
   eng::TexturePtr cached(const std::string& url) const;
   // Pictures whose fetch is under way, and how many fetches were started (for tests).

@@ -296,6 +296,26 @@ TEST_F(LobbyPage, TheHeartButtonWaitsSixHoursAfterAGift) {
   (void)blocked;
 }
 
+TEST_F(LobbyPage, ARowOutOfViewCatchesUpWithTheClockAsItComesIntoView) {
+  signIn();
+  for (int i = 0; i < 7; ++i) addFriend("f" + std::to_string(i), 1000 - i);
+  auto last = addFriend("last", 1);
+  last->recordMessageSent(NOW);
+  open();
+  const auto& ranking = page_->panelStack()->rankingPanel();
+  const auto& rows = ranking->rows();
+  const auto row = rows[rows.size() - 2];  // above the player's own row (score 0)
+  ASSERT_EQ(row->kakaoGameFriend(), last);
+  EXPECT_FALSE(row->visible());
+  seconds(60);
+  const auto& scroller = ranking->scroller();
+  scroller->content()->setY(scroller->viewPort().height - scroller->content()->height());
+  scroller->hideOutSymbols();
+  EXPECT_TRUE(row->visible());
+  EXPECT_EQ(row->waitText()->text(), "05:59:00");
+  last->forgetMessageSent();
+}
+
 TEST_F(LobbyPage, TheSeasonStartsOverAtItsEndWithoutARestart) {
   constexpr long long WEEK = GameInfo::SECONDS_PER_WEEK;
   const long long end = WEEK * 2900;

@@ -55,6 +55,18 @@ void RankingPanel::addedToStage() {
 
   const auto me = services_.me();
   if (!me) return;
+  rowContext_.assets = services_.assets;
+  rowContext_.itemAssets = services_.itemAssets;
+  rowContext_.pictures = services_.pictures;
+  rowContext_.click = services_.click;
+  rowContext_.sendHeart = [this](RankingSymbol& row) { sendHeart(row); };
+  auto face = [](int faceWidth, int faceHeight, std::uint32_t rgb) {
+    return DisplayObjectHelper::makeRoundRectTexture(faceWidth, faceHeight, rgb, 1, 0);
+  };
+  rowContext_.ownFace = face(RankingSymbol::WIDTH, RankingSymbol::HEIGHT, RankingRules::OWN_ROW);
+  rowContext_.oddFace = face(RankingSymbol::WIDTH, RankingSymbol::HEIGHT, RankingRules::ODD_ROW);
+  rowContext_.evenFace = face(RankingSymbol::WIDTH, RankingSymbol::HEIGHT, RankingRules::EVEN_ROW);
+  rowContext_.frameFace = face(90, 90, 0xFFFFFF);
   seasonText_->setText(RankingRules::seasonLeft(Ticker::current().currentTime()));
   scroller_ = addChild(std::make_shared<Scroller>(declaredWidth(), declaredHeight() - 150,
                                                   ScrollerDirection::VERTICAL, 1, 0, 0));
@@ -72,16 +84,10 @@ void RankingPanel::fillRows() {
   scroller_->clear();
   rows_.clear();
   RankingRules::order(me->appFriendIndex);
-  RankingSymbol::Context context;
-  context.assets = services_.assets;
-  context.itemAssets = services_.itemAssets;
-  context.pictures = services_.pictures;
-  context.ownUserId = me->user_id();
-  context.click = services_.click;
-  context.sendHeart = [this](RankingSymbol& row) { sendHeart(row); };
+  rowContext_.ownUserId = me->user_id();
   int rank = 0;
   for (const auto& row : me->appFriendIndex.all()) {
-    auto symbol = RankingSymbol::make(context, row, ++rank);
+    auto symbol = RankingSymbol::make(rowContext_, row, ++rank);
     rows_.push_back(symbol);
     scroller_->addSymbol(symbol);
   }
@@ -158,6 +164,12 @@ void RankingPanel::removedFromStage() {
   Panel::removedFromStage();
   if (box_) box_->dispose();
   box_.reset();
+  for (eng::TexturePtr* t : {&rowContext_.ownFace, &rowContext_.oddFace, &rowContext_.evenFace,
+                             &rowContext_.frameFace}) {
+    if (*t) (*t)->dispose();
+    t->reset();
+  }
+  rowContext_ = {};
 }
 
 }  // namespace pairora

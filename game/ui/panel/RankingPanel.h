@@ -53,6 +53,7 @@ class RankingPanel : public Panel, public ITickable {
   const LobbyServices& services_;
   ScrollerPtr scroller_;
   eng::TexturePtr box_;
+  RankingSymbol::Context rowContext_;  // with the rows' faces, made while on the stage
   eng::TextFieldPtr seasonText_;
   std::vector<RankingSymbolPtr> rows_;
   eng::Connection ticking_;

@@ -57,8 +57,14 @@ void RankingSymbol::build() {
   if (!friend_) return;
   AssetHelper* assets = context_.assets;
   const bool own = friend_->user_id() == context_.ownUserId;
-  auto back =
-      addChild(std::make_shared<eng::Quad>(WIDTH, HEIGHT, RankingRules::background(rank_, own)));
+  const eng::TexturePtr& face =
+      own ? context_.ownFace : (rank_ % 2 == 1 ? context_.oddFace : context_.evenFace);
+  eng::DisplayObjectPtr back;
+  if (face)
+    back = addChild(std::make_shared<eng::Image>(face));
+  else
+    back =
+        addChild(std::make_shared<eng::Quad>(WIDTH, HEIGHT, RankingRules::background(rank_, own)));
   back->setName("rowBackground");
 
   const std::string medal = RankingRules::rankPicture(rank_);
@@ -74,7 +80,11 @@ void RankingSymbol::build() {
     number->setX(5);
   }
 
-  auto frame = addChild(std::make_shared<eng::Quad>(PICTURE_SIZE, PICTURE_SIZE, 0xFFFFFF));
+  eng::DisplayObjectPtr frame;
+  if (context_.frameFace)
+    frame = addChild(std::make_shared<eng::Image>(context_.frameFace));
+  else
+    frame = addChild(std::make_shared<eng::Quad>(PICTURE_SIZE, PICTURE_SIZE, 0xFFFFFF));
   frame->setPosition(PICTURE_X, PICTURE_Y);
   profile_ = addChild(std::make_shared<ProfileSymbol>(
       int(PROFILE_SIZE), int(PROFILE_SIZE), friend_->profile_image_url(), context_.pictures));
@@ -132,6 +142,12 @@ void RankingSymbol::build() {
 
 void RankingSymbol::tick() {
   if (!friend_ || !stage()) return;
+  // A row out of view (hidden by its list) is brought up to date when it comes into view.
+  if (!visible() && gift_ != RankingRules::Gift::Blocked) {
+    stale_ = true;
+    return;
+  }
+  stale_ = false;
   const long long now = Ticker::current().currentTime();
   const auto before = gift_;
   gift_ = RankingRules::gift(*friend_, context_.ownUserId, now, giftInterval());
@@ -148,6 +164,7 @@ void RankingSymbol::tick() {
 }
 
 void RankingSymbol::load() {
+  if (stale_) tick();
   if (profile_) profile_->load();
 }
 

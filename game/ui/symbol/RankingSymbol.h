@@ -39,6 +39,10 @@ class RankingSymbol : public ListSymbol, public ITickable, public ILoadableSymbo
     std::string ownUserId;
     EventManager::TouchFunc click;
     std::function<void(RankingSymbol&)> sendHeart;
+    // Opaque faces of the row's background (the player's own, the first, third... and the
+    // others) and of the picture's frame, shared by the rows; drawn as copies, which cost far
+    // less than filling rectangles. Without them the row fills its rectangles.
+    eng::TexturePtr ownFace, oddFace, evenFace, frameFace;
   };
 
   static std::shared_ptr<RankingSymbol> make(const Context& context, FacebookGameFriendPtr row,
@@ -53,7 +57,8 @@ class RankingSymbol : public ListSymbol, public ITickable, public ILoadableSymbo
 
   // Rewrites the button and the wait text from the clock.
   void tick() override;
-  // Starts the picture's load (the scroller calls it whenever the row is in view).
+  // Starts the picture's load, and catches up with the clock (the scroller calls it whenever
+  // the row is in view).
   void load() override;
 
   const eng::ButtonPtr& sendButton() const { return sendButton_; }
@@ -77,6 +82,7 @@ class RankingSymbol : public ListSymbol, public ITickable, public ILoadableSymbo
   FacebookGameFriendPtr friend_;
   int rank_;
   RankingRules::Gift gift_ = RankingRules::Gift::None;
+  bool stale_ = false;  // a tick came while the row was out of view
   eng::ButtonPtr sendButton_;
   eng::TexturePtr enabledFace_, laterFace_;
   eng::ImagePtr blockedImage_;
