@@ -39,12 +39,14 @@ async function get(server, id) {
 }
 
 test('at the season boundary every score starts again from 0', { skip: helpers.skip || noStack }, async () => {
-  const now = Math.floor(Date.now() / 1000);
-  // Two server processes on one database, their clocks ten seconds before a boundary.
-  const toBoundary = WEEK - (now % WEEK) - 10;
-  const a = await startClockServer(toBoundary);
-  const b = await startClockServer(toBoundary);
+  const a = await startClockServer(0);
+  const b = await startClockServer(0);
   try {
+    // Two server processes on one database, their clocks half a minute before a boundary (set
+    // once both answer: starting them may take longer than that on a busy machine).
+    const now = Math.floor(Date.now() / 1000);
+    const toBoundary = WEEK - (now % WEEK) - 30;
+    for (const s of [a, b]) s.setOffset(toBoundary);
     const made = await a.call('POST', '/1/classes/FacebookMe', { user_id: helpers.uniqueUserId('season'), season_score: 900 });
     assert.equal(made.status, 201, JSON.stringify(made.body));
     const id = made.body.objectId;
@@ -52,7 +54,7 @@ test('at the season boundary every score starts again from 0', { skip: helpers.s
     assert.equal(before.season_score, 900);
     const oldSeason = before.season;
 
-    for (const s of [a, b]) s.setOffset(toBoundary + 20);
+    for (const s of [a, b]) s.setOffset(toBoundary + 60);
     // Read through either process: the new season with nothing scored yet.
     for (const s of [a, b]) {
       const after = await get(s, id);
