@@ -6,6 +6,7 @@
 #include "engine/app/TypeName.h"
 #include "engine/display/Button.h"
 #include "engine/display/Image.h"
+#include "engine/display/Sprite.h"
 #include "engine/text/TextField.h"
 
 namespace eng {
@@ -47,7 +48,20 @@ struct Walker {
         {"alpha", tidy(alpha)},
         {"touchable", touchable},
     };
-    if (const auto* t = dynamic_cast<const TextField*>(&o)) n["text"] = t->text();
+    // A box on the design canvas of a rectangle in the object's own coordinates.
+    auto onCanvas = [&](const Rect& local) {
+      const Rect r = o.getTransformationMatrix(&stage).transformRect(local);
+      return nlohmann::json{{"x", tidy(r.x / scale)},
+                            {"y", tidy(r.y / scale)},
+                            {"w", tidy(r.width / scale)},
+                            {"h", tidy(r.height / scale)}};
+    };
+    if (const auto* t = dynamic_cast<const TextField*>(&o)) {
+      n["text"] = t->text();
+      n["textBounds"] = onCanvas(t->textBounds());
+    }
+    if (const auto* sprite = dynamic_cast<const Sprite*>(&o); sprite && sprite->clipRect())
+      n["clip"] = onCanvas(*sprite->clipRect());
     if (const auto* i = dynamic_cast<const Image*>(&o))
       n["texture"] = i->texture() ? i->texture()->name() : "";
     if (button) {

@@ -5,11 +5,18 @@
 #include <memory>
 #include <utility>
 
+#include "game/conf/GameConfig.h"
 #include "game/data/Sale.h"
+#include "game/log/CharacterLog.h"
 #include "game/manager/UIManager.h"
+#include "game/play/GameResult.h"
+#include "game/play/LevelUpReward.h"
 #include "game/ui/window/AlertWindow.h"
+#include "game/ui/window/BonusGameResultWindow.h"
 #include "game/ui/window/ConfirmWindow.h"
 #include "game/ui/window/ErrorWindow.h"
+#include "game/ui/window/GameResultWindow.h"
+#include "game/ui/window/LevelUpWindow.h"
 #include "game/ui/window/NewConfirmWindow.h"
 #include "game/ui/window/PauseWindow.h"
 #include "game/ui/window/ProgressWindow.h"
@@ -43,6 +50,33 @@ const std::vector<std::pair<std::string, Opener>>& openers() {
       {"coinShop", [](UIManager& ui) { ui.openShopWindow("coinShop", Sale::forCoinShop()); }},
       {"rubyShop", [](UIManager& ui) { ui.openShopWindow("rubyShop", Sale::forRubyShop()); }},
       {"heartShop", [](UIManager& ui) { ui.openShopWindow("heartShop", Sale::forHeartShop()); }},
+      {"character", [](UIManager& ui) { ui.openCharacterWindow(); }},
+      {"characterLevelUp",
+       [](UIManager& ui) {
+         ui.openCharacterLevelUpWindow(
+             std::make_shared<CharacterLog>(GameConfig::DEFAULT_CHARACTER_ID, 3), [] {}, nullptr);
+       }},
+      {"playerLevelUp",
+       [](UIManager& ui) {
+         ui.openPlayerLevelUpWindow(3, nullptr, "Fever Duration : +0.1 Sec.", 3000, [] {});
+       }},
+      {"setting", [](UIManager& ui) { ui.openSettingWindow(); }},
+      // A guest's results: shown, never saved.
+      {"gameResult",
+       [](UIManager& ui) {
+         ui.openWindow(std::make_shared<GameResultWindow>(
+             std::make_shared<GameResult>(nullptr, nullptr, 123456, 1234), [] {}, [] {}));
+       }},
+      {"bonusResult",
+       [](UIManager& ui) {
+         ui.openWindow(std::make_shared<BonusGameResultWindow>(
+             std::make_shared<GameResult>(nullptr, nullptr, 123456, 1234), 5000, [] {}));
+       }},
+      {"levelUp",
+       [](UIManager& ui) {
+         ui.openWindow(std::make_shared<LevelUpWindow>(
+             std::make_shared<LevelUpReward>(nullptr, nullptr), [] {}));
+       }},
   };
   return list;
 }

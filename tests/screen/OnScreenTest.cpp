@@ -4,11 +4,13 @@
 // text or window part outside the screen. A screenshot of each is kept under shots/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,10 +75,26 @@ std::vector<Scene> scenes() {
   return list;
 }
 
+struct Box {
+  double x = 0, y = 0, w = 0, h = 0;
+  static Box of(const json& j) {
+    return {j.value("x", 0.0), j.value("y", 0.0), j.value("w", 0.0), j.value("h", 0.0)};
+  }
+  bool empty() const { return w <= 0 || h <= 0; }
+  Box intersection(const Box& o) const {
+    const double l = std::max(x, o.x), t = std::max(y, o.y);
+    const double r = std::min(x + w, o.x + o.w), b = std::min(y + h, o.y + o.h);
+    return {l, t, std::max(0.0, r - l), std::max(0.0, b - t)};
+  }
+};
+
 struct Node {
   int id = 0, parent = 0;
   std::string type, name, text;
-  double x = 0, y = 0, w = 0, h = 0, alpha = 0;
+  Box bounds;
+  std::optional<Box> textBounds;  // text fields: where the lines are drawn
+  std::optional<Box> clip;        // sprites that clip their children
+  double alpha = 0;
   bool visible = false;
 };
 
@@ -94,8 +112,9 @@ class Tree {
       node.type = n.value("type", "");
       node.name = n.value("name", "");
       node.text = n.value("text", "");
-      node.x = n.value("x", 0.0), node.y = n.value("y", 0.0);
-      node.w = n.value("w", 0.0), node.h = n.value("h", 0.0);
+      node.bounds = Box::of(n);
+      if (n.contains("textBounds")) node.textBounds = Box::of(n["textBounds"]);
+      if (n.contains("clip")) node.clip = Box::of(n["clip"]);
       node.alpha = n.value("alpha", 0.0);
       node.visible = n.value("visible", false);
       nodes_[node.id] = node;
@@ -122,20 +141,32 @@ class Tree {
     return false;
   }
 
+  // What is drawn of a node: a text field's lines (its box may be wider), inside every clip
+  // of its ancestors (a list scrolled partly out of its window is cut there).
+  Box drawn(const Node& n) const {
+    Box box = n.textBounds ? *n.textBounds : n.bounds;
+    for (const Node* a = parentOf(n); a; a = parentOf(*a))
+      if (a->clip) box = box.intersection(*a->clip);
+    return box;
+  }
+
   // Controls seen on the screen that stick out of it, one line each.
   std::vector<std::string> offScreen() const {
     std::vector<std::string> out;
     const Node* s = stage();
     if (!s) return {"no stage in the tree"};
+    const Box screen = s->bounds;
     for (int id : order_) {
       const Node& n = nodes_.at(id);
-      if (!n.visible || n.alpha < 0.01 || n.w <= 0 || n.h <= 0 || !isControl(n)) continue;
-      if (n.x >= -kTolerance && n.y >= -kTolerance && n.x + n.w <= s->w + kTolerance &&
-          n.y + n.h <= s->h + kTolerance)
+      if (!n.visible || n.alpha < 0.01 || !isControl(n)) continue;
+      const Box b = drawn(n);
+      if (b.empty()) continue;
+      if (b.x >= -kTolerance && b.y >= -kTolerance && b.x + b.w <= screen.w + kTolerance &&
+          b.y + b.h <= screen.h + kTolerance)
         continue;
       std::ostringstream line;
-      line << n.type << " \"" << (n.name.empty() ? n.text : n.name) << "\" at " << n.x << "," << n.y
-           << " size " << n.w << "x" << n.h << " (in " << pathOf(n) << ")";
+      line << n.type << " \"" << (n.name.empty() ? n.text : n.name) << "\" at " << b.x << "," << b.y
+           << " size " << b.w << "x" << b.h << " (in " << pathOf(n) << ")";
       out.push_back(line.str());
     }
     return out;
@@ -166,7 +197,7 @@ class OnScreenTest : public ::testing::TestWithParam<Screen> {
     ASSERT_TRUE(tree.value("ok", false)) << scene << ": " << tree.dump().substr(0, 200);
     const Tree parsed(tree);
     ASSERT_TRUE(parsed.stage());
-    EXPECT_NEAR(parsed.stage()->h, 1280.0 * screen.height / screen.width, 1.0);
+    EXPECT_NEAR(parsed.stage()->bounds.h, 1280.0 * screen.height / screen.width, 1.0);
     for (const std::string& line : parsed.offScreen())
       ADD_FAILURE() << screen.name() << " " << scene << ": off screen: " << line;
     const std::filesystem::path dir = std::filesystem::path(PAIRORA_SHOTS_DIR) / screen.name();
@@ -194,9 +225,8 @@ TEST_P(OnScreenTest, EveryPageAndWindowKeepsItsControlsOnScreen) {
     const Tree before(driver.send({{"cmd", "tree"}}));
     const Node* target = before.named(scene.tapped);
     ASSERT_TRUE(target) << "no " << scene.tapped;
-    driver.send(
-        {{"cmd", "tap"}, {"x", target->x + target->w / 2}, {"y", target->y + target->h / 2}});
-    driver.send({{"cmd", "advance"}, {"seconds", 0.5}});
+    driver.tap(target->bounds.x + target->bounds.w / 2, target->bounds.y + target->bounds.h / 2);
+    driver.advance(0.5);
     look(driver, scene.afterTap);
   }
 }

@@ -1,6 +1,7 @@
 #include "game/ui/window/CostSymbol.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/conf/GameConfig.h"
 
@@ -23,6 +24,8 @@ CostSymbol::CostSymbol(int newWidth, int newHeight, eng::ImagePtr iconImg, const
   text_->setVAlign(eng::VAlign::Center);
   text_->setTouchable(false);
   text_->setX(iconWidth + TEXT_GAP);
+  // The box ends with the drawn text, so the symbol is only as wide as what it shows.
+  text_->setWidth(std::min(boxWidth, std::ceil(text_->textBounds().right())));
   addChild(text_);
 }
 
