@@ -234,5 +234,43 @@ TEST_F(GamePageTest, UsedItemsAndSpentHintsShowOnTheirButtons) {
   EXPECT_FLOAT_EQ(items[1]->alpha(), 0.5f);
 }
 
+TEST_F(GamePageTest, ASignCaughtByThePauseHidesUntilTheGameGoesOn) {
+  // "go" shows 4.03 s after opening, grows for 0.2 s, stays 0.5 s and fades out in 0.2 s.
+  openAndGo(4.03, 0.2 + 0.5 + 0.1);
+  ASSERT_EQ(shown("gameGo"), 1) << "fading out";
+  page().openPausePanel();
+  EXPECT_EQ(shown("gameGo"), 0) << "not behind the pause panel's veil";
+  run(1);
+  EXPECT_EQ(shown("gameGo"), 0);
+  page().pause(false);
+  EXPECT_EQ(shown("gameGo"), 1) << "its fade goes on";
+  run(0.1 + E);
+  EXPECT_EQ(shown("gameGo"), 0) << "and ends as before";
+}
+
+TEST_F(GamePageTest, TheHintCountSitsOnADarkBadge) {
+  signIn();
+  openAndGo();
+  const auto& badge = page().hintBadge();
+  const auto& count = page().hintCountText();
+  ASSERT_TRUE(badge && count);
+  ASSERT_TRUE(badge->texture());
+  EXPECT_EQ(count->text(), "1");
+  // The digits' lines lie inside the badge, which lies on the button.
+  const eng::Rect lines =
+      count->getTransformationMatrix(badge.get()).transformRect(count->textBounds());
+  EXPECT_GE(lines.x, 0);
+  EXPECT_GE(lines.y, 0);
+  EXPECT_LE(lines.right(), badge->width() / badge->scaleX());
+  EXPECT_LE(lines.bottom(), badge->height() / badge->scaleY());
+  EXPECT_EQ(badge->parent(), page().hintButton().get());
+  // Dark and nearly opaque under the white digits: the middle of the badge.
+  const eng::Pixels pixels = badge->texture()->pixels();
+  const std::uint32_t middle = pixels.at(pixels.width / 2, pixels.height / 2);
+  const int r = int(middle >> 24), g = int((middle >> 16) & 0xFF), b = int((middle >> 8) & 0xFF);
+  EXPECT_LT(r + g + b, 3 * 80);
+  EXPECT_GE(int(middle & 0xFF), 200);
+}
+
 }  // namespace
 }  // namespace pairora::test

@@ -16,6 +16,10 @@ constexpr double SCORE_FADE = 0.2;
 constexpr double SCORE_IN_AT = 0.1;
 constexpr double SCORE_OUT_AT = 1;
 constexpr float SCORE_RISE = 15;
+// Between an amount's lines and another's, and the highest an amount's lines may start (just
+// inside the board's top edge, above the first row of cards).
+constexpr float SCORE_GAP = 4;
+constexpr float SCORE_TOP = -6;
 constexpr double ICON_VANISH = 0.1;
 constexpr double ICON_VANISH_AFTER = 0.03;
 const double BOARD_DIAGONAL = std::sqrt(790.0 * 790.0 + 602.0 * 602.0);
@@ -40,16 +44,72 @@ void GainEffects::showScore(eng::Sprite& popLayer, long long amount, float x, fl
   constexpr float boxWidth = 3 * CardSymbol::WIDTH;
   auto text = std::make_shared<eng::TextField>(boxWidth, CardSymbol::HEIGHT, std::to_string(amount),
                                                "stroke", 48, 0xFFFFFF);
-  text->setPosition(x - (boxWidth - CardSymbol::WIDTH) / 2, y);
+  const float left = x - (boxWidth - CardSymbol::WIDTH) / 2;
+  eng::Rect lines = text->textBounds();
+  lines.x += left;
+  lines.y += y;
+  y += clearance(popLayer, lines);
+  text->setPosition(left, y);
   text->setAlpha(0);
   text->setTouchable(false);
   popLayer.addChild(text);
+  std::erase_if(scores_, [](const ShownScore& shown) { return shown.text.expired(); });
+  scores_.push_back({text, y});
   using eng::dtween::Prop;
   eng::dtween::to(text, SCORE_FADE, {{Prop::Alpha, 1}, {Prop::Y, y - SCORE_RISE}}, tweens_)
       ->delay(SCORE_IN_AT);
   eng::dtween::to(text, SCORE_FADE, {{Prop::Alpha, 0}, {Prop::Y, y - 2 * SCORE_RISE}}, tweens_)
       ->delay(SCORE_OUT_AT)
       .onComplete(removeWhenDone(text));
+}
+
+std::vector<eng::TextFieldPtr> GainEffects::shownScores() const {
+  std::vector<eng::TextFieldPtr> out;
+  for (const ShownScore& shown : scores_)
+    if (auto text = shown.text.lock(); text && text->parent()) out.push_back(text);
+  return out;
+}
+
+float GainEffects::clearance(const eng::Sprite& popLayer, eng::Rect lines) const {
+  // Each amount rises 2 x SCORE_RISE over its life. One placed above an amount still shown
+  // stays clear of it if it leaves room for the rise that one has left; one placed below, for
+  // the rise that one has had (the later amount never rises ahead of the earlier one).
+  struct Other {
+    eng::Rect lines;
+    float risen;
+  };
+  std::vector<Other> others;
+  for (const ShownScore& shown : scores_) {
+    const auto text = shown.text.lock();
+    if (!text || text->parent() != &popLayer) continue;
+    eng::Rect r = text->textBounds();
+    r.x += text->x();
+    r.y += text->y();
+    others.push_back({r, shown.startY - text->y()});
+  }
+  const auto crossing = [&](const eng::Rect& at) -> const Other* {
+    for (const Other& o : others) {
+      if (at.right() + SCORE_GAP <= o.lines.x || at.x >= o.lines.right() + SCORE_GAP) continue;
+      const bool above = at.bottom() + SCORE_GAP <= o.lines.y - (2 * SCORE_RISE - o.risen);
+      const bool below = at.y >= o.lines.bottom() + o.risen + SCORE_GAP;
+      if (!above && !below) return &o;
+    }
+    return nullptr;
+  };
+  // Up as far as needed while the lines stay on the board; else down.
+  for (const bool upwards : {true, false}) {
+    eng::Rect at = lines;
+    for (std::size_t tries = 0; tries <= others.size(); ++tries) {
+      const Other* o = crossing(at);
+      if (!o) {
+        if (!upwards || at.y >= SCORE_TOP) return at.y - lines.y;
+        break;
+      }
+      at.y = upwards ? o->lines.y - (2 * SCORE_RISE - o->risen) - SCORE_GAP - at.height
+                     : o->lines.bottom() + o->risen + SCORE_GAP;
+    }
+  }
+  return 0;  // no room either way: left where it was
 }
 
 double GainEffects::flightTime(eng::Point from, eng::Point to) const {

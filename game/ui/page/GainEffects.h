@@ -4,11 +4,15 @@
 // The icons fly in this layer, which covers its page at the page's origin; the effects' tweens
 // end with the layer.
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/anim/Tween.h"
 #include "engine/display/Sprite.h"
 #include "engine/geom/Point.h"
+#include "engine/geom/Rect.h"
+#include "engine/text/TextField.h"
 
 namespace pairora {
 
@@ -26,8 +30,12 @@ class GainEffects : public eng::Sprite {
 
   // The amount over a card whose centre is (x, y) in the card layer, in the pop layer (whose
   // origin lies on the top-left corner of the first cell): it fades in while rising, then
-  // fades out while rising more, and is removed.
+  // fades out while rising more, and is removed. An amount that would cross one still shown
+  // (matches close in time and place) is nudged just clear of it, above where there is room,
+  // else below, so that both stay legible as they rise.
   void showScore(eng::Sprite& popLayer, long long amount, float x, float y);
+  // The amounts still shown.
+  std::vector<eng::TextFieldPtr> shownScores() const;
   // The gain's icon ("coinIcon", "timeIcon"; a bonus at 0.75 of the size) grows in at `from`,
   // flies along a curve to `to` (points of this layer), `arrived` runs as it lands, then it
   // shrinks away.
@@ -37,8 +45,18 @@ class GainEffects : public eng::Sprite {
   double flightTime(eng::Point from, eng::Point to) const;
 
  private:
+  // How far down (positive) or up an amount's lines at `lines` (pop layer) must move to stay
+  // clear of every amount still shown there.
+  float clearance(const eng::Sprite& popLayer, eng::Rect lines) const;
+
+  struct ShownScore {
+    std::weak_ptr<eng::TextField> text;
+    float startY;  // where it started rising
+  };
+
   const AssetHelper* assets_;
   double scale_;
+  std::vector<ShownScore> scores_;
   eng::TweenGroup tweens_;
 };
 

@@ -31,6 +31,8 @@ namespace pairora {
 namespace {
 
 constexpr float HINT_BUTTON_SCALE = 0.9f;
+constexpr int HINT_BADGE_SIZE = 44;
+constexpr std::uint32_t HINT_BADGE_COLOR = 0x23204A;
 constexpr int ITEM_STEP = 150;
 constexpr double INDICATOR_GROW = 0.2;
 constexpr double INDICATOR_STAY = 0.5;
@@ -314,10 +316,15 @@ void GamePage::buildButtons() {
     face->setTouchable(false);
     hintButton_->addChild(face);
   }
-  // The count sits at the lower right, above the button's ribbon.
-  hintText_ = std::make_shared<eng::TextField>(w - 8, 44, "", "num_2", 36, 0xFFFFFF);
-  hintText_->setHAlign(eng::HAlign::Right);
-  hintText_->setPosition(0, h - 74);
+  // The count sits at the lower right, above the button's ribbon, on a dark badge: a white
+  // digit straight on the button's pale rim can hardly be read.
+  hintBadge_ = std::make_shared<eng::Image>(nullptr);
+  hintBadge_->setName("hintBadge");
+  hintBadge_->setTouchable(false);
+  hintButton_->addChild(hintBadge_);
+  hintText_ =
+      std::make_shared<eng::TextField>(HINT_BADGE_SIZE, HINT_BADGE_SIZE, "", "num_2", 36, 0xFFFFFF);
+  hintText_->setName("hintCount");
   hintText_->setTouchable(false);
   hintButton_->addChild(hintText_);
   add(hintButton_, -395 - w / 2 - 5, 301 - h / 2 - 10, "center", "center");
@@ -349,8 +356,30 @@ void GamePage::buildItemsColumn() {
 
 void GamePage::refreshHintButton() {
   if (!game_) return;
-  if (hintText_) hintText_->setText(std::to_string(game_->hintCount()));
+  if (hintText_) {
+    hintText_->setText(std::to_string(game_->hintCount()));
+    placeHintBadge();
+  }
   if (hintButton_) hintButton_->setEnabled(game_->hintUsable());
+}
+
+void GamePage::placeHintBadge() {
+  if (!hintButton_ || !hintBadge_ || !hintText_) return;
+  // As wide as the digits need, at least round; made again only when that width changes.
+  const float digits = hintText_->textBounds().width;
+  const int width = std::max(HINT_BADGE_SIZE, static_cast<int>(std::ceil(digits)) + 16);
+  if (!hintBadgeTexture_ || hintBadgeTexture_->width() != static_cast<float>(width)) {
+    if (hintBadgeTexture_) hintBadgeTexture_->dispose();
+    hintBadgeTexture_ = DisplayObjectHelper::makeRoundRectTexture(
+        width, HINT_BADGE_SIZE, HINT_BADGE_COLOR, 0.9, HINT_BADGE_SIZE, 0xFFFFFF, 3);
+    hintBadge_->setTexture(hintBadgeTexture_);
+    hintBadge_->readjustSize();
+  }
+  // Centred on the rim to the right of the character, its right edge on the button's.
+  const float right = hintButton_->faceWidth() - 4, centreY = hintButton_->faceHeight() - 54;
+  hintBadge_->setPosition(right - static_cast<float>(width), centreY - HINT_BADGE_SIZE / 2.0f);
+  hintText_->setWidth(static_cast<float>(width));
+  hintText_->setPosition(hintBadge_->x(), hintBadge_->y());
 }
 
 // --- the flow -----------------------------------------------------------------------------------
@@ -415,6 +444,9 @@ void GamePage::goAnnounced() { showIndicator("gameGo", "go"); }
 
 void GamePage::showIndicator(const std::string& name, const std::string& sound) {
   auto image = picture(name);
+  image->setName(name);
+  std::erase_if(indicators_, [](const auto& shown) { return shown.expired(); });
+  indicators_.push_back(image);
   add(image, 0, -240, "center", "center");
   const float s = image->scaleX();
   image->setScale(0.1f * s);
@@ -608,6 +640,9 @@ void GamePage::pause(bool paused) {
     eng::tweens().resumeAll();
   }
   if (feverScene_) feverScene_->pause(paused);
+  // A "ready" or "go" caught mid-fade would stay behind the pause panel's veil.
+  for (const auto& shown : indicators_)
+    if (auto image = shown.lock()) image->setVisible(!paused);
 }
 
 void GamePage::openPausePanel() {
@@ -649,6 +684,10 @@ void GamePage::close() {
   if (effectHelper_) effectHelper_->dispose();
   if (itemBackTexture_) itemBackTexture_->dispose();
   itemBackTexture_.reset();
+  if (hintBadgeTexture_) hintBadgeTexture_->dispose();
+  hintBadgeTexture_.reset();
+  hintBadge_.reset();
+  indicators_.clear();
   CardSymbol::setAssetHelper(nullptr);
   CardSymbol::setAnimationClock(nullptr);
   itemSymbols_.clear();

@@ -142,6 +142,8 @@ class GamePage : public Page, private CardGameEvents {
   const std::shared_ptr<NewFeverGage>& feverGage() const { return feverGage_; }
   const std::shared_ptr<MaxComboGage>& maxComboGage() const { return maxComboGage_; }
   const eng::ButtonPtr& hintButton() const { return hintButton_; }
+  const eng::TextFieldPtr& hintCountText() const { return hintText_; }
+  const eng::ImagePtr& hintBadge() const { return hintBadge_; }
   const eng::ButtonPtr& pauseButton() const { return pauseButton_; }
   const std::vector<std::shared_ptr<EquippedItemSymbol>>& itemSymbols() const {
     return itemSymbols_;
@@ -165,6 +167,7 @@ class GamePage : public Page, private CardGameEvents {
   void buildButtons();
   void buildItemsColumn();
   void refreshHintButton();
+  void placeHintBadge();
   void recordResult();
   void openResultWindow();
   void showIndicator(const std::string& picture, const std::string& sound);
@@ -234,6 +237,10 @@ class GamePage : public Page, private CardGameEvents {
   eng::ButtonPtr pauseButton_;
   eng::ButtonPtr hintButton_;
   eng::TextFieldPtr hintText_;
+  eng::ImagePtr hintBadge_;
+  eng::TexturePtr hintBadgeTexture_;
+  // The "ready" and "go" signs still showing.
+  std::vector<std::weak_ptr<eng::Image>> indicators_;
   std::vector<std::shared_ptr<EquippedItemSymbol>> itemSymbols_;
   // The flying copies of the automatic items, by slot of the column.
   std::vector<std::shared_ptr<EquippedItemSymbol>> itemCopies_;
