@@ -175,15 +175,30 @@ Surface bird(bool up) {
   return s;
 }
 
+// The arc's centre lies 380 pixels down; below it the bands go on straight down behind the
+// lobby's hills and fade out on the way, so the ends never stop in a hard line in mid-air
+// (where the hills dip lowest, nothing of the rainbow is left to see).
 Surface rainbow() {
-  Surface s(760, 380);
+  constexpr double kCentre = 380, kTail = 160, kFadeFrom = 300;
+  Surface s(760, static_cast<int>(kCentre + kTail));
   Context c(s);
   const uint32_t bands[6] = {0xFF6A6A, 0xFFB04A, 0xFFE45A, 0x7AD86A, 0x5AB8FF, 0xA68AFF};
+  cairo_push_group(c);
   for (int i = 0; i < 6; ++i) {
+    const double r = 370 - i * 22;
     cairo_new_path(c);
-    cairo_arc(c, 380, 380, 370 - i * 22, M_PI, 2 * M_PI);
+    cairo_move_to(c, kCentre - r, kCentre + kTail);
+    cairo_line_to(c, kCentre - r, kCentre);
+    cairo_arc(c, kCentre, kCentre, r, M_PI, 2 * M_PI);
+    cairo_line_to(c, kCentre + r, kCentre + kTail);
     strokeWith(c, Color::hex(bands[i], 0.55), 22);
   }
+  cairo_pop_group_to_source(c);
+  cairo_pattern_t* fade = cairo_pattern_create_linear(0, kFadeFrom, 0, kCentre + kTail);
+  cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
+  cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+  cairo_mask(c, fade);
+  cairo_pattern_destroy(fade);
   return s;
 }
 
