@@ -129,10 +129,14 @@ class Tree {
   }
 
   // What a player needs to see: buttons, gauges, symbols (cards, items, list entries), texts,
-  // and every part of a window but its backdrop. Skies, veils and backdrops may overflow.
+  // a page's own pictures (titles, signs), and every part of a window but its backdrop. Skies,
+  // veils and backdrops may overflow.
   bool isControl(const Node& n) const {
     if (n.type == "Button" || endsWith(n.type, "Gage") || endsWith(n.type, "Symbol")) return true;
     if (n.type == "TextField") return !n.text.empty();
+    // (A button's soft shadow may reach past the edge.)
+    if (const Node* p = parentOf(n); n.type == "Image" && p && endsWith(p->type, "Page"))
+      return n.name.find("shadow") == std::string::npos;
     if (endsWith(n.type, "Window") || n.name == "black") return false;
     for (const Node* a = parentOf(n); a; a = parentOf(*a)) {
       if (a->name == "black") return false;

@@ -47,7 +47,10 @@ constexpr float NUMBER_PULSE = 1.2f;
 }  // namespace
 
 BonusGamePage::BonusGamePage(int gameWidth, int gameHeight, int parentWidth, int parentHeight)
-    : Page(gameWidth, gameHeight, parentWidth, parentHeight, FileList{ATLASES}) {}
+    : Page(canvasFor(gameWidth, gameHeight, LAYOUT_HEIGHT).width,
+           canvasFor(gameWidth, gameHeight, LAYOUT_HEIGHT).height, parentWidth, parentHeight,
+           FileList{ATLASES}),
+      screenCanvas_{gameWidth, gameHeight} {}
 
 BonusGamePage::~BonusGamePage() = default;
 
@@ -98,7 +101,7 @@ const std::shared_ptr<PauseWindow>& BonusGamePage::pauseWindow() {
     }
   }
   if (!pauseWindow_)
-    pauseWindow_ = std::make_shared<PauseWindow>(gameWidth() / 2, gameHeight() / 2);
+    pauseWindow_ = std::make_shared<PauseWindow>(GameConfig::GAME_WIDTH / 2, gameHeight() / 2);
   return pauseWindow_;
 }
 
@@ -125,7 +128,12 @@ void BonusGamePage::addedToStage() {
 
   sky_ = GameAssetManager::current().bgSkeletonHelper().factory().buildArmature("bg");
   if (sky_) {
-    add(sky_, -640, -480, "center", "center");
+    // The sky covers the whole screen: it lies on the screen's own canvas, which is narrower
+    // than the page's on a wide screen.
+    auto skyLayer = addChild(std::make_shared<Container>(screenCanvas_.width, screenCanvas_.height,
+                                                         parentWidth(), parentHeight()));
+    skyLayer->setTouchable(false);
+    skyLayer->add(sky_, -640, -480, "center", "center");
     sky_->setScale(sky_->scaleX() * SKY_SCALE);
     sky_->setName("sky");
     sky_->play("0");

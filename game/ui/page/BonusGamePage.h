@@ -27,6 +27,7 @@
 #include "game/play/BonusGame.h"
 #include "game/play/BonusGameEvents.h"
 #include "game/play/GameResult.h"
+#include "game/toolkit/CanvasFit.h"
 #include "game/toolkit/EventManager.h"
 #include "game/toolkit/Page.h"
 
@@ -59,6 +60,9 @@ class BonusGamePage : public Page, private BonusGameEvents {
   }};
 
   // Seconds of the page's own animations.
+  // The page is laid out for a canvas this high (16:9); a wider screen shows it scaled down to
+  // its height, the sky still covering the whole screen.
+  static constexpr int LAYOUT_HEIGHT = 720;
   static constexpr double TITLE_AFTER = 0.5;
   static constexpr double TITLE_GROW = 0.5;
   static constexpr double POP_IN = 0.25;
@@ -158,6 +162,8 @@ class BonusGamePage : public Page, private BonusGameEvents {
   std::shared_ptr<GameResult> cardResult_;
   BonusGame::DrawFunc draw_;
 
+  // The screen's own design canvas, which the sky covers (the page's may be wider).
+  CanvasSize screenCanvas_;
   eng::skeleton::ArmaturePtr sky_;
   eng::ButtonPtr okButton_;
   eng::ButtonPtr pauseButton_;
