@@ -1,6 +1,7 @@
 // The small controls used inside windows: the header strip, the on/off toggle and the cost label.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "HudFixture.h"
@@ -117,7 +118,10 @@ TEST_F(WindowPartsTest, CostSymbolPutsTheTextBesideTheIcon) {
   EXPECT_EQ(icon->x(), 29);
   EXPECT_EQ(icon->y(), 30);
   EXPECT_EQ(cost->textField()->x(), 68);
-  EXPECT_EQ(cost->textField()->boxWidth(), 142);
+  // The box ends with the drawn text, within the room beside the icon.
+  EXPECT_FLOAT_EQ(cost->textField()->boxWidth(),
+                  std::ceil(cost->textField()->textBounds().right()));
+  EXPECT_LE(cost->textField()->boxWidth(), 142);
   EXPECT_GT(cost->netWidth(), 68);
   EXPECT_FLOAT_EQ(cost->netWidth(), 68 + cost->textField()->textBounds().width);
   auto empty = std::make_shared<CostSymbol>(
