@@ -64,7 +64,8 @@ std::vector<std::string> windowNames() {
 std::vector<Scene> scenes() {
   std::vector<Scene> list = {
       {"title", {"--open", "title"}, 4, "", ""},
-      {"ready", {"--open", "ready"}, 4, "", ""},
+      // The lobby in its two modes: the panel stack, then the prepare panel its ready button shows.
+      {"ready", {"--open", "ready"}, 4, "readyBtn_new.png", "ready-prepare"},
       // The "ready" sign shows 3.03 s after the game page opens; cards are dealt from "go".
       {"game-ready", {"--open", "game"}, 5.3, "", ""},
       {"game", {"--open", "game"}, 7, "pauseButton", "game-paused"},

@@ -98,6 +98,16 @@ TEST_F(UIManagerTest, DesignCanvasFollowsTheScreen) {
     EXPECT_EQ(ui.windowContainer()->gameWidth(), c.windows.width);
     EXPECT_EQ(ui.windowContainer()->gameHeight(), c.windows.height);
     EXPECT_DOUBLE_EQ(ui.windowContainer()->scale(), c.windowScale);
+    // The title, the game and the bonus game are laid out like the windows; the lobby fits
+    // its panels to the screen's own canvas.
+    for (const Page* page : {static_cast<const Page*>(ui.titlePage().get()),
+                             static_cast<const Page*>(ui.gamePage().get()),
+                             static_cast<const Page*>(ui.bounsGamePage().get())}) {
+      EXPECT_EQ(page->gameWidth(), c.windows.width);
+      EXPECT_EQ(page->gameHeight(), c.windows.height);
+    }
+    EXPECT_EQ(ui.readyPage()->gameWidth(), 1280);
+    EXPECT_EQ(ui.readyPage()->gameHeight(), c.gameHeight);
   }
 }
 

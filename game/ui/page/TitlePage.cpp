@@ -34,9 +34,11 @@ constexpr int SHADOW_DROP = 8;         // the start button's shadow, below the b
 }  // namespace
 
 TitlePage::TitlePage(int gameWidth, int gameHeight, int parentWidth, int parentHeight)
-    : Page(gameWidth, gameHeight, parentWidth, parentHeight,
+    : Page(canvasFor(gameWidth, gameHeight, LAYOUT_HEIGHT).width,
+           canvasFor(gameWidth, gameHeight, LAYOUT_HEIGHT).height, parentWidth, parentHeight,
            std::vector<std::string>{ATLAS, CHARACTER_ATLAS},
-           std::vector<std::string>{LOGO_SKELETON}) {}
+           std::vector<std::string>{LOGO_SKELETON}),
+      screenCanvas_{gameWidth, gameHeight} {}
 
 void TitlePage::addedToStage() {
   Page::addedToStage();
@@ -82,7 +84,11 @@ void TitlePage::addedToStage() {
 void TitlePage::addSky() {
   auto sky = GameAssetManager::current().bgSkeletonHelper().factory().buildArmature("bg");
   if (!sky) return;
-  add(sky, -640, -480, "center", "center");
+  // On the screen's own canvas, which is narrower than the page's on a wide screen.
+  auto skyLayer = addChild(std::make_shared<Container>(screenCanvas_.width, screenCanvas_.height,
+                                                       parentWidth(), parentHeight()));
+  skyLayer->setTouchable(false);
+  skyLayer->add(sky, -640, -480, "center", "center");
   sky->setScale(sky->scaleX() * SKY_SCALE);
   sky->play("0");
   eng::skeleton::clock().add(sky);

@@ -11,6 +11,7 @@
 #include "engine/skeleton/Armature.h"
 #include "engine/time/Timer.h"
 #include "game/signin/TitleSignIn.h"
+#include "game/toolkit/CanvasFit.h"
 #include "game/toolkit/Page.h"
 
 namespace eng {
@@ -36,6 +37,9 @@ class TitlePage : public Page {
   static constexpr float CHARACTER_SCALE = 0.9f;
   static constexpr double IDLE_INTERVAL_MS = 1000;
   static constexpr int BUTTON_OFFSET = 250;  // Facebook left of centre, guest right of it
+  // The page is laid out for a canvas this high (16:9); a wider screen shows it scaled down to
+  // its height (the logo and the characters no longer overlap), the sky still covering it all.
+  static constexpr int LAYOUT_HEIGHT = 720;
 
   // The characters in the order they rise, with their places: x from the centre, and how much
   // higher than the others they stand.
@@ -75,6 +79,8 @@ class TitlePage : public Page {
   ParseExtension* bridge_ = nullptr;
   eng::Juggler* animationClock_ = nullptr;
   std::unique_ptr<TitleSignIn> signIn_;
+  // The screen's own design canvas, which the sky covers (the page's may be wider).
+  CanvasSize screenCanvas_;
   std::vector<eng::skeleton::ArmaturePtr> armatures_;  // the sky and the logo
   eng::skeleton::ArmaturePtr logo_;
   std::vector<eng::MovieClipPtr> characters_;
