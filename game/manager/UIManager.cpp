@@ -6,6 +6,7 @@
 #include "game/core/helper/ApplicationHelper.h"
 #include "game/data/Sale.h"
 #include "game/log/CharacterLog.h"
+#include "game/log/FacebookMe.h"
 #include "game/manager/GameManager.h"
 #include "game/manager/Main.h"
 #include "game/manager/StoredPlayer.h"
@@ -252,6 +253,12 @@ WindowServices UIManager::windowServices() {
   services.player = [] { return GameManager::current().me(); };
   services.animationClock = &GameManager::current().animationClock();
   services.refreshGages = [] { UIManager::current().refreshGages(); };
+  services.characterChanged = [] {
+    const auto& ready = UIManager::current().readyPage();
+    const auto& me = GameManager::current().me();
+    if (!ready || ready->stage() == nullptr || !me || !me->characterLog()) return;
+    if (const auto& panel = ready->characterPanel()) panel->reset(me->characterLog());
+  };
   services.openShop = [](const std::string& shopName, const std::vector<Sale>& sales) {
     UIManager::current().openShopWindow(shopName, sales);
   };

@@ -6,6 +6,7 @@
 #include "engine/display/Juggler.h"
 #include "game/data/Character.h"
 #include "game/manager/GameManager.h"
+#include "game/ui/page/ReadyPage.h"
 #include "game/ui/window/AlertWindow.h"
 #include "game/ui/window/CharacterSymbol.h"
 #include "game/ui/window/CharacterWindow.h"
@@ -197,6 +198,25 @@ TEST_F(CharacterWindowTest, AButtonTouchNeitherDragsNorTaps) {
   EXPECT_FALSE(ui.characterWindow()->scroller()->scrolled());
   EXPECT_EQ(me->characterID(), 1) << "dragged off, it did not trigger";
   EXPECT_EQ(effects(), std::vector<std::string>{"click"});
+}
+
+TEST_F(CharacterWindowTest, TheLobbysCharacterPanelFollowsTheChoice) {
+  levelThreeOwningTwo();
+  ui.openPage(ui.readyPage());
+  for (int i = 0; i < 200 && ui.currentPage() != ui.readyPage(); ++i) step(1.0 / 60);
+  ASSERT_EQ(ui.currentPage(), ui.readyPage());
+  run(0.5);
+  const auto& panel = ui.readyPage()->characterPanel();
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->characterLog()->characterID(), 1);
+
+  CharacterWindow& window = open();
+  tapOn(*card(2).selectBtn());
+  window.close();
+  EXPECT_EQ(panel->characterLog()->characterID(), 1) << "not before the choice is saved";
+  client->succeed();
+  EXPECT_EQ(panel->characterLog()->characterID(), 2);
+  EXPECT_EQ(panel->characterLog()->lv(), 6);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "game/helper/DisplayObjectHelper.h"
 #include "game/manager/media/GameAssetManager.h"
 #include "game/toolkit/asset/AssetHelper.h"
+#include "game/ui/page/ReadyPage.h"
 #include "game/ui/window/AlertWindow.h"
 #include "game/ui/window/NewConfirmWindow.h"
 #include "game/ui/window/ShopSymbol.h"
@@ -182,6 +183,23 @@ TEST_F(ShopWindowTest, AFailedSaveLeavesNoProgressWindowAndKeepsThePurchaseForTh
   const nlohmann::json sent = client->lastBody()["private_data"]["itemLogs"];
   EXPECT_EQ(sent, me->toPrivateObj()["itemLogs"]);
   EXPECT_TRUE(client->unhandled.empty());
+}
+
+TEST_F(ShopWindowTest, TheLobbysCountersFollowAPurchaseOnceItIsSaved) {
+  signIn()->setRuby(10);
+  ui.openPage(ui.readyPage());
+  for (int i = 0; i < 200 && ui.currentPage() != ui.readyPage(); ++i) step(1.0 / 60);
+  ASSERT_EQ(ui.currentPage(), ui.readyPage());
+  run(0.5);
+  ReadyPage& lobby = *ui.readyPage();
+  ASSERT_EQ(lobby.rubyGage()->currentValue(), 10);
+
+  ShopWindow& shop = openShop(ShopWindow::COIN_SHOP, Sale::forCoinShop());
+  tapOn(*rows(shop)[0]->buyBtn());
+  EXPECT_EQ(lobby.coinGage()->currentValue(), 0) << "not before the save";
+  client->succeed();
+  EXPECT_EQ(lobby.coinGage()->currentValue(), 5000);
+  EXPECT_EQ(lobby.rubyGage()->currentValue(), 0);
 }
 
 }  // namespace
