@@ -21,6 +21,7 @@ constexpr std::uint32_t TEXT_COLOR = 0x333333;
 constexpr std::uint32_t LOCK_COLOR = 0xFF3300;
 constexpr int MARGIN = 20;
 constexpr int PLATE_HEIGHT = 60;
+constexpr float DETAIL_BELOW_MIDDLE = 60;
 
 eng::TextFieldPtr text(float w, float h, const std::string& content, float size,
                        std::uint32_t color) {
@@ -76,7 +77,9 @@ void CharacterSymbol::addedToStage() {
   detail->setName("detail");
   detail->setHAlign(eng::HAlign::Left);
   detail->setVAlign(eng::VAlign::Top);
-  detail->setPosition(MARGIN, 340);
+  // Under the animation, which stands on the card's middle: 340 on a card of 560 (a 16:9
+  // screen), lower on the taller cards of squarer screens.
+  detail->setPosition(MARGIN, h / 2 + DETAIL_BELOW_MIDDLE);
 
   AssetHelper* atlas = context_.atlas;
   selectBtn_ = makeBottomButton(
