@@ -1,8 +1,10 @@
 #include "game/manager/UIManager.h"
 
+#include "engine/app/Application.h"
 #include "engine/app/TypeName.h"
 #include "engine/core/Trace.h"
 #include "game/conf/GameConfig.h"
+#include "game/conf/Settings.h"
 #include "game/core/helper/ApplicationHelper.h"
 #include "game/data/Sale.h"
 #include "game/log/CharacterLog.h"
@@ -247,6 +249,35 @@ void UIManager::openPlayerLevelUpWindow(int currentLv, eng::ImagePtr iconImg,
 
 void UIManager::openSettingWindow() { openWindow(settingWindow()); }
 
+SettingWindow::Account UIManager::settingAccount() {
+  // The manager and the game manager live for the whole run; these reach them through current().
+  SettingWindow::Account account;
+  account.bridge = [] { return GameManager::current().extension(); };
+  account.signedOut = [] {
+    GameManager::current().logout();
+    UIManager& ui = UIManager::current();
+    ui.openPage(ui.titlePage());
+  };
+  account.withdrawn = [] {
+    // Nothing of the player stays on the device: the bridge forgot the record's id, and a game
+    // result it still owed goes too.
+    GameManager::current().pendingResults().clear();
+    GameManager::current().logout();
+    UIManager& ui = UIManager::current();
+    ui.openPage(ui.titlePage());
+  };
+  account.openSignIn = [] {
+    UIManager& ui = UIManager::current();
+    ui.openPage(ui.titlePage());
+  };
+  account.openURL = [](const std::string& url) {
+    eng::Application* app = eng::Application::current();
+    return app != nullptr && app->openURL(url);
+  };
+  account.supportEmail = Settings::current().support_email;
+  return account;
+}
+
 WindowServices UIManager::windowServices() {
   // The manager lives for the whole run; these reach it through current().
   WindowServices services;
@@ -334,6 +365,7 @@ const std::shared_ptr<SettingWindow>& UIManager::settingWindow() {
   if (!settingWindow_) {
     settingWindow_ = std::make_shared<SettingWindow>();
     settingWindow_->setServices(windowServices());
+    settingWindow_->setAccount(settingAccount());
   }
   return settingWindow_;
 }

@@ -19,6 +19,7 @@
 #include "game/toolkit/Page.h"
 #include "game/ui/panel/LobbyServices.h"
 #include "game/ui/window/IWindowHost.h"
+#include "game/ui/window/SettingWindow.h"
 #include "game/ui/window/WindowServices.h"
 
 namespace pairora {
@@ -32,7 +33,6 @@ class PauseWindow;
 class ConfirmWindow;
 class PlayerLevelUpWindow;
 class CharacterLevelUpWindow;
-class SettingWindow;
 class ShopWindow;
 class CharacterWindow;
 class ProgressWindow;
@@ -81,6 +81,9 @@ class UIManager : public IPageManagable, public IWindowHost {
   void openSettingWindow();
   // What the lobby's windows work with: the signed-in player, the animation clock, the lobby.
   WindowServices windowServices();
+  // What the settings window does to the player's account: the bridge, signing out and in,
+  // leaving for good, the support mail.
+  SettingWindow::Account settingAccount();
   // While the ready page is on the stage, redraws its counters; otherwise nothing.
   void refreshGages();
   // Plays "click" and stops the touch from reaching the ancestors.

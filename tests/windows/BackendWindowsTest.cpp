@@ -5,12 +5,19 @@
 
 #include "WindowsFixture.h"
 #include "engine/net/HttpClient.h"
+#include "engine/store/LocalStore.h"
+#include "game/account/PlayerAccount.h"
+#include "game/conf/StoreKeys.h"
 #include "game/data/Sale.h"
+#include "game/helper/GameHelper.h"
 #include "game/manager/GameManager.h"
 #include "game/parse/ParseManager.h"
+#include "game/ui/page/TitlePage.h"
 #include "game/ui/window/CharacterSymbol.h"
 #include "game/ui/window/CharacterWindow.h"
+#include "game/ui/window/NewConfirmWindow.h"
 #include "game/ui/window/PlayerLevelUpWindow.h"
+#include "game/ui/window/SettingWindow.h"
 #include "game/ui/window/ShopSymbol.h"
 #include "game/ui/window/ShopWindow.h"
 #include "tests/parse/ParseStack.h"
@@ -33,6 +40,7 @@ class BackendWindowsTest : public WindowsTest {
     me = FacebookMe::makeFirstRun();
     me->set_user_id(testing::uniqueTag("windows"));
     GameManager::current().setMe(me);
+    me->setSaveQueue(ParseManager::current()->saveQueue());
     bool created = false;
     me->save([&created] { created = true; });
     ASSERT_TRUE(waitFor([&] { return created; }));
@@ -57,10 +65,11 @@ class BackendWindowsTest : public WindowsTest {
              ParseManager::current()->saveQueue()->stateOf(me) == SaveState::Idle;
     });
   }
-  nlohmann::json stored() {
+  nlohmann::json stored() { return storedRecord(me->id()); }
+  nlohmann::json storedRecord(const std::string& id) {
     std::optional<nlohmann::json> got;
     ParseManager::current()->findByID([&got](const nlohmann::json& o) { got = o; },
-                                      FacebookMe::CLASS_NAME, me->id());
+                                      FacebookMe::CLASS_NAME, id);
     EXPECT_TRUE(waitFor([&] { return got.has_value(); }));
     return got.value_or(nlohmann::json());
   }
@@ -117,6 +126,48 @@ TEST_F(BackendWindowsTest, AnUpgradeConfirmedInItsWindowIsOnTheServer) {
   const nlohmann::json record = stored();
   EXPECT_EQ(record["private_data"]["feverLv"], 2);
   EXPECT_EQ(qtyOf(record, 1), 500);
+}
+
+TEST_F(BackendWindowsTest, AWithdrawalLeavesNothingOfThePlayerOnTheServerOrTheDevice) {
+  // The device's account knows the record, as a sign-in leaves it.
+  eng::LocalStore& store = GameHelper::getLocalStore();
+  GameManager::current().account().setDeviceRecord(me->id());
+  // And what a game still owes the record (the earnings of a game whose result was not saved).
+  store.set(StoreKeys::PENDING_RESULT, {{"record", me->id()}});
+
+  // A heart of the player waits in a friend's inbox.
+  ParseManager* parse = ParseManager::current();
+  auto friendRecord = FacebookMe::makeFirstRun();
+  friendRecord->set_user_id(testing::uniqueTag("friend"));
+  friendRecord->setSaveQueue(parse->saveQueue());
+  bool made = false;
+  friendRecord->save([&made] { made = true; });
+  ASSERT_TRUE(waitFor([&] { return made; }));
+  std::optional<nlohmann::json> sent;
+  parse->callCloudFunc([&sent](const nlohmann::json& a) { sent = a; }, "sendHeart",
+                       {{"receiver", friendRecord->id()}, {"user_id", me->user_id()}});
+  ASSERT_TRUE(waitFor([&] { return sent.has_value(); }));
+  ASSERT_EQ(storedRecord(friendRecord->id())["messages"], nlohmann::json::array({me->user_id()}));
+
+  // The settings window's withdraw button, its question, and the game manager's own bridge.
+  ui.openSettingWindow();
+  run(0.3);
+  const std::string id = me->id();
+  tapOn(*find(*ui.settingWindow(), "setting_withdraw"));
+  tapOn(*find(*top<NewConfirmWindow>(), "yes_btn"));
+  ASSERT_TRUE(waitFor([&] { return ui.currentPage() == ui.titlePage(); }));
+
+  EXPECT_EQ(storedRecord(id).value("code", 0), 101) << "the record is gone";
+  EXPECT_EQ(storedRecord(friendRecord->id())["messages"], nlohmann::json::array())
+      << "and its heart in the friend's inbox";
+  // The device forgot the record and what was owed to it. (The title page, on what is now the
+  // device's first start, may already be making the device a new record of its own.)
+  const nlohmann::json deviceId = store.get(StoreKeys::ID);
+  EXPECT_NE(deviceId, id);
+  EXPECT_FALSE(store.has(StoreKeys::PENDING_RESULT));
+  const auto& now = GameManager::current().me();
+  EXPECT_TRUE(!now || now->id() != id) << "the player who left is signed out";
+  me.reset();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ target_sources(${PAIRORA_TARGET} PRIVATE
   ${PAIRORA_LIST_DIR}/PlayerLevelUpWindow.cpp
   ${PAIRORA_LIST_DIR}/LevelUpParts.cpp
   ${PAIRORA_LIST_DIR}/PlayerSave.cpp
+  ${PAIRORA_LIST_DIR}/SettingWindow.cpp
   ${PAIRORA_LIST_DIR}/PauseWindow.cpp
   ${PAIRORA_LIST_DIR}/PanelHeader.cpp
   ${PAIRORA_LIST_DIR}/ToggleButton.cpp
