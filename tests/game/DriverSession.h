@@ -2,6 +2,7 @@
 // The executable under the driver protocol, as a QA script drives it: one JSON line in, one out;
 // the display tree read into nodes; taps on nodes; screenshots; and a kill, for a run that ends
 // without warning.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -103,7 +104,9 @@ class DriverSession {
   explicit DriverSession(const std::vector<std::string>& args,
                          const std::vector<std::pair<std::string, std::string>>& env = {}) {
     int in[2], out[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+    // Close-on-exec: a session started later must not hold this one's pipes open (its input would
+    // never end). The child's own ends lose the flag in dup2.
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);

@@ -2,12 +2,14 @@
 // A loopback stand-in for the Graph endpoint's profile pictures, as they answer: the picture
 // address "/<id>/picture?type=square" redirects (302) to the picture; with "redirect=false" it
 // answers {"data": {"url": ...}} instead; "/pictures/<id>.png" is the picture itself. Every
-// request is counted by path; an answer can be held back for a while.
+// request is counted by path; an answer can be held back for a while. Every picture is the same
+// one, or each user's own when made with a function of the user id.
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -18,7 +20,10 @@
 
 class GraphStandIn {
  public:
-  explicit GraphStandIn(std::string png) : png_(std::move(png)) {
+  explicit GraphStandIn(const std::string& png)
+      : GraphStandIn([png](const std::string&) { return png; }) {}
+  explicit GraphStandIn(std::function<std::string(const std::string& id)> pictureOf)
+      : pictureOf_(std::move(pictureOf)) {
     const LoopbackSocket s = bindLoopback();
     fd_ = s.fd;
     port_ = s.port;
@@ -74,8 +79,8 @@ class GraphStandIn {
           status = "302 Found";
           extra = "Location: " + picture + "\r\n";
         }
-      } else if (path.starts_with("/pictures/")) {
-        body = png_;
+      } else if (path.starts_with("/pictures/") && path.ends_with(".png")) {
+        body = pictureOf_(path.substr(10, path.size() - 14));
       } else {
         status = "404 Not Found", body = "missing";
       }
@@ -91,7 +96,7 @@ class GraphStandIn {
     }
   }
 
-  std::string png_;
+  std::function<std::string(const std::string& id)> pictureOf_;
   int fd_ = -1;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
