@@ -137,6 +137,26 @@ class RawScene {
     SDL_RenderPresent(renderer_);
   }
 
+  // The pixels of a w x h window under at least one of its (blended) pictures.
+  long blendCoverage(int w, int h) const {
+    std::vector<std::uint8_t> under(std::size_t(w) * std::size_t(h), 0);
+    long n = 0;
+    auto cover = [&](float fx, float fy, float fw, float fh) {
+      const int x0 = std::max(0, static_cast<int>(fx)), y0 = std::max(0, static_cast<int>(fy));
+      const int x1 = std::min(w, static_cast<int>(fx + fw)),
+                y1 = std::min(h, static_cast<int>(fy + fh));
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+          std::uint8_t& u = under[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+          n += 1 - u;
+          u = 1;
+        }
+    };
+    for (const Placement& p : images_) cover(p.x, p.y, kCell, kCell);
+    for (const SDL_FRect& r : textRects_) cover(r.x, r.y, r.w, r.h);
+    return n;
+  }
+
  private:
   // Each text rendered once by SDL_ttf.
   void addTexts(TTF_Font* font) {

@@ -130,6 +130,11 @@ void Painter::renderObject(Drawable& object, const Matrix& parentToTarget, float
 
 // --- frames -------------------------------------------------------------------------------------
 
+void Painter::measureCoverage(bool on) {
+  measureCoverage_ = on;
+  if (!on) coverage_ = {};
+}
+
 void Painter::renderFrame(Drawable& root, std::uint32_t background) {
   renderFrame(root, background, Matrix(), Rect(0, 0, 1e9f, 1e9f));
 }
@@ -137,6 +142,7 @@ void Painter::renderFrame(Drawable& root, std::uint32_t background) {
 void Painter::renderFrame(Drawable& root, std::uint32_t background, const Matrix& rootToTarget,
                           const Rect& clip) {
   drawCalls_ = 0;
+  stats_ = FrameStats{};
   while (!targets_.empty()) endTarget();
   startWaiting(false);
   sdl_.use(render::renderer());  // follows a change of the device's renderer
@@ -149,6 +155,10 @@ void Painter::renderFrame(Drawable& root, std::uint32_t background, const Matrix
   const Rect bounds(0, 0, float(w), float(h));
   depth_ = 0;
   states_[0] = State{Matrix(), 1, bounds};
+  if (measureCoverage_) {
+    coverage_.assign(std::size_t(w) * std::size_t(h), 0);
+    stats_.blendCoverage = 0;
+  }
   sdl_.startTarget(bounds, true);
   sdl_.forgetQueued();
   if (sdl_.software())
@@ -376,8 +386,38 @@ void Painter::flushWaiting() {
   // Textures marked for this list are free to change again.
   for (const DrawCommand& c : waiting_.commands())
     if (c.data) c.data->markWaiting(nullptr);
-  for (const DrawCommand& c : waiting_.commands()) execute(c, waiting_.parts());
+  for (const DrawCommand& c : waiting_.commands()) {
+    count(c);
+    execute(c, waiting_.parts());
+  }
   waiting_.clear();
+}
+
+void Painter::count(const DrawCommand& c) {
+  const Rect& bounds = sdl_.targetBounds();
+  const int w = int(bounds.width);
+  auto add = [&](const PixelRect& r, bool blended) {
+    if (r.empty()) return;
+    (blended ? stats_.blendedPixels : stats_.copiedPixels) += r.area();
+    if (!blended || coverage_.size() != std::size_t(w) * std::size_t(bounds.height)) return;
+    for (int y = r.y; y < r.bottom(); ++y) {
+      std::uint8_t* row = coverage_.data() + std::size_t(y) * std::size_t(w);
+      for (int x = r.x; x < r.right(); ++x) {
+        stats_.blendCoverage += 1 - row[x];
+        row[x] = 1;
+      }
+    }
+  };
+  using Kind = DrawCommand::Kind;
+  const bool blends =
+      c.kind == Kind::Fill ? c.a != 255 : c.kind != Kind::Clear && (c.blend || c.a != 255);
+  if (c.whole) {
+    add(c.seen, blends);
+    return;
+  }
+  const DrawPart* parts = waiting_.parts();
+  for (std::uint32_t i = c.first; i < c.first + c.count; ++i)
+    add(parts[i].rect, blends && !parts[i].opaque);
 }
 
 // --- render textures

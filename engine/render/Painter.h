@@ -103,6 +103,18 @@ class Painter final : public WaitingDraws {
   // Draw calls issued since the frame began (renderFrame).
   int drawCalls() const { return drawCalls_; }
 
+  // What the window's frame drew since it began, after the hiding pass (SDL's software renderer
+  // only: elsewhere the pixel counts stay 0). For benchmarks.
+  struct FrameStats {
+    long copiedPixels = 0;   // written without blending (clears, fills and opaque pictures)
+    long blendedPixels = 0;  // blended, counted once per draw that blends them
+    // Pixels under at least one blended draw; -1 unless measureCoverage is on.
+    long blendCoverage = -1;
+  };
+  const FrameStats& frameStats() const { return stats_; }
+  // Counts blendCoverage from the next frame on (costs a byte per window pixel and some time).
+  void measureCoverage(bool on);
+
   // Carries out the draws waiting in the list (the frame's end does it; so do changes to a
   // texture they use).
   void flushWaiting() override;
@@ -138,6 +150,10 @@ class Painter final : public WaitingDraws {
   std::vector<TargetFrame> targets_;
   bool framed_ = false;  // has drawn a frame on the window (not only into textures)
   int drawCalls_ = 0;
+  FrameStats stats_;
+  std::vector<std::uint8_t> coverage_;  // a byte per window pixel: under a blended draw
+  bool measureCoverage_ = false;
+  void count(const DrawCommand& command);
   bool waitingOn_ = false;  // draws wait for the frame's end
   bool inStage_ = false;
 };
