@@ -252,6 +252,11 @@ void DisplayObject::drawContentOn(Painter& painter, const Matrix& localToTarget,
 
 // --- life -----------------------------------------------------------------------------------
 
+void DisplayObject::listenersChanged(const std::string& type) {
+  if (!stageNotified_ || type != Event::ENTER_FRAME) return;
+  if (Stage* s = stage()) s->updateFrameListener(*this);
+}
+
 void DisplayObject::dispose() {
   removeEventListeners();
   if (filter_) {

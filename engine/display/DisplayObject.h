@@ -132,6 +132,8 @@ class DisplayObject : public EventDispatcher,
   // Called on each object an event reaches (target, then ancestors while it bubbles) before
   // that object's listeners, so built-in behaviour (buttons) survives removeEventListeners().
   virtual void eventReached(Event& event) {}
+  // An object on the stage that starts or stops listening for "enterFrame" tells the stage.
+  void listenersChanged(const std::string& type) override;
   // Bounds of a local rectangle (the object's content) in targetSpace.
   Rect boundsOfLocalRect(const Rect& local, const DisplayObject* targetSpace) const;
   void parentRequiresRedraw();

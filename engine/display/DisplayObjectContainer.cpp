@@ -24,14 +24,15 @@ DisplayObjectContainer::~DisplayObjectContainer() {
 
 // "addedToStage" goes to every object of the subtree that is on the stage and has not had it,
 // "removedFromStage" to every one that had it; the per-object flag keeps notifications paired
-// however listeners reshape the tree.
-static void notifyStage(const DisplayObjectPtr& subtree, bool added) {
+// however listeners reshape the tree. The stage's frame listeners follow the same flag.
+static void notifyStage(const DisplayObjectPtr& subtree, bool added, Stage& stage) {
   std::vector<DisplayObjectPtr> objects;
   collectSubtree(subtree, objects);
   for (auto& o : objects) {
     if (added && (o->isDisposed() || !o->stage())) continue;
     if (o->stageNotified() == added) continue;
     o->markStageNotified(added);
+    stage.updateFrameListener(*o);
     Event e(added ? Event::ADDED_TO_STAGE : Event::REMOVED_FROM_STAGE);
     o->dispatchEvent(e);
   }
@@ -64,7 +65,8 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int 
   setRequiresRedraw();
   Event added(Event::ADDED, true);
   child->dispatchEvent(added);
-  if (child->parent() == this && stage()) notifyStage(child, true);
+  if (child->parent() == this)
+    if (Stage* s = stage()) notifyStage(child, true, *s);
   return child;
 }
 
@@ -79,7 +81,8 @@ DisplayObjectPtr DisplayObjectContainer::removeChildAt(int index, bool dispose) 
   DisplayObjectPtr child = children_[std::size_t(index)];
   Event removed(Event::REMOVED, true);
   child->dispatchEvent(removed);
-  if (child->parent() == this && stage()) notifyStage(child, false);
+  if (child->parent() == this)
+    if (Stage* s = stage()) notifyStage(child, false, *s);
   // Listeners may have moved children around (or taken this one elsewhere already).
   const auto it = std::find(children_.begin(), children_.end(), child);
   if (it != children_.end()) {

@@ -17,22 +17,60 @@ void Stage::setSize(int width, int height) {
   height_ = std::max(height, 0);
 }
 
-void Stage::collectEnterFrame(DisplayObject& object) {
-  if (object.hasEventListener(Event::ENTER_FRAME))
-    if (DisplayObjectPtr held = object.weak_from_this().lock())
-      enterFrameScratch_.push_back(std::move(held));
-  if (auto* c = dynamic_cast<DisplayObjectContainer*>(&object))
-    for (const auto& child : c->children()) collectEnterFrame(*child);
+namespace {
+
+int depthOf(const DisplayObject* o) {
+  int d = 0;
+  for (; o->parent(); o = o->parent()) ++d;
+  return d;
+}
+
+// Whether `a` comes before `b` in the tree's order (a parent before its children, siblings in
+// child order). Objects of different trees: false.
+bool before(const DisplayObject* a, const DisplayObject* b) {
+  const int da = depthOf(a), db = depthOf(b);
+  const DisplayObject* pa = a;
+  const DisplayObject* pb = b;
+  for (int d = da; d > db; --d) pa = pa->parent();
+  for (int d = db; d > da; --d) pb = pb->parent();
+  if (pa == pb) return da < db;  // one holds the other
+  while (pa->parent() != pb->parent()) pa = pa->parent(), pb = pb->parent();
+  const DisplayObjectContainer* common = pa->parent();
+  return common && common->getChildIndex(pa) < common->getChildIndex(pb);
+}
+
+}  // namespace
+
+void Stage::updateFrameListener(DisplayObject& object) {
+  if (&object == this) return;  // the stage's own listeners run first anyway
+  const bool listens = !object.isDisposed() && object.stageNotified() && object.stage() == this &&
+                       object.hasEventListener(Event::ENTER_FRAME);
+  const auto it = std::find_if(frameListeners_.begin(), frameListeners_.end(),
+                               [&](const DisplayObjectPtr& o) { return o.get() == &object; });
+  if (listens == (it != frameListeners_.end())) return;
+  if (!listens) {
+    frameListeners_.erase(it);
+    return;
+  }
+  DisplayObjectPtr held = object.weak_from_this().lock();
+  if (!held) return;  // only shared objects take part in the display list
+  const auto at = std::find_if(frameListeners_.begin(), frameListeners_.end(),
+                               [&](const DisplayObjectPtr& o) { return before(&object, o.get()); });
+  frameListeners_.insert(at, std::move(held));
 }
 
 void Stage::advanceTime(double dt) {
   time_ += dt;
-  enterFrameScratch_.clear();
-  collectEnterFrame(*this);
+  // This frame's listeners, held while they run: a listener may take others off the stage.
+  enterFrameScratch_.assign(frameListeners_.begin(), frameListeners_.end());
   EnterFrameEvent event(dt);
-  for (std::size_t i = 0; i < enterFrameScratch_.size(); ++i) {
-    DisplayObject* o = enterFrameScratch_[i].get();
-    if (o->isDisposed() || o->stage() != this) continue;  // left the stage meanwhile
+  if (hasEventListener(Event::ENTER_FRAME)) dispatchEvent(event);
+  for (const DisplayObjectPtr& o : enterFrameScratch_) {
+    if (o->isDisposed() || o->stage() != this) {
+      // Left the stage meanwhile, or unnoticed (its parent was disposed around it).
+      updateFrameListener(*o);
+      continue;
+    }
     event.resetPropagation();
     o->dispatchEvent(event);
   }

@@ -3,6 +3,10 @@
 //
 // The application feeds it: advanceTime(dt) once per frame ("enterFrame" to every object on
 // the stage that listens), processTouch for the mouse or fingers, processKey for keys.
+//
+// The objects that listen for "enterFrame" are kept in a list that follows the stage: an object
+// joins it when it comes onto the stage with such a listener or connects one there, and leaves
+// it when it leaves the stage, is disposed or ends its last one. A frame never walks the tree.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -24,9 +28,14 @@ class Stage : public DisplayObjectContainer {
   std::uint32_t color() const { return color_; }
   void setColor(std::uint32_t rgb) { color_ = rgb; }
 
-  // Sends "enterFrame" (EnterFrameEvent with dt) to every object on the stage that listens for
-  // it, parent before children, and moves the stage's clock (touch time stamps).
+  // Sends "enterFrame" (EnterFrameEvent with dt) to the stage's own listeners, then to every
+  // object on the stage that listens for it, parent before children (siblings in the order
+  // they had when each began to listen), and moves the stage's clock (touch time stamps).
+  // Objects that start listening or come onto the stage during the frame are reached from the
+  // next frame on; ones that leave it or end their listeners meanwhile are not reached.
   void advanceTime(double dt);
+  // The objects on the stage that listen for "enterFrame" (the stage itself not counted).
+  std::size_t frameListenerCount() const { return frameListeners_.size(); }
   double time() const { return time_; }
 
   // One touch report from the platform or the driver, at stage pixels. A touch that begins
@@ -48,19 +57,22 @@ class Stage : public DisplayObjectContainer {
 
   bool multitouchEnabled() const { return false; }
 
+  // Called when `object` joined or left the stage or its "enterFrame" listeners changed: it
+  // joins or leaves the frame listeners.
+  void updateFrameListener(DisplayObject& object);
+
   // Inside the stage area: the hit object, or the stage itself; outside: null.
   DisplayObject* hitTest(const Point& localPoint) override;
   Rect getBounds(const DisplayObject* targetSpace) const override;
 
  private:
-  void collectEnterFrame(DisplayObject& object);
-
   int width_;
   int height_;
   std::uint32_t color_;
   double time_ = 0;
   std::vector<Touch> touches_;
-  std::vector<DisplayObjectPtr> enterFrameScratch_;  // reused every frame
+  std::vector<DisplayObjectPtr> frameListeners_;     // in tree order
+  std::vector<DisplayObjectPtr> enterFrameScratch_;  // this frame's, reused every frame
 };
 
 using StagePtr = std::shared_ptr<Stage>;

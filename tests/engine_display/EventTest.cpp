@@ -109,6 +109,45 @@ TEST(Events, EnterFrameReachesListenersOnStageOnly) {
   EXPECT_DOUBLE_EQ(stage->time(), 0.5);
 }
 
+TEST(Events, FrameListenersFollowTheStageInTreeOrder) {
+  Connections listeners;
+  auto stage = std::make_shared<Stage>(10, 10);
+  std::vector<std::string> order;
+  auto listen = [&](DisplayObject& o) {
+    return o.connect(Event::ENTER_FRAME, [&order, &o](Event&) { order.push_back(o.name()); });
+  };
+  auto frame = [&] {
+    order.clear();
+    stage->advanceTime(0.1);
+    return order;
+  };
+  using Names = std::vector<std::string>;
+  auto top = std::make_shared<Sprite>();
+  auto mid = std::make_shared<Sprite>();
+  auto a = quad(0, 0, 1, 1, "a"), b = quad(0, 0, 1, 1, "b");
+  top->setName("top"), mid->setName("mid");
+  mid->addChild(a), mid->addChild(b), top->addChild(mid);
+  listeners += listen(*b);
+  listeners += listen(*top);
+  Connection aListens = listen(*a);
+  EXPECT_EQ(frame(), Names{});  // off the stage
+  stage->addChild(top);
+  listeners += listen(*stage);
+  EXPECT_EQ(stage->frameListenerCount(), 3u);
+  EXPECT_EQ(frame(), (Names{"", "top", "a", "b"}));  // the stage, then parent before children
+  aListens.reset();
+  listeners += listen(*mid);  // connected on the stage: joins in its place
+  EXPECT_EQ(frame(), (Names{"", "top", "mid", "b"}));
+  mid->removeFromParent();
+  EXPECT_EQ(frame(), (Names{"", "top"}));
+  top->addChild(mid);
+  EXPECT_EQ(frame(), (Names{"", "top", "mid", "b"}));
+  // A disposed parent takes its children along, even though they hear nothing of the stage.
+  top->dispose();
+  EXPECT_EQ(frame(), Names{""});
+  EXPECT_EQ(stage->frameListenerCount(), 0u);
+}
+
 TEST(Events, AConnectedListenerRunsWhileItsConnectionIsHeld) {
   auto q = quad(0, 0, 1, 1, "q");
   std::vector<std::string> calls;
