@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <deque>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -85,9 +86,15 @@ struct HttpClient::Impl {
     bool secret = false;
   };
 
+  // Finished transfers leave their handles here for the next requests: a handle keeps its
+  // buffers, and the multi handle keeps the connections (kept alive by the server) for any of
+  // them, so a request to the same server reuses both.
+  static constexpr std::size_t kIdleHandles = 8;
+
   CURLM* multi = nullptr;
   std::unordered_map<RequestId, std::unique_ptr<Transfer>> live;
-  std::vector<Ready> ready;  // refused at send, or finished in this poll
+  std::deque<Ready> ready;  // refused at send, or finished in this poll
+  std::vector<CURL*> idle;
   RequestId next = 1;
   bool polling = false;
 
@@ -97,13 +104,27 @@ struct HttpClient::Impl {
   }
   ~Impl() {
     for (auto& [id, t] : live) drop(*t);
+    for (CURL* easy : idle) curl_easy_cleanup(easy);
     if (multi) curl_multi_cleanup(multi);
+  }
+
+  // A handle with every option at its default.
+  CURL* handle() {
+    if (idle.empty()) return curl_easy_init();
+    CURL* easy = idle.back();
+    idle.pop_back();
+    return easy;
   }
 
   void drop(Transfer& t) {
     if (t.easy) {
       curl_multi_remove_handle(multi, t.easy);
-      curl_easy_cleanup(t.easy);
+      if (idle.size() < kIdleHandles) {
+        curl_easy_reset(t.easy);
+        idle.push_back(t.easy);
+      } else {
+        curl_easy_cleanup(t.easy);
+      }
       t.easy = nullptr;
     }
     if (t.headers) {
@@ -221,7 +242,7 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion done) {
   // No "Expect: 100-continue" round trip before larger bodies.
   t->headers = curl_slist_append(t->headers, "Expect:");
 
-  CURL* easy = curl_easy_init();
+  CURL* easy = im.handle();
   if (!easy) {
     im.refuse(id, std::move(t->done), "could not start a transfer");
     im.drop(*t);
@@ -356,7 +377,7 @@ void HttpClient::poll() {
   std::size_t count = im.ready.size();
   while (count-- > 0 && !im.ready.empty()) {
     Impl::Ready item = std::move(im.ready.front());
-    im.ready.erase(im.ready.begin());
+    im.ready.pop_front();
     if (item.cancelled) continue;
     if (trace::enabled())
       trace::emit("http-answer", {{"status", item.response.status},

@@ -3,7 +3,8 @@
 // thread. No other thread is involved: transfers progress only inside poll(), and completions
 // run there, never inside send().
 //
-// Every request carries "Cache-Control: no-cache"; nothing is cached. Connections are reused.
+// Every request carries "Cache-Control: no-cache"; nothing is cached. Connections (kept alive by
+// the server) and transfer handles are reused from one request to the next.
 // HTTPS verifies the server's certificate and host name. Only http and https addresses are
 // accepted, and redirects are not followed.
 //

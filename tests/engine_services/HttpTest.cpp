@@ -270,6 +270,39 @@ TEST(HttpClient, StatusCodesArriveWithTheirBodies) {
   EXPECT_EQ(server.connections(), 1);  // one connection, reused
 }
 
+TEST(HttpClient, ARequestOnAReusedHandleCarriesNothingOfTheOneBefore) {
+  LoopbackServer server;
+  HttpClient client;
+  struct Case {
+    const char* method;
+    const char* body;
+    std::vector<eng::HttpHeader> headers;
+  };
+  const Case cases[] = {
+      {"POST", "first body", {{"X-Only-First", "1"}}},
+      {"GET", "", {}},
+      {"DELETE", "", {}},
+      {"PUT", "put body", {}},
+      {"GET", "", {}},
+  };
+  for (const Case& c : cases) {
+    HttpRequest request;
+    request.method = c.method;
+    request.url = server.url("/echo");
+    request.body = c.body;
+    request.headers = c.headers;
+    EXPECT_EQ(fetch(client, request).status, 200) << c.method;
+  }
+  const auto seen = server.received();
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].method, cases[i].method) << i;
+    EXPECT_EQ(seen[i].body, cases[i].body) << i;
+    EXPECT_EQ(seen[i].headers.count("x-only-first"), i == 0 ? 1u : 0u) << i;
+  }
+  EXPECT_EQ(server.connections(), 1);
+}
+
 TEST(HttpClient, SeveralInFlightCompleteOnPollAndACancelledOneNeverCompletes) {
   LoopbackServer server;
   HttpClient client;
