@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -149,13 +150,25 @@ bool TextureData::ensureGpu() {
 void TextureData::upload() {
   flushWaitingDraws();
   const Uint32 format = render::detail::textureFormat();
+  const int pitch = width_ * 4;
   if (format == SDL_PIXELFORMAT_RGBA32) {
-    SDL_UpdateTexture(gpu_, nullptr, pixels_.data.data(), width_ * 4);
+    SDL_UpdateTexture(gpu_, nullptr, pixels_.data.data(), pitch);
   } else {
-    std::vector<std::uint8_t> converted(pixels_.data.size());
-    SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, pixels_.data.data(), width_ * 4,
-                      format, converted.data(), width_ * 4);
-    SDL_UpdateTexture(gpu_, nullptr, converted.data(), width_ * 4);
+    // Converted a band of rows at a time through one buffer kept for every upload, so that an
+    // upload allocates nothing once the buffer has grown (to a band, not to a whole atlas).
+    static std::vector<std::uint8_t> band;
+    constexpr std::size_t kBandBytes = std::size_t(256) << 10;
+    const int rows = std::max(1, int(kBandBytes / std::size_t(pitch)));
+    if (band.size() < std::size_t(rows) * std::size_t(pitch))
+      band.resize(std::size_t(rows) * std::size_t(pitch));
+    for (int y = 0; y < height_; y += rows) {
+      const int h = std::min(rows, height_ - y);
+      SDL_ConvertPixels(width_, h, SDL_PIXELFORMAT_RGBA32,
+                        pixels_.data.data() + std::size_t(y) * std::size_t(pitch), pitch, format,
+                        band.data(), pitch);
+      const SDL_Rect area{0, y, width_, h};
+      SDL_UpdateTexture(gpu_, &area, band.data(), pitch);
+    }
   }
   gpuStale_ = false;
 }

@@ -146,6 +146,19 @@ TEST_F(RenderFixture, OnlyWhatCanBeSeenCostsDrawCalls) {
   }
 }
 
+TEST_F(RenderFixture, FrameStatsCountCopiedAndBlendedPixels) {
+  stage_->addChild(coloured(0, 0, 10, 10, 0xFF0000));
+  stage_->addChild(coloured(5, 0, 20, 10, 0x00FF00))->setAlpha(0.5f);
+  stage_->addChild(coloured(15, 0, 20, 10, 0x0000FF))->setAlpha(0.5f);
+  frame();
+  EXPECT_EQ(painter_->frameStats().copiedPixels, 200 * 200 + 100);  // the clear, the red quad
+  EXPECT_EQ(painter_->frameStats().blendedPixels, 400);
+  EXPECT_EQ(painter_->frameStats().blendCoverage, -1);
+  painter_->measureCoverage(true);
+  frame();
+  EXPECT_EQ(painter_->frameStats().blendCoverage, 300);  // x 5 to 35: each pixel once
+}
+
 TEST_F(RenderFixture, DrawsColoursAlphaTintAndNestedClips) {
   stage_->addChild(coloured(10, 10, 20, 20, 0xFF0000));
   stage_->addChild(coloured(40, 10, 20, 20, 0xFFFFFF))->setAlpha(0.5f);
@@ -368,6 +381,22 @@ TEST_F(RenderFixture, AFilteredButtonRedrawsWhenItsLabelChanges) {
   EXPECT_EQ(frame().at(62, 50), 0x0000FFFFu);
   label.setFilter(std::make_shared<DropShadowFilter>(4, 0.785f, 0x000000, 1.0f, 0));
   EXPECT_EQ(frame().at(62, 50), 0x000000FFu);
+}
+
+TEST_F(RenderFixture, ATextureTallerThanAnUploadBandArrivesWhole) {
+  // 256 x 300 pixels: uploaded in bands of 256 rows; the frame shows rows 100 to 299.
+  Pixels p(256, 300);
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 256; ++x)
+      p.set(x, y,
+            (std::uint32_t(x) << 24) | (std::uint32_t(y & 0xFF) << 16) | (y >> 8) << 8 | 0xFF);
+  const Pixels expected = p;
+  stage_->addChild(std::make_shared<Image>(Texture::fromPixels(std::move(p))))->setY(-100);
+  const Pixels shown = frame();
+  int wrong = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) wrong += shown.at(x, y) != expected.at(x, y + 100);
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(RenderFixture, OpaquePicturesAreKnownByTheirPixels) {
