@@ -34,8 +34,11 @@ void DirectBackend::execute(const DrawCommand& c, const DrawPart* parts) {
     return;
   }
   auto draw = [&](const PixelRect& p, bool opaque) {
-    blend::draw(frame_, p.x, p.y, c.source, c.src.x + p.x - c.at.x, c.src.y + p.y - c.at.y, p.w,
-                p.h, c.blend && !opaque, c.r, c.g, c.b, c.a);
+    if (c.map.ok())
+      blend::drawMapped(frame_, p.x, p.y, p.w, p.h, c.map, c.r, c.g, c.b, c.a);
+    else
+      blend::draw(frame_, p.x, p.y, c.source, c.src.x + p.x - c.at.x, c.src.y + p.y - c.at.y, p.w,
+                  p.h, c.blend && !opaque, c.r, c.g, c.b, c.a);
   };
   if (c.whole)
     draw(c.seen, !c.blend);

@@ -80,6 +80,7 @@ struct DrawCommand {
   PixelRect seen;                      // what of `at` the clip leaves (after the hiding pass)
   Rect clip;                           // target pixels
   blend::Source source;                // the picture's pixels (direct draws), `src` within them
+  blend::Mapping map;                  // or a turned picture's texels and map (direct draws)
   std::uint32_t first = 0, count = 0;  // its parts (after the hiding pass)
 };
 

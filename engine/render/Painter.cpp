@@ -252,9 +252,6 @@ void Painter::drawRegion(const Texture& texture, const Rect& dest, std::uint32_t
     const float l = std::min(x0, x1), r = std::max(x0, x1), t = std::min(y0, y1),
                 b = std::max(y0, y1);
     if (!overlaps(l, t, r, b, s.clip)) return;
-    SDL_Texture* gpu = data->gpuTexture();
-    if (!gpu) return;
-    c.texture = gpu;
     c.mods = data->mods();
     c.src = PixelRect{int(region.x), int(region.y), int(region.width), int(region.height)};
     c.dst = Rect(l, t, r - l, b - t);
@@ -294,6 +291,12 @@ void Painter::drawRegion(const Texture& texture, const Rect& dest, std::uint32_t
         }
       }
     }
+    // Drawn through SDL: the texture's GPU copy, uploaded now if its pixels changed (a draw
+    // into the window's own pixels needs none).
+    if (!c.direct) {
+      c.texture = data->gpuTexture();
+      if (!c.texture) return;
+    }
     c.data = data;
     submit(c);
     return;
@@ -301,23 +304,38 @@ void Painter::drawRegion(const Texture& texture, const Rect& dest, std::uint32_t
 
   const Corners k = cornersOf(m, dest);
   if (!overlaps(k.l, k.t, k.r, k.b, s.clip)) return;
-  SDL_Texture* gpu = data->gpuTexture();
-  if (!gpu) return;
   if (software && !data->isTarget()) {
     // The software renderer's triangles cost far more per pixel than a blit.
-    if (SoftwareCopies* copies = render::detail::softwareCopies()) {
-      const SoftwareCopies::Picture mapped =
-          copies->transformed(renderer, *data, region, dest, m, s.clip, waitingOn_, !directNow(),
-                              c.at.x, c.at.y, c.at.w, c.at.h);
-      if (mapped.ok() || c.at.empty()) {
-        if (c.at.empty()) return;  // nothing of it is visible
-        c.dst = Rect(float(c.at.x), float(c.at.y), float(c.at.w), float(c.at.h));
-        c.sampling = Sampling::Unchanged;
-        submitPicture(mapped);
+    blend::Mapping map;
+    int ax = 0, ay = 0, aw = 0, ah = 0;
+    if (SoftwareCopies::mapping(data->pixels(), region, dest, m, s.clip, map, ax, ay, aw, ah)) {
+      if (aw <= 0 || ah <= 0) return;  // nothing of it is visible
+      c.at = PixelRect{ax, ay, aw, ah};
+      c.dst = Rect(float(ax), float(ay), float(aw), float(ah));
+      c.sampling = Sampling::Unchanged;
+      if (directNow()) {
+        // Mapped and blended into the window's pixels in one pass when the frame ends; the
+        // texture's pixels stay as they are until then.
+        c.map = map;
+        c.direct = true;
+        c.split = true;
+        c.src = PixelRect{0, 0, aw, ah};
+        c.data = data;
+        submit(c);
         return;
+      }
+      if (SoftwareCopies* copies = render::detail::softwareCopies()) {
+        const SoftwareCopies::Picture mapped =
+            copies->transformed(renderer, map, aw, ah, waitingOn_);
+        if (mapped.ok()) {
+          submitPicture(mapped);
+          return;
+        }
       }
     }
   }
+  SDL_Texture* gpu = data->gpuTexture();
+  if (!gpu) return;
   c.kind = DrawCommand::Kind::Geometry;
   c.texture = gpu;
   c.mods = data->mods();

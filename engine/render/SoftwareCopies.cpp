@@ -17,19 +17,6 @@ namespace {
 
 constexpr Uint32 kScratchFormat = SDL_PIXELFORMAT_RGBA32;  // bytes R, G, B, A, as texture pixels
 
-// Indices i >= 0 where f0 + i * df lies in [0, limit), widened by one on each side (the caller
-// tests every pixel exactly; this only narrows the loop).
-void narrow(double f0, double df, double limit, double& lo, double& hi) {
-  if (std::fabs(df) < 1e-12) {
-    if (f0 < -1 || f0 > limit + 1) lo = hi = 0;
-    return;
-  }
-  double a = -f0 / df, b = (limit - f0) / df;
-  if (a > b) std::swap(a, b);
-  lo = std::max(lo, a - 1);
-  hi = std::min(hi, b + 1);
-}
-
 }  // namespace
 
 std::size_t SoftwareCopies::KeyHash::operator()(const Key& k) const {
@@ -253,18 +240,16 @@ bool SoftwareCopies::scratchTexture(SDL_Renderer* renderer, Scratch& sc) {
   return SDL_UpdateTexture(sc.texture, &area, sc.pixels.data(), sc.w * 4) == 0;
 }
 
-SoftwareCopies::Picture SoftwareCopies::transformed(SDL_Renderer* renderer, TextureData& data,
-                                                    const Rect& region, const Rect& dest,
-                                                    const Matrix& m, const Rect& clip, bool keep,
-                                                    bool texture, int& atX, int& atY, int& atW,
-                                                    int& atH) {
+bool SoftwareCopies::mapping(const Pixels& px, const Rect& region, const Rect& dest,
+                             const Matrix& m, const Rect& clip, blend::Mapping& out, int& atX,
+                             int& atY, int& atW, int& atH) {
   atX = atY = atW = atH = 0;
-  if (!follow(renderer) || !(dest.width != 0) || !(dest.height != 0)) return {};
-  const Pixels& px = data.pixels();
+  out = blend::Mapping{};
+  if (!(dest.width != 0) || !(dest.height != 0)) return false;
   const int rx = int(region.x), ry = int(region.y), rw = int(region.width), rh = int(region.height);
   if (px.empty() || rw <= 0 || rh <= 0 || rx < 0 || ry < 0 || rx + rw > px.width ||
       ry + rh > px.height)
-    return {};
+    return false;
 
   // The visible part of the bounding box, in whole target pixels.
   const Point p0 = m.transformPoint(dest.x, dest.y), p1 = m.transformPoint(dest.right(), dest.y);
@@ -274,60 +259,61 @@ SoftwareCopies::Picture SoftwareCopies::transformed(SDL_Renderer* renderer, Text
   const float top = std::max(std::floor(std::min({p0.y, p1.y, p2.y, p3.y})), clip.y);
   const float right = std::min(std::ceil(std::max({p0.x, p1.x, p2.x, p3.x})), clip.right());
   const float bottom = std::min(std::ceil(std::max({p0.y, p1.y, p2.y, p3.y})), clip.bottom());
-  if (!(right > left) || !(bottom > top)) return {};  // nothing is visible: `at` stays empty
+  if (!(right > left) || !(bottom > top)) return true;  // nothing is visible: `at` stays empty
   const int x0 = int(left), y0 = int(top), bw = int(right) - x0, bh = int(bottom) - y0;
-  if (long(bw) * long(bh) > kMaxCopyPixels) return {};
+  if (long(bw) * long(bh) > kMaxCopyPixels) return false;
 
   // Target pixel centre -> texel: the inverse of m, then dest -> region, in double.
   const double ma = m.a, mb = m.b, mc = m.c, md = m.d, mtx = m.tx, mty = m.ty;
   const double det = ma * md - mb * mc;
-  if (det == 0 || !std::isfinite(det)) return {};
+  if (det == 0 || !std::isfinite(det)) return false;
   const double ia = md / det, ib = -mb / det, ic = -mc / det, id = ma / det;
   const double itx = -(ia * mtx + ic * mty), ity = -(ib * mtx + id * mty);
   const double dx = dest.x, dy = dest.y;
   const double kx = double(rw) / double(dest.width), ky = double(rh) / double(dest.height);
-  const double dsx = ia * kx, dsy = ic * kx, dtx = ib * ky, dty = id * ky;
-  const double s00 = (ia * (x0 + 0.5) + ic * (y0 + 0.5) + itx - dx) * kx;
-  const double t00 = (ib * (x0 + 0.5) + id * (y0 + 0.5) + ity - dy) * ky;
+  blend::Mapping map;
+  map.texels = px.data.data() + (std::size_t(ry) * std::size_t(px.width) + std::size_t(rx)) * 4;
+  map.stride = px.width;
+  map.w = rw, map.h = rh;
+  map.x0 = x0, map.y0 = y0, map.boxW = bw;
+  map.dsx = ia * kx, map.dsy = ic * kx, map.dtx = ib * ky, map.dty = id * ky;
+  map.s00 = (ia * (x0 + 0.5) + ic * (y0 + 0.5) + itx - dx) * kx;
+  map.t00 = (ib * (x0 + 0.5) + id * (y0 + 0.5) + ity - dy) * ky;
+  if (!blend::mappable(map)) return false;
+  map.setSteps();
+  out = map;
+  atX = x0, atY = y0, atW = bw, atH = bh;
+  return true;
+}
 
-  // Fixed point along a row needs steps below a few thousand texels per pixel.
-  if (std::fabs(dsx) > 4096 || std::fabs(dtx) > 4096 || rw > 32767 || rh > 32767) return {};
+SoftwareCopies::Picture SoftwareCopies::transformed(SDL_Renderer* renderer,
+                                                    const blend::Mapping& map, int bw, int bh,
+                                                    bool keep) {
+  if (!follow(renderer) || !map.ok() || bw <= 0 || bh <= 0) return {};
   Scratch* sc = scratch(bw, bh, keep);
   if (!sc) return {};
   std::uint32_t* const rows = sc->pixels.data();
   const int pitch = bw * 4;
-  // Texels in 16.16 fixed point along each row span.
-  constexpr double kOne = 65536.0;
-  const std::int32_t stepS = std::int32_t(std::lround(dsx * kOne)),
-                     stepT = std::int32_t(std::lround(dtx * kOne));
   // Texel words copied as they are (bytes R, G, B, A): the scratch picture has the texture's order.
-  const auto* texels = reinterpret_cast<const std::uint32_t*>(px.data.data()) +
-                       std::size_t(ry) * std::size_t(px.width) + std::size_t(rx);
-  const std::size_t stride = std::size_t(px.width);
-  const auto width = std::uint32_t(rw), height = std::uint32_t(rh);
+  const auto* texels = reinterpret_cast<const std::uint32_t*>(map.texels);
+  const std::size_t stride = std::size_t(map.stride);
+  const auto width = std::uint32_t(map.w), height = std::uint32_t(map.h);
   for (int y = 0; y < bh; ++y) {
     std::uint32_t* out = rows + std::ptrdiff_t(y) * bw;
-    const double s0 = s00 + y * dsy, t0 = t00 + y * dty;
-    double lo = 0, hi = bw;
-    narrow(s0, dsx, rw, lo, hi);
-    narrow(t0, dtx, rh, lo, hi);
-    const int i0 = std::clamp(int(std::floor(lo)), 0, bw),
-              i1 = std::clamp(int(std::ceil(hi)), i0, bw);
-    std::memset(out, 0, std::size_t(i0) * 4);
-    // Floor, not truncation, so that texels just left of or above the picture stay outside.
-    std::int32_t fs = std::int32_t(std::floor((s0 + i0 * dsx) * kOne)),
-                 ft = std::int32_t(std::floor((t0 + i0 * dtx) * kOne));
-    for (int i = i0; i < i1; ++i, fs += stepS, ft += stepT) {
-      const auto sx = std::uint32_t(fs >> 16),
-                 ty = std::uint32_t(ft >> 16);  // negative: huge, outside
+    const blend::MappedRow row = blend::mappedRow(map, y);
+    std::memset(out, 0, std::size_t(row.i0) * 4);
+    std::int32_t fs = row.s, ft = row.t;
+    for (int i = row.i0; i < row.i1; ++i) {
+      const auto sx = std::uint32_t(fs >> 16), ty = std::uint32_t(ft >> 16);  // negative: huge
+      fs = std::int32_t(std::uint32_t(fs) + std::uint32_t(map.stepS));
+      ft = std::int32_t(std::uint32_t(ft) + std::uint32_t(map.stepT));
       out[i] = (sx < width && ty < height) ? texels[ty * stride + sx] : 0u;
     }
-    std::memset(out + i1, 0, std::size_t(bw - i1) * 4);
+    std::memset(out + row.i1, 0, std::size_t(bw - row.i1) * 4);
   }
-  if (texture && !scratchTexture(renderer, *sc)) return {};
-  atX = x0, atY = y0, atW = bw, atH = bh;
+  if (!scratchTexture(renderer, *sc)) return {};
   return Picture{
-      texture ? sc->texture : nullptr,
+      sc->texture,
       &sc->mods,
       {},
       blend::Source{reinterpret_cast<const std::uint8_t*>(rows), pitch, blend::Order::RGBA}};

@@ -7,10 +7,12 @@
 //   scaled once (as SDL scales it) and then drawn unscaled. Copies are keyed by the texture's
 //   content version, so changed pixels never show a stale copy; copies unused for a while, or
 //   beyond the memory budget (least recently used first), are dropped.
-// - Transformed draws: a rotated or skewed picture is mapped into a scratch picture the size of
-//   its visible bounding box, row span by row span, nearest pixel (as SDL's triangles sample
-//   it), to be blitted unscaled. Each transformed draw of a frame has its own scratch picture,
-//   so draws can wait until the end of the frame.
+// - Transformed draws: a rotated or skewed picture is mapped (mapping()) onto its visible
+//   bounding box, row span by row span, nearest pixel (as SDL's triangles sample it). Drawn
+//   into the window's own pixels, the painter blends the map there in one pass
+//   (blend::drawMapped); else it is mapped into a scratch picture to be blitted unscaled. Each
+//   transformed draw of a frame has its own scratch picture, so draws can wait until the end
+//   of the frame.
 //
 // Owned by the render device, which drops everything before its renderer changes.
 #include <cstddef>
@@ -22,6 +24,7 @@
 
 #include "engine/geom/Matrix.h"
 #include "engine/geom/Rect.h"
+#include "engine/render/Pixels.h"
 #include "engine/render/SoftwareBlend.h"
 #include "engine/render/TextureMods.h"
 
@@ -63,13 +66,17 @@ class SoftwareCopies {
   Picture scaled(SDL_Renderer* renderer, TextureData& data, const Rect& region, int w, int h,
                  bool smooth, bool texture);
 
-  // Maps `region` of `data`, stretched over the local rectangle `dest` and carried to the
-  // target by `m`, into a scratch picture covering `at` (target pixels, cut to `clip`). An
-  // empty picture when it cannot; an empty `at` when nothing of it is visible. `keep`: the
-  // scratch picture stays untouched until the next frame (else it may be reused at once).
-  Picture transformed(SDL_Renderer* renderer, TextureData& data, const Rect& region,
-                      const Rect& dest, const Matrix& m, const Rect& clip, bool keep, bool texture,
-                      int& atX, int& atY, int& atW, int& atH);
+  // The picture of `map` over its box of bw x bh pixels, mapped into a scratch picture with a
+  // texture on the renderer, to be blitted unscaled; an empty picture when it cannot. `keep`:
+  // the scratch picture stays untouched until the next frame (else it may be reused at once).
+  Picture transformed(SDL_Renderer* renderer, const blend::Mapping& map, int bw, int bh, bool keep);
+
+  // The map of `region` of the pixels `px`, stretched over the local rectangle `dest` and
+  // carried to the target by `m`, for the box `at` (target pixels, cut to `clip`). False when
+  // it cannot be mapped; true with an empty `at` when nothing of it is visible.
+  static bool mapping(const Pixels& px, const Rect& region, const Rect& dest, const Matrix& m,
+                      const Rect& clip, blend::Mapping& out, int& atX, int& atY, int& atW,
+                      int& atH);
 
   // Destroys every texture (while the renderer they belong to still exists).
   void release();

@@ -576,8 +576,9 @@ TEST(WaitingDraws, ATextureCarriesOutTheDrawsWaitingForItBeforeItChangesOrGoes) 
 namespace {
 
 // One scene of every kind of draw: an opaque scaled background, a translucent veil, cards with
-// opaque cores (one faded, one tinted), solid rectangles between pictures, a clip, a turned
-// picture; drawn for a few frames so scaled copies are in use.
+// opaque cores (one faded, one tinted), solid rectangles between pictures, a clip, turned
+// pictures (one tinted and faded, one partly hidden by an opaque card, one clipped); drawn for a
+// few frames so scaled copies are in use.
 Pixels drawScene(Painter& painter) {
   auto stage = std::make_shared<Stage>(200, 160, 0x102030);
   auto back = stage->addChild(std::make_shared<Image>(solidTexture(50, 40, 0x406080FF)));
@@ -599,6 +600,20 @@ Pixels drawScene(Painter& painter) {
       stage->addChild(std::make_shared<Image>(ringedTexture(30, 20, 3, 0xFF00FFFF, 0x00FFFF80)));
   turned->setPosition(160, 110);
   turned->setRotation(0.6f);
+  const TexturePtr wheel = ringedTexture(36, 36, 6, 0x20A0F0FF, 0xF0F02070);
+  auto tinted = stage->addChild(std::make_shared<Image>(wheel));
+  tinted->setPosition(175, 20);
+  tinted->setScale(1.4f);
+  tinted->setRotation(-0.9f);
+  tinted->setColor(0xFF8040);
+  tinted->setAlpha(0.7f);
+  auto under = cards->addChild(std::make_shared<Image>(wheel));
+  under->setPosition(80, 95);
+  under->setRotation(2.5f);
+  cards->addChild(std::make_shared<Image>(solidTexture(40, 40, 0x808000FF)))->setPosition(90, 100);
+  auto clipped = cards->addChild(std::make_shared<Image>(wheel));
+  clipped->setPosition(140, 130);
+  clipped->setRotation(0.3f);
   Pixels p;
   for (int i = 0; i < 3; ++i) {
     painter.renderFrame(*stage, stage->color());
