@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -128,6 +129,18 @@ double BitmapFont::kerning(char32_t left, char32_t right, double size, bool) {
   return it == desc_.kernings.end() ? 0.0 : it->second * scale(size);
 }
 
+std::size_t BitmapFont::DrawnHash::operator()(const DrawnKey& k) const {
+  std::size_t h = std::hash<std::uint64_t>()((std::uint64_t(k.codePoint) << 32) ^ k.color ^
+                                             (std::uint64_t(k.bold) << 31));
+  for (double v : {k.size, k.fx, k.fy}) h = h * 1000003u ^ std::hash<double>()(v);
+  return h;
+}
+
+void BitmapFont::setKeepDrawnGlyphs(bool on) {
+  keepDrawn_ = on;
+  if (!on) drawn_.clear();
+}
+
 void BitmapFont::drawGlyph(Canvas& canvas, char32_t cp, double size, bool bold, double x,
                            double baseline, Rgb color) {
   const auto it = desc_.glyphs.find(cp);
@@ -137,12 +150,39 @@ void BitmapFont::drawGlyph(Canvas& canvas, char32_t cp, double size, bool bold, 
   const double s = scale(size);
   const double top = baseline - desc_.base * s + g.yoffset * s;
   const double left = x + g.xoffset * s;
-  drawBitmap(canvas, page_, g.x, g.y, g.width, g.height, left, top, g.width * s, g.height * s,
-             color);
-  if (bold) {
-    drawBitmap(canvas, page_, g.x, g.y, g.width, g.height, left + boldShift(size), top, g.width * s,
-               g.height * s, color);
+  if (!std::isfinite(left) || !std::isfinite(top) || !(s > 0) || !std::isfinite(s)) return;
+  // The glyph is drawn as it would be at (left, top), into a picture of its own whose origin is
+  // the whole pixel at or left of and above that point.
+  const double x0 = std::floor(left), y0 = std::floor(top);
+  const DrawnKey key{cp, bold, color, size, left - x0, top - y0};
+  auto drawn = drawn_.find(key);
+  if (drawn == drawn_.end()) {
+    const double w = g.width * s + (bold ? boldShift(size) : 0.0), h = g.height * s;
+    // A glyph far larger than any text (a malformed font or size) is drawn as it stands.
+    if (!keepDrawn_ || !(w + 2 < 4096) || !(h + 2 < 4096)) {
+      drawBitmap(canvas, page_, g.x, g.y, g.width, g.height, left, top, g.width * s, g.height * s,
+                 color);
+      if (bold)
+        drawBitmap(canvas, page_, g.x, g.y, g.width, g.height, left + boldShift(size), top,
+                   g.width * s, g.height * s, color);
+      return;
+    }
+    if (drawn_.size() >= kMaxDrawnGlyphs) drawn_.clear();
+    Canvas alone(int(std::ceil(key.fx + w)) + 1, int(std::ceil(key.fy + h)) + 1);
+    drawBitmap(alone, page_, g.x, g.y, g.width, g.height, key.fx, key.fy, g.width * s, g.height * s,
+               color);
+    if (bold)
+      drawBitmap(alone, page_, g.x, g.y, g.width, g.height, key.fx + boldShift(size), key.fy,
+                 g.width * s, g.height * s, color);
+    Bitmap picture;
+    picture.width = alone.width();
+    picture.height = alone.height();
+    picture.rgba = std::move(alone.pixels());
+    drawn = drawn_.emplace(key, std::move(picture)).first;
   }
+  const Bitmap& picture = drawn->second;
+  drawBitmap(canvas, picture, 0, 0, picture.width, picture.height, x0, y0, picture.width,
+             picture.height, 0xFFFFFF);
 }
 
 bool loadBitmapFile(const std::string& path, Bitmap& out, std::string* error) {

@@ -47,12 +47,33 @@ class BitmapFont final : public Font {
   double kerning(char32_t left, char32_t right, double size, bool bold) override;
   void drawGlyph(Canvas& canvas, char32_t codePoint, double size, bool bold, double x,
                  double baseline, Rgb color) override;
+  // On (the default), each glyph is drawn from the page once per size, weight, colour and
+  // sub-pixel offset and copied afterwards; off, every glyph is drawn from the page (what the
+  // kept pictures are tested against).
+  void setKeepDrawnGlyphs(bool on);
 
  private:
   double scale(double size) const;
 
+  // A glyph drawn once at a size, weight, colour and sub-pixel offset, then copied at whole
+  // pixels: a text that changes every frame (a running score) draws the same few glyphs over
+  // and over.
+  struct DrawnKey {
+    char32_t codePoint;
+    bool bold;
+    Rgb color;
+    double size, fx, fy;
+    bool operator==(const DrawnKey&) const = default;
+  };
+  struct DrawnHash {
+    std::size_t operator()(const DrawnKey& k) const;
+  };
+  static constexpr std::size_t kMaxDrawnGlyphs = 1024;
+
   BitmapFontDescriptor desc_;
   Bitmap page_;
+  std::unordered_map<DrawnKey, Bitmap, DrawnHash> drawn_;
+  bool keepDrawn_ = true;
 };
 
 // Decodes an image file (PNG, JPEG...) into a premultiplied bitmap; false when it cannot.

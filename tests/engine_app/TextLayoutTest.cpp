@@ -2,6 +2,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -186,3 +188,38 @@ TEST(BitmapFontTest, LoadsTheDescriptorWithThePageBesideIt) {
 
 }  // namespace
 }  // namespace eng
+
+TEST(BitmapFontTest, GlyphsCopiedFromKeptPicturesLookAsDrawnFromThePage) {
+  // A page with soft edges, glyphs drawn at a scaled size and sub-pixel positions, overlapping,
+  // plain and bold; twice, so the second round copies kept pictures.
+  auto font = testfonts::blockFont();
+  auto plain = testfonts::blockFont();
+  plain->setKeepDrawnGlyphs(false);
+  eng::Bitmap page;
+  page.width = 64;
+  page.height = 16;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const auto a = static_cast<std::uint8_t>(std::min(255, (x % 8) * 40 + y * 9));
+      page.rgba.insert(page.rgba.end(), {a, static_cast<std::uint8_t>(a / 2), a, a});
+    }
+  font = std::make_unique<eng::BitmapFont>(font->descriptor(), page);
+  plain = std::make_unique<eng::BitmapFont>(plain->descriptor(), page);
+  plain->setKeepDrawnGlyphs(false);
+  for (int round = 0; round < 2; ++round) {
+    eng::Canvas kept(120, 40), drawn(120, 40);
+    double x = 3.3;
+    for (char32_t c : std::u32string(U"A1B2A1")) {
+      for (eng::BitmapFont* f : {font.get(), plain.get()}) {
+        eng::Canvas& canvas = f == font.get() ? kept : drawn;
+        f->drawGlyph(canvas, c, 27.3, c == U'B', x, 25.6, 0xFFE080);
+      }
+      x += 11.7;  // less than a glyph: neighbours overlap
+    }
+    int worst = 0;
+    for (std::size_t i = 0; i < kept.pixels().size(); ++i)
+      worst = std::max(worst, std::abs(int(kept.pixels()[i]) - int(drawn.pixels()[i])));
+    EXPECT_LE(worst, 1) << "round " << round;  // the rounding of one more blend step
+    EXPECT_GT(drawn.inkExtent().width, 60);
+  }
+}
