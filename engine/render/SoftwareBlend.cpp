@@ -188,8 +188,19 @@ ENG_AVX2 inline __m256i overHalf8(__m256i s, __m256i d, __m256i tint, __m256i fa
                            8);
 }
 
-template <Order O, bool Modded>
-ENG_AVX2 inline void over8(std::uint32_t* d, __m256i sv, __m256i tint, __m256i fade) {
+template <bool Masked>
+ENG_AVX2 inline void store8(std::uint32_t* d, __m256i v, __m256i mask) {
+  if constexpr (Masked)
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(d), mask, v);
+  else
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), v);
+}
+
+// Masked: only the lanes of `mask` are read from and written to the target (a row's last
+// pixels).
+template <Order O, bool Modded, bool Masked = false>
+ENG_AVX2 inline void over8(std::uint32_t* d, __m256i sv, __m256i tint, __m256i fade,
+                           __m256i mask = _mm256_setzero_si256()) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
   if constexpr (O != Order::XRGB) {
@@ -198,17 +209,22 @@ ENG_AVX2 inline void over8(std::uint32_t* d, __m256i sv, __m256i tint, __m256i f
     if (!Modded && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaMask)) == -1) {
       const __m256i lo = lanes8<O>(_mm256_unpacklo_epi8(sv, zero)),
                     hi = lanes8<O>(_mm256_unpackhi_epi8(sv, zero));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_packus_epi16(lo, hi));
+      store8<Masked>(d, _mm256_packus_epi16(lo, hi), mask);
       return;
     }
   }
-  const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+  const __m256i dv = Masked ? _mm256_maskload_epi32(reinterpret_cast<const int*>(d), mask)
+                            : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
   const __m256i lo = overHalf8<O, Modded>(_mm256_unpacklo_epi8(sv, zero),
                                           _mm256_unpacklo_epi8(dv, zero), tint, fade);
   const __m256i hi = overHalf8<O, Modded>(_mm256_unpackhi_epi8(sv, zero),
                                           _mm256_unpackhi_epi8(dv, zero), tint, fade);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
-                      _mm256_or_si256(_mm256_packus_epi16(lo, hi), alphaMask));
+  store8<Masked>(d, _mm256_or_si256(_mm256_packus_epi16(lo, hi), alphaMask), mask);
+}
+
+// The lanes below n (0 to 8).
+ENG_AVX2 inline __m256i lanesBelow(int n) {
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0));
 }
 
 ENG_AVX2 inline __m256i tint8(const Mods& m) {
@@ -217,7 +233,7 @@ ENG_AVX2 inline __m256i tint8(const Mods& m) {
   return _mm256_set_epi16(256, r, g, b, 256, r, g, b, 256, r, g, b, 256, r, g, b);
 }
 
-// The first pixels of a blended row, eight at a time; returns how many it did.
+// A blended row, eight pixels at a time (the last ones masked); returns how many it did (all).
 template <Order O, bool Modded>
 ENG_AVX2 int blendRow8(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int w,
                        const Mods& m) {
@@ -226,26 +242,40 @@ ENG_AVX2 int blendRow8(std::uint32_t* __restrict d, const std::uint32_t* __restr
   for (; i + 8 <= w; i += 8)
     over8<O, Modded>(d + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)), tint,
                      fade);
-  return i;
-}
-
-// The first pixels of a copied RGBA row, eight at a time; returns how many it did.
-ENG_AVX2 int copyRgbaRow8(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int w) {
-  const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(int(0xFF000000u));
-  int i = 0;
-  for (; i + 8 <= w; i += 8) {
-    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-    const __m256i lo = lanes8<Order::RGBA>(_mm256_unpacklo_epi8(sv, zero)),
-                  hi = lanes8<Order::RGBA>(_mm256_unpackhi_epi8(sv, zero));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
-                        _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
+  if (i < w) {
+    const __m256i mask = lanesBelow(w - i);
+    over8<O, Modded, true>(d + i, _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), mask),
+                           tint, fade, mask);
   }
-  return i;
+  return w;
 }
 
-// The first pixels of a mapped row, eight at a time: texels gathered by their fixed-point
-// positions (transparent outside the picture) and blended. Returns how many it did; the
-// positions are advanced past them.
+// Eight RGBA pixels as opaque 0xFFRRGGBB words.
+ENG_AVX2 inline __m256i copied8(__m256i sv) {
+  const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i lo = lanes8<Order::RGBA>(_mm256_unpacklo_epi8(sv, zero)),
+                hi = lanes8<Order::RGBA>(_mm256_unpackhi_epi8(sv, zero));
+  return _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque);
+}
+
+// A copied RGBA row, eight pixels at a time (the last ones masked); returns how many it did.
+ENG_AVX2 int copyRgbaRow8(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int w) {
+  int i = 0;
+  for (; i + 8 <= w; i += 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                        copied8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i))));
+  if (i < w) {
+    const __m256i mask = lanesBelow(w - i);
+    _mm256_maskstore_epi32(
+        reinterpret_cast<int*>(d + i), mask,
+        copied8(_mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), mask)));
+  }
+  return w;
+}
+
+// A mapped row, eight pixels at a time (the last ones masked): texels gathered by their
+// fixed-point positions (transparent outside the picture) and blended. Returns how many it did
+// (all); the positions are advanced past them.
 template <bool Modded>
 ENG_AVX2 int mappedRow8(std::uint32_t* __restrict d, int n, const Mapping& m, std::int32_t& fs,
                         std::int32_t& ft, std::int32_t stepS, std::int32_t stepT,
@@ -261,24 +291,29 @@ ENG_AVX2 int mappedRow8(std::uint32_t* __restrict d, int n, const Mapping& m, st
   const __m256i width = _mm256_set1_epi32(m.w), height = _mm256_set1_epi32(m.h),
                 stride = _mm256_set1_epi32(m.stride), minus1 = _mm256_set1_epi32(-1);
   const int* base = reinterpret_cast<const int*>(m.texels);
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
+  for (int i = 0; i < n; i += 8) {
     const __m256i sx = _mm256_srai_epi32(vs, 16), ty = _mm256_srai_epi32(vt, 16);
-    const __m256i inside = _mm256_and_si256(
+    __m256i inside = _mm256_and_si256(
         _mm256_and_si256(_mm256_cmpgt_epi32(sx, minus1), _mm256_cmpgt_epi32(width, sx)),
         _mm256_and_si256(_mm256_cmpgt_epi32(ty, minus1), _mm256_cmpgt_epi32(height, ty)));
     vs = _mm256_add_epi32(vs, stepS8);
     vt = _mm256_add_epi32(vt, stepT8);
+    const bool last = i + 8 > n;
+    const __m256i lanes = last ? lanesBelow(n - i) : minus1;
+    inside = _mm256_and_si256(inside, lanes);
     if (_mm256_testz_si256(inside, inside)) continue;
     const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(ty, stride), sx);
     const __m256i texels =
         _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, index, inside, 4);
-    over8<Order::RGBA, Modded>(d + i, texels, tint, fade);
+    if (last)
+      over8<Order::RGBA, Modded, true>(d + i, texels, tint, fade, lanes);
+    else
+      over8<Order::RGBA, Modded>(d + i, texels, tint, fade);
   }
-  const std::uint32_t done = std::uint32_t(i);
+  const auto done = std::uint32_t(n);
   fs = std::int32_t(std::uint32_t(fs) + std::uint32_t(stepS) * done);
   ft = std::int32_t(std::uint32_t(ft) + std::uint32_t(stepT) * done);
-  return i;
+  return n;
 }
 #endif
 
