@@ -85,6 +85,8 @@ const std::vector<OptionSpec>& engineOptions() {
       {"--seed", "N", "make every random draw reproducible (N from 0 to 2^64-1)"},
       {"--size", "WxH", "the window's size in pixels (default 1280x720)"},
       {"--fullscreen", "", "fill the whole display"},
+      {"--renderer", "KIND",
+       "auto (default: software where OpenGL runs without a GPU), software or gpu"},
       {"--help", "", "print this help and exit (also -h)"},
   };
   return options;
@@ -152,6 +154,16 @@ AppOptions parseOptions(const std::vector<std::string>& args,
         fail("--seed needs a whole number from 0 to 18446744073709551615");
       } else {
         o.seed = seed;
+      }
+    } else if (name == "--renderer") {
+      if (value == "auto") {
+        o.renderer = RendererChoice::Automatic;
+      } else if (value == "software") {
+        o.renderer = RendererChoice::Software;
+      } else if (value == "gpu") {
+        o.renderer = RendererChoice::Gpu;
+      } else {
+        fail("--renderer needs auto, software or gpu");
       }
     } else if (name == "--size") {
       int w = 0, h = 0;

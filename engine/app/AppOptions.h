@@ -17,13 +17,17 @@ struct OptionSpec {
   std::string help;       // one line
 };
 
+// Which renderer the window gets (RendererChoice.h): --renderer auto, software or gpu.
+enum class RendererChoice : std::uint8_t { Automatic, Software, Gpu };
+
 struct AppOptions {
   bool headless = false;  // --headless: no visible window, a virtual clock
   bool driver = false;    // --driver: JSON commands on standard input (implies --headless)
   std::optional<std::uint64_t> seed;  // --seed N: seeds the application's random source
   int width = 1280;                   // --size WxH: window size in pixels
   int height = 720;
-  bool fullscreen = false;        // --fullscreen
+  bool fullscreen = false;                              // --fullscreen
+  RendererChoice renderer = RendererChoice::Automatic;  // --renderer auto|software|gpu
   bool help = false;              // --help or -h: the program prints its usage and exits
   std::vector<std::string> rest;  // the program's own options as given, in order
   std::string error;              // the first problem of the command line; empty otherwise

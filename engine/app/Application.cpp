@@ -9,6 +9,7 @@
 
 #include "engine/anim/Tween.h"
 #include "engine/app/KeyMapping.h"
+#include "engine/app/RendererChoice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Trace.h"
@@ -112,11 +113,7 @@ bool Application::start() {
     error_ = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
-  // Accelerated where the machine offers it, SDL's software renderer otherwise.
-  renderer_ =
-      SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  if (!renderer_)
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  renderer_ = createRenderer(window_, options_.renderer);
   if (!renderer_) {
     error_ = std::string("no renderer: ") + SDL_GetError();
     return false;

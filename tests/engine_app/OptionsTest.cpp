@@ -44,6 +44,11 @@ TEST(OptionsTest, ReadsEngineOptionsAndKeepsTheProgramsInOrder) {
   EXPECT_EQ(d.height, 720);
   EXPECT_FALSE(d.seed);
   EXPECT_EQ(d.value("--open"), "ready");  // the last one given wins
+  EXPECT_EQ(d.renderer, RendererChoice::Automatic);
+  for (auto [value, choice] :
+       {std::pair{"auto", RendererChoice::Automatic},
+        std::pair{"software", RendererChoice::Software}, std::pair{"gpu", RendererChoice::Gpu}})
+    EXPECT_EQ(parseOptions({"--renderer", value}).renderer, choice) << value;
   EXPECT_TRUE(parseOptions({"-h"}).help);
   EXPECT_TRUE(parseOptions({"--seed", "1", "--help"}).help);
 }
@@ -63,6 +68,8 @@ TEST(OptionsTest, RefusesWhatItDoesNotKnowWithTheReason) {
       {{"--size", "1280x"}, "--size needs WIDTHxHEIGHT"},
       {{"--size", "99999x100"}, "--size needs WIDTHxHEIGHT"},
       {{"--size"}, "--size needs a value"},
+      {{"--renderer", "fast"}, "--renderer needs auto, software or gpu"},
+      {{"--renderer"}, "--renderer needs a value"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--verbose=1"}, "--verbose takes no value"},
       {{"--open"}, "--open needs a value: --open PAGE"},
@@ -90,12 +97,12 @@ TEST(OptionsTest, RefusesWhatItDoesNotKnowWithTheReason) {
 TEST(OptionsTest, TheUsageListsEveryOptionWithItsValue) {
   const std::string usage = usageText("pairora", kProgram);
   EXPECT_EQ(usage.rfind("Usage: pairora [OPTION]...\n", 0), 0u) << usage;
-  for (const char* line :
-       {"  --headless ", "  --driver ", "  --seed N ", "  --size WxH ", "  --fullscreen ",
-        "  --help ", "  --open PAGE ", "  --package DIR ", "  --verbose ", "  --version "}) {
+  for (const char* line : {"  --headless ", "  --driver ", "  --seed N ", "  --size WxH ",
+                           "  --fullscreen ", "  --renderer KIND ", "  --help ", "  --open PAGE ",
+                           "  --package DIR ", "  --verbose ", "  --version "}) {
     EXPECT_NE(usage.find(line), std::string::npos) << line;
   }
-  EXPECT_NE(usage.find("  --open PAGE    the first page\n"), std::string::npos) << usage;
+  EXPECT_NE(usage.find("  --open PAGE      the first page\n"), std::string::npos) << usage;
 }
 
 TEST(KeyMappingTest, DesktopKeysBecomeTheApplicationsCodes) {
