@@ -1,0 +1,166 @@
+// Page switches of the real game at 1280 x 720 on SDL's software renderer: the ready page to the
+// game page and back, as the screen manager opens them, each frame updated and drawn. For every
+// switch: the work of the frame that opens the page (the longest frame from the call to the
+// page showing: loading completes, the page builds and draws for the first time) and of the
+// whole switch; the process's memory after each switch and at its peak. The first switch to
+// each page loads what no earlier opening kept; the later ones show what openings cost once
+// the game has run.
+//
+//   page_switch_bench [SWITCHES]          timings and memory (default 20 switches each way)
+//   page_switch_bench --profile N         N switches each way after a first one, for callgrind:
+//                                         openGame / openReady hold one switch each
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/common/RawSdlScene.h"
+#include "engine/app/Application.h"
+#include "engine/core/Random.h"
+#include "game/log/FacebookMe.h"
+#include "game/manager/GameManager.h"
+#include "game/manager/Main.h"
+#include "game/manager/UIManager.h"
+#include "game/toolkit/Viewport.h"
+#include "game/ui/page/GamePage.h"
+#include "game/ui/page/ReadyPage.h"
+
+namespace {
+
+using namespace pairora;
+using Clock = std::chrono::steady_clock;
+
+eng::Application* g_app = nullptr;
+
+double frame() {
+  const auto t0 = Clock::now();
+  g_app->advanceFrames(1);
+  g_app->renderFrame();
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// A line of /proc/self/status in MiB ("VmRSS", "VmHWM").
+double statusMiB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(status, line))
+    if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + key.size()) / 1024.0;
+  return 0;
+}
+
+struct Switch {
+  double longest = 0, total = 0;  // milliseconds
+  int frames = 0;
+  bool shown = false;
+};
+
+// Opens `page` and runs frames until it shows (at most 10 s of frames).
+Switch open(const std::shared_ptr<Page>& page) {
+  Switch s;
+  UIManager::current().openPage(page);
+  for (; s.frames < 600 && UIManager::current().currentPage() != page; ++s.frames) {
+    const double t = frame();
+    s.longest = std::max(s.longest, t);
+    s.total += t;
+  }
+  s.shown = UIManager::current().currentPage() == page;
+  return s;
+}
+
+// Out of line so that instruction counts (callgrind) can be read per kind of switch.
+[[gnu::noinline]] Switch openGame() { return open(UIManager::current().gamePage()); }
+[[gnu::noinline]] Switch openReady() { return open(UIManager::current().readyPage()); }
+
+// A few frames on the page once it shows (its first animations, the game's ready count).
+void settle() {
+  for (int i = 0; i < 30; ++i) frame();
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  return bench::median(std::move(v));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  eng::AppOptions options;
+  options.headless = true;
+  eng::Application app(options);
+  if (!app.ok()) {
+    std::fprintf(stderr, "cannot start: %s\n", app.error().c_str());
+    return 1;
+  }
+  g_app = &app;
+  eng::Random::app().seed(7);
+  Viewport::set(app.stage()->stageWidth(), app.stage()->stageHeight());
+  UIManager::current().setStartPage("ready");
+  GameManager::current().setMe(FacebookMe::makeFirstRun("bench"));
+  app.stage()->addChild(std::make_shared<Main>());
+  const auto& ui = UIManager::current();
+  for (int i = 0; i < 600 && (!ui.started() || ui.currentPage() != ui.readyPage()); ++i) frame();
+  if (ui.currentPage() != ui.readyPage()) {
+    std::fprintf(stderr, "the ready page never opened\n");
+    return 1;
+  }
+  settle();
+  std::printf("renderer: %s, stage %dx%d; memory at the ready page %.1f MiB\n",
+              app.rendererDescription().c_str(), app.stage()->stageWidth(),
+              app.stage()->stageHeight(), statusMiB("VmRSS"));
+
+  const bool profile = argc == 3 && std::string(argv[1]) == "--profile";
+  const int switches = profile ? std::max(1, std::atoi(argv[2]))
+                               : (argc == 2 ? std::max(1, std::atoi(argv[1])) : 20);
+  if (profile) {
+    // The first openings, outside the profiled functions: nothing kept yet.
+    open(UIManager::current().gamePage());
+    settle();
+    open(UIManager::current().readyPage());
+    settle();
+  }
+  std::vector<double> toGame, toReady, toGameAll, toReadyAll;
+  double afterFirst = 0;
+  for (int i = 0; i < switches + (profile ? 0 : 1); ++i) {
+    const Switch g = openGame();
+    settle();
+    const Switch r = openReady();
+    settle();
+    if (!g.shown || !r.shown) {
+      std::fprintf(stderr, "a page did not open (switch %d)\n", i);
+      return 1;
+    }
+    const double rss = statusMiB("VmRSS");
+    if (i == 0 && !profile) {
+      afterFirst = rss;
+      std::printf(
+          "first switch: to the game page %.1f ms on its longest frame (%.1f ms in %d frames), "
+          "back to the ready page %.1f ms (%.1f ms); memory %.1f MiB\n",
+          g.longest, g.total, g.frames, r.longest, r.total, r.frames, rss);
+      continue;
+    }
+    toGame.push_back(g.longest), toGameAll.push_back(g.total);
+    toReady.push_back(r.longest), toReadyAll.push_back(r.total);
+  }
+  if (!profile) {
+    const double rss = statusMiB("VmRSS");
+    std::printf(
+        "later switches (%d each way), medians: to the game page %.1f ms on its longest frame "
+        "(%.1f ms in all; target <= 30), back to the ready page %.1f ms (%.1f ms)\n",
+        switches, median(toGame), median(toGameAll), median(toReady), median(toReadyAll));
+    std::printf(
+        "memory: %.1f MiB after the first switch, %.1f MiB after the last (%+.1f), peak %.1f "
+        "MiB\n",
+        afterFirst, rss, rss - afterFirst, statusMiB("VmHWM"));
+  }
+  GameManager::current().setMe(nullptr);
+  UIManager::current().reset();
+  return 0;
+}
