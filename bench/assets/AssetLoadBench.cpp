@@ -10,6 +10,7 @@
 #include "engine/asset/AtfCodec.h"
 #include "engine/asset/BatchLoader.h"
 #include "engine/asset/Package.h"
+#include "engine/asset/PictureCache.h"
 #include "engine/asset/TextureAtlas.h"
 #include "game/toolkit/asset/AssetHelper.h"
 #include "game/toolkit/asset/SkeletonHelper.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/asset/PictureCache.h"
 #include "engine/core/Log.h"
 
 namespace eng::asset {
@@ -85,7 +86,7 @@ void AssetStore::finish(Batch& batch) {
       }
       descriptors.emplace_back(name, std::move(*desc));
     } else {
-      TexturePtr t = textureFromFileBytes(f.bytes, name);
+      TexturePtr t = PictureCache::shared().decoded(f.url, f.bytes, name);
       if (!t) {
         failures.push_back(f.url + " (not a readable picture)");
         continue;

@@ -72,9 +72,19 @@ std::optional<std::vector<std::uint8_t>> readFile(std::string_view packagePath,
   if (!std::filesystem::is_regular_file(*path, ec)) return fail("no such file: " + path->string());
   std::ifstream in(*path, std::ios::binary);
   if (!in) return fail("cannot open " + path->string());
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
+  // Read in one piece at the size the file has (a file that changes meanwhile is read to its end
+  // all the same).
+  const auto size = std::filesystem::file_size(*path, ec);
+  std::vector<std::uint8_t> bytes(ec ? 0 : std::size_t(size));
+  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+  bytes.resize(std::size_t(in.gcount()));
   if (in.bad()) return fail("cannot read " + path->string());
+  if (in.good()) {
+    char more[4096];
+    while (in.read(more, sizeof more) || in.gcount() > 0)
+      bytes.insert(bytes.end(), more, more + in.gcount());
+    if (in.bad()) return fail("cannot read " + path->string());
+  }
   return bytes;
 }
 

@@ -1,6 +1,5 @@
 #include "engine/asset/TextureAtlas.h"
 
-#include "engine/asset/AtfCodec.h"
 #include "engine/core/Log.h"
 
 namespace eng::asset {
@@ -42,25 +41,10 @@ std::vector<std::string> TextureAtlas::getNames(const std::string& prefix) const
 }
 
 void TextureAtlas::dispose() {
+  // A shared picture stays for its other users: this atlas's own entries go dark.
+  for (auto& [name, t] : textures_) t->dispose();
   if (texture_) texture_->dispose();
   textures_.clear();
-}
-
-TexturePtr textureFromFileBytes(const std::vector<std::uint8_t>& bytes, const std::string& label) {
-  if (atf::looksLikeAtf(bytes)) {
-    std::string why;
-    auto image = atf::decode(bytes, &why);
-    if (!image) {
-      eng::log::warn("cannot read compressed texture " + label + ": " + why);
-      return nullptr;
-    }
-    Pixels px;
-    px.width = static_cast<int>(image->width);
-    px.height = static_cast<int>(image->height);
-    px.data = std::move(image->rgba);
-    return Texture::fromPixels(std::move(px), label);
-  }
-  return Texture::fromBytes(bytes.data(), bytes.size(), label);
 }
 
 }  // namespace eng::asset

@@ -28,7 +28,8 @@ class TextureAtlas {
   std::vector<std::string> getNames(const std::string& prefix = "") const;
   std::size_t size() const { return textures_.size(); }
 
-  // Frees the picture (every sub-texture then draws nothing) and forgets the entries.
+  // Frees the picture (every sub-texture of this atlas then draws nothing; a shared picture
+  // itself stays with its cache and its other users) and forgets the entries.
   void dispose();
 
  private:
@@ -39,9 +40,5 @@ class TextureAtlas {
 };
 
 using TextureAtlasPtr = std::shared_ptr<TextureAtlas>;
-
-// Makes the root texture of an atlas picture from file bytes: an .atf container or an image
-// file (PNG, JPEG). Null with a warning naming `label` when the bytes cannot be read.
-TexturePtr textureFromFileBytes(const std::vector<std::uint8_t>& bytes, const std::string& label);
 
 }  // namespace eng::asset

@@ -7,6 +7,7 @@ target_sources(${PAIRORA_TARGET} PRIVATE
   ${PAIRORA_LIST_DIR}/AtlasDescriptor.cpp
   ${PAIRORA_LIST_DIR}/BatchLoader.cpp
   ${PAIRORA_LIST_DIR}/TextureAtlas.cpp
+  ${PAIRORA_LIST_DIR}/PictureCache.cpp
   ${PAIRORA_LIST_DIR}/AssetStore.cpp)
 # The .atf container is a zlib stream; GLOBAL so every target linking the engine sees ZLIB::ZLIB.
 find_package(ZLIB REQUIRED GLOBAL)

@@ -103,6 +103,7 @@ bool Texture::disposed() const {
 }
 
 void Texture::dispose() {
+  if (shared_) return;
   disposed_ = true;
   if (isRoot() && data_) data_->dispose();
 }

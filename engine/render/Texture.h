@@ -75,8 +75,12 @@ class Texture : public std::enable_shared_from_this<Texture> {
   void setPixels(Pixels pixels);
 
   // Releases the pixels and the GPU copy (of the root, for every sub-texture sharing them when
-  // called on the root; a sub-texture only marks itself).
+  // called on the root; a sub-texture only marks itself). A shared texture is left alone.
   void dispose();
+  // A texture a cache hands to everyone who asks for the same picture (PictureCache.h): its
+  // users draw it and let go of it; dispose() leaves it alone, the cache frees it.
+  void setShared(bool shared) { shared_ = shared; }
+  bool shared() const { return shared_; }
   bool disposed() const;
   bool isRoot() const { return parent_ == nullptr; }
   const TexturePtr& parent() const { return parent_; }
@@ -98,6 +102,7 @@ class Texture : public std::enable_shared_from_this<Texture> {
   std::optional<Point> pivot_;
   std::string name_;
   bool disposed_ = false;
+  bool shared_ = false;
   void findOpacity() const;
   mutable std::uint32_t opaqueVersion_ = 0;  // content version the two below were found for
   mutable bool opaque_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/asset/AtlasDescriptor.h"
+#include "engine/asset/PictureCache.h"
 #include "engine/asset/Platform.h"
 #include "engine/asset/TextureAtlas.h"
 #include "engine/core/Log.h"
@@ -97,7 +98,8 @@ bool SkeletonHelper::registerPackage(const std::string& name,
   auto descriptor =
       eng::asset::parseAtlasDescriptor(std::span<const std::uint8_t>(texture->bytes), &why);
   if (!descriptor) return fail(texture->url + ": " + why);
-  eng::TexturePtr picture = eng::asset::textureFromFileBytes(image->bytes, name);
+  eng::TexturePtr picture =
+      eng::asset::PictureCache::shared().decoded(image->url, image->bytes, name);
   if (!picture) return fail(image->url + " is not a readable picture");
 
   factory().addSkeletonData(std::make_shared<const eng::skeleton::SkeletonData>(std::move(*data)),
