@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
+#include "engine/asset/PictureCache.h"
 #include "engine/display/Image.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/text/TextField.h"
@@ -97,8 +99,16 @@ eng::TexturePtr DisplayObjectHelper::makeRoundRectTexture(int w, int h, std::uin
                                                           double alpha, double rounded,
                                                           std::uint32_t lineCol,
                                                           int lineThickness) {
-  return eng::Texture::fromPixels(
-      roundRectPixels(w, h, col, alpha, rounded, lineCol, lineThickness), "roundRect");
+  // Drawn once per shape and kept (the shared picture cache): pages and windows ask for the same
+  // few every time they open.
+  const std::string key = "roundRect " + std::to_string(w) + "x" + std::to_string(h) + " " +
+                          std::to_string(col) + " " + std::to_string(alpha) + " " +
+                          std::to_string(rounded) + " " + std::to_string(lineCol) + " " +
+                          std::to_string(lineThickness);
+  return eng::asset::PictureCache::shared().made(key, [&] {
+    return eng::Texture::fromPixels(
+        roundRectPixels(w, h, col, alpha, rounded, lineCol, lineThickness), "roundRect");
+  });
 }
 
 eng::TexturePtr DisplayObjectHelper::makeCostBtnTexture(AssetHelper& assetHelper,

@@ -18,7 +18,8 @@ class AssetHelper;
 struct DisplayObjectHelper {
   // A w x h texture holding a rectangle filled with col (0xRRGGBB) at alpha, its corners
   // rounded by an ellipse `rounded` wide and high. With lineThickness > 0 an opaque outline of
-  // lineCol that thick is drawn, the whole stroke inside w x h. Edges are anti-aliased.
+  // lineCol that thick is drawn, the whole stroke inside w x h. Edges are anti-aliased. Shared:
+  // drawn once per shape and kept (eng::asset::PictureCache), never to be changed.
   static eng::TexturePtr makeRoundRectTexture(int w, int h, std::uint32_t col, double alpha,
                                               double rounded = 20, std::uint32_t lineCol = 0,
                                               int lineThickness = 0);

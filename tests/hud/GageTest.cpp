@@ -3,6 +3,7 @@
 
 #include "HudFixture.h"
 #include "engine/anim/Tween.h"
+#include "engine/asset/PictureCache.h"
 #include "game/conf/GameConfig.h"
 #include "game/ui/gage/GameCoinGage.h"
 #include "game/ui/gage/MaxComboGage.h"
@@ -154,10 +155,14 @@ TEST_F(GageTest, ValuesSetOffTheStageShowWhenBuiltAndLeavingFreesThePictures) {
 
   auto back = std::dynamic_pointer_cast<eng::Image>(time->getChildAt(0));
   ASSERT_TRUE(back);
-  const eng::TexturePtr generated = back->texture();
+  std::weak_ptr<eng::Texture> generated = back->texture();
+  back.reset();
   time->removeFromParent();
   EXPECT_EQ(time->numChildren(), 0);
-  EXPECT_TRUE(generated->disposed());
+  // The gauge lets go of its picture; the shared picture cache keeps it for the next one
+  // until it lets go too.
+  eng::asset::PictureCache::shared().clear();
+  EXPECT_TRUE(generated.expired());
   time->reset(20);  // off the stage: the value moves, nothing is drawn
   frame(0.2);
   EXPECT_EQ(time->numChildren(), 0);

@@ -1,7 +1,10 @@
 #include "game/ui/page/FeverScene.h"
 
+#include <array>
 #include <map>
+#include <string>
 
+#include "engine/asset/PictureCache.h"
 #include "engine/core/Random.h"
 #include "engine/display/DisplayTweens.h"
 #include "engine/skeleton/SkeletonClock.h"
@@ -17,6 +20,18 @@ namespace {
 constexpr double STAR_FALL = 0.25;
 constexpr double STAR_SHIFT = 300;  // design units to the left
 constexpr int STAR_X_STEP = 40;
+
+// The brightened twin of a night sky picture, made pixel by pixel once and kept across games
+// (the shared picture cache): the sky's pictures are cut from one atlas, by name and place.
+eng::TexturePtr brightened(const eng::Texture& normal, const std::array<float, 20>& matrix) {
+  const eng::Rect& r = normal.region();
+  std::string key = "bright " + normal.name() + " " + std::to_string(r.x) + "," +
+                    std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+                    std::to_string(r.height);
+  for (float v : matrix) key += " " + std::to_string(v);
+  return eng::asset::PictureCache::shared().made(
+      key, [&] { return DisplayObjectHelper::makeColorMatrixTexture(normal, matrix, " bright"); });
+}
 
 }  // namespace
 
@@ -74,9 +89,7 @@ void FeverScene::prepareBrightSky() {
     if (!image || !image->texture()) continue;
     const eng::TexturePtr& normal = image->texture();
     eng::TexturePtr& bright = made[normal.get()];
-    if (!bright)
-      bright =
-          DisplayObjectHelper::makeColorMatrixTexture(*normal, brightness_->matrix(), " bright");
+    if (!bright) bright = brightened(*normal, brightness_->matrix());
     brightParts_.push_back({image, normal, bright});
   }
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "engine/asset/PictureCache.h"
 #include "engine/display/Image.h"
 #include "game/helper/DisplayObjectHelper.h"
 
@@ -45,17 +47,26 @@ eng::Point CardSymbolPanel::cellPosition(int cell) { return CardDealer::cellPosi
 
 void CardSymbolPanel::addedToStage() {
   Panel::addedToStage();
-  // The 24 empty slots are drawn into the board's back: one picture instead of 25 on screen.
-  eng::Pixels back =
-      DisplayObjectHelper::roundRectPixels(declaredWidth(), declaredHeight(), 0x000000, 0.7, 40);
-  const eng::Pixels slot =
-      DisplayObjectHelper::roundRectPixels(SLOT_WIDTH, SLOT_HEIGHT, 0x000000, 0.25, 20);
+  // The 24 empty slots are drawn into the board's back: one picture instead of 25 on screen,
+  // drawn once and kept across games (the shared picture cache).
+  std::string key =
+      "cardBoardBack " + std::to_string(declaredWidth()) + "x" + std::to_string(declaredHeight());
   for (int cell = 0; cell < CARD_ROW_NUM * CARD_COL_NUM; ++cell) {
     const eng::Point at = cellPosition(cell);
-    drawOver(back, slot, static_cast<int>(70 + at.x) - SLOT_WIDTH / 2,
-             static_cast<int>(79 + at.y) - SLOT_HEIGHT / 2);
+    key += " " + std::to_string(at.x) + "," + std::to_string(at.y);
   }
-  backTexture_ = eng::Texture::fromPixels(std::move(back), "cardBoardBack");
+  backTexture_ = eng::asset::PictureCache::shared().made(key, [this] {
+    eng::Pixels back =
+        DisplayObjectHelper::roundRectPixels(declaredWidth(), declaredHeight(), 0x000000, 0.7, 40);
+    const eng::Pixels slot =
+        DisplayObjectHelper::roundRectPixels(SLOT_WIDTH, SLOT_HEIGHT, 0x000000, 0.25, 20);
+    for (int cell = 0; cell < CARD_ROW_NUM * CARD_COL_NUM; ++cell) {
+      const eng::Point at = cellPosition(cell);
+      drawOver(back, slot, static_cast<int>(70 + at.x) - SLOT_WIDTH / 2,
+               static_cast<int>(79 + at.y) - SLOT_HEIGHT / 2);
+    }
+    return eng::Texture::fromPixels(std::move(back), "cardBoardBack");
+  });
   addChild(std::make_shared<eng::Image>(backTexture_));
 
   symbolContainer_ = addChild(std::make_shared<eng::Sprite>());
