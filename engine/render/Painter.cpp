@@ -278,13 +278,19 @@ void Painter::drawRegion(const Texture& texture, const Rect& dest, std::uint32_t
           const Rect core = texture.opaqueCore();
           if (!core.isEmpty()) c.core = c.at.part(core);
         }
-      } else if (!flipped && !data->isTarget()) {
+      } else if (!data->isTarget()) {
         SoftwareCopies* copies = render::detail::softwareCopies();
-        const SoftwareCopies::Picture copy =
-            copies
-                ? copies->scaled(renderer, *data, region, c.at.w, c.at.h, smoothing, !directNow())
-                : SoftwareCopies::Picture{};
+        SoftwareCopies::Picture copy;
+        if (copies && !flipped)
+          copy = copies->scaled(renderer, *data, region, c.at.w, c.at.h, smoothing, !directNow());
+        // Drawn into the window's pixels: stretched there this frame rather than by SDL, which
+        // would need the whole picture as a texture of its own.
+        if (copies && !copy.ok() && directNow())
+          copy = copies->stretched(renderer, *data, region, c.at.w, c.at.h, smoothing, c.flipX,
+                                   c.flipY, waitingOn_);
         if (copy.ok()) {
+          c.kind = DrawCommand::Kind::Copy;
+          c.flipX = c.flipY = false;
           c.dst.width = float(c.at.w), c.dst.height = float(c.at.h);
           submitPicture(copy);
           return;

@@ -81,6 +81,9 @@ void SoftwareCopies::release() {
 void SoftwareCopies::beginFrame() {
   ++frame_;
   scratchesUsed_ = 1;
+  // A scratch picture keeps the size it grew to; one long unused gives its memory back.
+  for (auto& sc : scratches_)
+    if (frame_ - sc->lastUsed > kMaxIdleFrames && !sc->pixels.empty()) sc->pixels = {};
   while (!entries_.empty() && frame_ - entries_.back().lastUsed > kMaxIdleFrames)
     drop(std::prev(entries_.end()));
   for (auto it = asked_.begin(); it != asked_.end();) {
@@ -220,7 +223,47 @@ SoftwareCopies::Scratch* SoftwareCopies::scratch(int w, int h, bool keep) {
   sc.w = w;
   sc.h = h;
   sc.pixels.resize(std::size_t(w) * std::size_t(h));
+  sc.lastUsed = frame_;
   return &sc;
+}
+
+SoftwareCopies::Picture SoftwareCopies::stretched(SDL_Renderer* renderer, TextureData& data,
+                                                  const Rect& region, int w, int h, bool smooth,
+                                                  bool flipX, bool flipY, bool keep) {
+  if (!follow(renderer) || w <= 0 || h <= 0 || long(w) * long(h) > kMaxCopyPixels) return {};
+  const Pixels& px = data.pixels();
+  const int rx = int(region.x), ry = int(region.y), rw = int(region.width), rh = int(region.height);
+  if (px.empty() || rx < 0 || ry < 0 || rw <= 0 || rh <= 0 || rx + rw > px.width ||
+      ry + rh > px.height)
+    return {};
+  Scratch* sc = scratch(w, h, keep);
+  if (!sc) return {};
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): SDL only reads a surface it is handed
+  void* first = const_cast<std::uint8_t*>(px.data.data()) +
+                (std::size_t(ry) * std::size_t(px.width) + std::size_t(rx)) * 4;
+  SDL_Surface* view =
+      SDL_CreateRGBSurfaceWithFormatFrom(first, rw, rh, 32, px.width * 4, kScratchFormat);
+  SDL_Surface* into =
+      SDL_CreateRGBSurfaceWithFormatFrom(sc->pixels.data(), w, h, 32, w * 4, kScratchFormat);
+  bool ok = view && into &&
+            (smooth ? SDL_SoftStretchLinear(view, nullptr, into, nullptr)
+                    : SDL_SoftStretch(view, nullptr, into, nullptr)) == 0;
+  SDL_FreeSurface(into);
+  SDL_FreeSurface(view);
+  if (!ok) return {};
+  std::uint32_t* rows = sc->pixels.data();
+  if (flipX)
+    for (int y = 0; y < h; ++y)
+      std::reverse(rows + std::ptrdiff_t(y) * w, rows + std::ptrdiff_t(y + 1) * w);
+  if (flipY)
+    for (int y = 0; y < h / 2; ++y)
+      std::swap_ranges(rows + std::ptrdiff_t(y) * w, rows + std::ptrdiff_t(y + 1) * w,
+                       rows + std::ptrdiff_t(h - 1 - y) * w);
+  return Picture{
+      nullptr,
+      &sc->mods,
+      {},
+      blend::Source{reinterpret_cast<const std::uint8_t*>(rows), w * 4, blend::Order::RGBA}};
 }
 
 bool SoftwareCopies::scratchTexture(SDL_Renderer* renderer, Scratch& sc) {

@@ -66,6 +66,12 @@ class SoftwareCopies {
   Picture scaled(SDL_Renderer* renderer, TextureData& data, const Rect& region, int w, int h,
                  bool smooth, bool texture);
 
+  // `region` of the data's pixels stretched to w x h (as SDL stretches), mirrored as asked, in
+  // a scratch picture without a texture, for a draw into the window's own pixels (a size that
+  // changes from frame to frame, or a first frame before a copy is kept). `keep` as below.
+  Picture stretched(SDL_Renderer* renderer, TextureData& data, const Rect& region, int w, int h,
+                    bool smooth, bool flipX, bool flipY, bool keep);
+
   // The picture of `map` over its box of bw x bh pixels, mapped into a scratch picture with a
   // texture on the renderer, to be blitted unscaled; an empty picture when it cannot. `keep`:
   // the scratch picture stays untouched until the next frame (else it may be reused at once).
@@ -108,6 +114,7 @@ class SoftwareCopies {
   struct Scratch {
     std::vector<std::uint32_t> pixels;  // bytes R, G, B, A (as texture pixels), w per row
     int w = 0, h = 0;
+    std::uint64_t lastUsed = 0;      // frame; the pixels of one long unused are freed
     SDL_Texture* texture = nullptr;  // made on first draw through SDL
     int textureW = 0, textureH = 0;
     TextureMods mods;

@@ -577,8 +577,8 @@ namespace {
 
 // One scene of every kind of draw: an opaque scaled background, a translucent veil, cards with
 // opaque cores (one faded, one tinted), solid rectangles between pictures, a clip, turned
-// pictures (one tinted and faded, one partly hidden by an opaque card, one clipped); drawn for a
-// few frames so scaled copies are in use.
+// pictures (one tinted and faded, one partly hidden by an opaque card, one clipped), a mirrored
+// one and one whose size changes every frame; drawn for a few frames so scaled copies are in use.
 Pixels drawScene(Painter& painter) {
   auto stage = std::make_shared<Stage>(200, 160, 0x102030);
   auto back = stage->addChild(std::make_shared<Image>(solidTexture(50, 40, 0x406080FF)));
@@ -614,8 +614,19 @@ Pixels drawScene(Painter& painter) {
   auto clipped = cards->addChild(std::make_shared<Image>(wheel));
   clipped->setPosition(140, 130);
   clipped->setRotation(0.3f);
+  // A size that changes every frame (never kept as a copy), and a mirrored picture.
+  auto growing = stage->addChild(std::make_shared<Image>(card));
+  growing->setPosition(150, 5);
+  Pixels halves(20, 12);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 20; ++x)
+      halves.set(x, y, x < 8 ? 0xFF2020FFu : (y < 4 ? 0x2020FF90u : 0x20FF20FFu));
+  auto mirrored = stage->addChild(std::make_shared<Image>(Texture::fromPixels(std::move(halves))));
+  mirrored->setPosition(60, 150);
+  mirrored->setScale(-1.3f);
   Pixels p;
   for (int i = 0; i < 3; ++i) {
+    growing->setScale(0.8f + 0.15f * float(i));
     painter.renderFrame(*stage, stage->color());
     p = painter.readPixels();
   }
