@@ -9,6 +9,9 @@
 //   page_switch_bench [SWITCHES]          timings and memory (default 20 switches each way)
 //   page_switch_bench --profile N         N switches each way after a first one, for callgrind:
 //                                         openGame / openReady hold one switch each
+//   page_switch_bench --memory-run        the memory of a whole session: the title page, a game
+//                                         played for 60 s, then 50 switches between the ready
+//                                         and the game page (every frame drawn, as in a window)
 #include <SDL.h>
 
 #include <algorithm>
@@ -30,6 +33,8 @@
 #include "game/toolkit/Viewport.h"
 #include "game/ui/page/GamePage.h"
 #include "game/ui/page/ReadyPage.h"
+#include "game/ui/page/TitlePage.h"
+#include "game/ui/symbol/CardSymbol.h"
 
 namespace {
 
@@ -83,6 +88,59 @@ void settle() {
   for (int i = 0; i < 30; ++i) frame();
 }
 
+// Plays the game page for `seconds`: a matching pair every tenth frame while cards can be
+// turned.
+void play(double seconds) {
+  const auto& page = UIManager::current().gamePage();
+  for (int f = 0; f < static_cast<int>(seconds * 60); ++f) {
+    if (f % 10 == 0) {
+      const auto& cards = page->dealtCards();
+      bool matched = false;
+      for (std::size_t i = 0; i < cards.size() && !matched; ++i) {
+        if (!cards[i]->touchable()) continue;
+        for (std::size_t j = i + 1; j < cards.size() && !matched; ++j) {
+          if (cards[j]->touchable() && cards[j]->idx() == cards[i]->idx()) {
+            page->selectCardSymbol(cards[i]);
+            page->selectCardSymbol(cards[j]);
+            matched = true;
+          }
+        }
+      }
+    }
+    frame();
+  }
+}
+
+int memoryRun() {
+  const auto& ui = UIManager::current();
+  const Switch title = open(ui.titlePage());
+  for (int i = 0; i < 180; ++i) frame();
+  const double atTitle = statusMiB("VmRSS");
+  if (!title.shown || !open(ui.readyPage()).shown) return 1;
+  settle();
+  if (!openGame().shown) return 1;
+  play(60);
+  const double afterGame = statusMiB("VmRSS");
+  if (!openReady().shown) return 1;
+  settle();
+  const double afterFirst = statusMiB("VmRSS");
+  double highest = afterFirst;
+  for (int i = 0; i < 50; ++i) {
+    if (!openGame().shown) return 1;
+    play(2);
+    if (!openReady().shown) return 1;
+    settle();
+    highest = std::max(highest, statusMiB("VmRSS"));
+  }
+  const double last = statusMiB("VmRSS");
+  std::printf(
+      "memory run: title page %.1f MiB, after a game of 60 s %.1f MiB, back at the ready page "
+      "%.1f MiB; 50 switches later %.1f MiB (%+.1f; at most %.1f between), peak %.1f MiB (target "
+      "<= 150)\n",
+      atTitle, afterGame, afterFirst, last, last - afterFirst, highest, statusMiB("VmHWM"));
+  return 0;
+}
+
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
   return bench::median(std::move(v));
@@ -102,6 +160,7 @@ int main(int argc, char** argv) {
   g_app = &app;
   eng::Random::app().seed(7);
   Viewport::set(app.stage()->stageWidth(), app.stage()->stageHeight());
+  const bool memory = argc == 2 && std::string(argv[1]) == "--memory-run";
   UIManager::current().setStartPage("ready");
   GameManager::current().setMe(FacebookMe::makeFirstRun("bench"));
   app.stage()->addChild(std::make_shared<Main>());
@@ -116,6 +175,12 @@ int main(int argc, char** argv) {
               app.rendererDescription().c_str(), app.stage()->stageWidth(),
               app.stage()->stageHeight(), statusMiB("VmRSS"));
 
+  if (memory) {
+    const int code = memoryRun();
+    GameManager::current().setMe(nullptr);
+    UIManager::current().reset();
+    return code;
+  }
   const bool profile = argc == 3 && std::string(argv[1]) == "--profile";
   const int switches = profile ? std::max(1, std::atoi(argv[2]))
                                : (argc == 2 ? std::max(1, std::atoi(argv[1])) : 20);
