@@ -119,6 +119,26 @@ function masterKeyIps(env) {
   return list(value);
 }
 
+// A rate limit: "COUNT/SECONDS" (at most COUNT requests in any window of SECONDS), or "off".
+function rateLimit(env, name, fallback) {
+  const value = raw(env, name);
+  if (value === undefined) return fallback;
+  if (/^off$/i.test(value)) return null;
+  const m = /^(\d+)\/(\d+)$/.exec(value);
+  if (!m || Number(m[1]) < 1 || Number(m[2]) < 1 || Number(m[2]) > 86400) {
+    throw new SettingError(`${name} must be COUNT/SECONDS (say 600/60, at most a day) or off`);
+  }
+  return { count: Number(m[1]), seconds: Number(m[2]) };
+}
+
+function facebookAppIds(env) {
+  const value = raw(env, 'PAIRORA_FACEBOOK_APP_ID');
+  if (value === undefined) return [];
+  const ids = list(value);
+  if (ids.some(id => !/^\d{1,20}$/.test(id))) throw new SettingError('PAIRORA_FACEBOOK_APP_ID must be Facebook application ids (digits)');
+  return ids;
+}
+
 function workers(env) {
   const value = raw(env, 'PAIRORA_PARSE_WORKERS');
   if (value === 'auto') return Math.max(1, os.availableParallelism ? os.availableParallelism() : os.cpus().length);
@@ -158,6 +178,19 @@ function load(env = process.env) {
     logsFolder: logs === '-' || logs === 'stdout' ? null : logs,
     logLevel: raw(env, 'PAIRORA_PARSE_LOG_LEVEL') || 'warn',
     pidFile: raw(env, 'PAIRORA_PARSE_PID_FILE'),
+    // Sign-in: the development social network's profile files (folders or files; none: off),
+    // Facebook (Parse Server's own adapter) for these application ids.
+    devNetwork: list(raw(env, 'PAIRORA_DEV_NETWORK') || ''),
+    facebookAppIds: facebookAppIds(env),
+    facebookAppSecret: raw(env, 'PAIRORA_FACEBOOK_APP_SECRET'),
+    // A session lasts this long (seconds); the game then signs in again by itself.
+    sessionLength: integer(env, 'PAIRORA_SESSION_LENGTH', 30 * 86400, 60, 366 * 86400),
+    // Requests per session, per address (every route) and sign-ins per address.
+    rateLimits: {
+      session: rateLimit(env, 'PAIRORA_RATE_LIMIT_SESSION', { count: 600, seconds: 60 }),
+      address: rateLimit(env, 'PAIRORA_RATE_LIMIT_ADDRESS', { count: 3000, seconds: 60 }),
+      signIn: rateLimit(env, 'PAIRORA_RATE_LIMIT_SIGN_IN', { count: 60, seconds: 600 }),
+    },
   };
 }
 

@@ -10,6 +10,9 @@ const fs = require('fs');
 const path = require('path');
 const { load, SettingError } = require('./config');
 
+// Whatever this process writes (logs, its pid file) is for its own user only.
+process.umask(0o077);
+
 let config;
 try {
   config = load();
@@ -84,6 +87,20 @@ async function oneAtATime(pool, work) {
   }
 }
 
+// The passwords in the database addresses, hidden from the logs like the keys.
+function databasePasswords(c) {
+  const out = [];
+  for (const uri of [c.databaseURI, c.ledgerDatabaseURI]) {
+    try {
+      const password = decodeURIComponent(new URL(uri).password || '');
+      if (password) out.push(password);
+    } catch {
+      // Not a URL: nothing to hide.
+    }
+  }
+  return out;
+}
+
 // Parse Server's logger starts when its module loads: tell it where to write before that.
 function prepareLogs() {
   if (config.logsFolder === null) {
@@ -102,11 +119,25 @@ async function serve() {
   const defineCloud = require('./cloud/main');
   const { trustedAddress } = require('./proxyTrust');
   const { healthRoute } = require('./health');
+  const { accessOptions } = require('./access');
+  const { RedactingLoggerAdapter } = require('./logRedaction');
+  const ownership = require('./cloud/ownership');
 
   const mountPath = '/1';
   // The gift ledger has a connection pool of its own, so it depends only on PostgreSQL.
   const ledger = new GiftLedger({ connectionString: config.ledgerDatabaseURI, max: config.ledgerPoolSize });
+  const logsFolder = config.logsFolder === null ? null : process.env.PARSE_SERVER_LOGS_FOLDER;
+  // No key, password or session token reaches a log line, at any level.
+  const loggerAdapter = new RedactingLoggerAdapter({ logsFolder, logLevel: config.logLevel }, [
+    config.appId,
+    config.masterKey,
+    config.restAPIKey,
+    config.facebookAppSecret,
+    ...config.facebookAppIds,
+    ...databasePasswords(config),
+  ]);
   const server = new ParseServer({
+    ...accessOptions(config),
     appId: config.appId,
     restAPIKey: config.restAPIKey,
     masterKey: config.masterKey,
@@ -119,7 +150,6 @@ async function serve() {
     publicServerURL: config.publicServerURL,
     mountPath,
     schema,
-    allowClientClassCreation: false,
     // A create carries an object id chosen by the client, so a create sent again after a lost
     // answer is refused as a duplicate (code 137) instead of stored twice.
     allowCustomObjectId: true,
@@ -130,7 +160,8 @@ async function serve() {
     idempotencyOptions: { paths: ['batch', 'classes/.*'], ttl: 300 },
     trustProxy: config.trustProxy,
     logLevel: config.logLevel,
-    logsFolder: config.logsFolder === null ? null : process.env.PARSE_SERVER_LOGS_FOLDER,
+    logsFolder,
+    loggerAdapter,
     cloud: () => defineCloud(ledger),
   });
   // Parse Server creates its tables and SQL functions as it starts; two processes doing that at
@@ -139,6 +170,8 @@ async function serve() {
   await oneAtATime(ledger.pool, async () => {
     await ledger.init();
     await server.start();
+    // Unique owners and user ids, and the records made before records had owners.
+    await ownership.prepare(ledger.pool);
   });
 
   const app = express();

@@ -1,15 +1,22 @@
 'use strict';
 // The cloud functions the game calls: "getTime" (the server clock), "sendHeart" (a heart gift
 // filed in the receiver's "messages"), "heartGiftTimes" (when a player last gave each receiver a
-// heart, as the server recorded it), "acceptHeart" (a gift taken out of the inbox as a heart) and
-// "deleteMe" (a player leaves, withdraw.js), and the rules the server keeps in player records
-// (playerRecord.js).
+// heart, as the server recorded it), "acceptHeart" (a gift taken out of the inbox as a heart),
+// "deleteMe" (a player leaves, withdraw.js) and "claimRecord" (a record made before records had
+// owners taken by its player), and the rules the server keeps in player records (playerRecord.js,
+// access.js).
+//
+// Every function but getTime needs a session, and acts for the session's player: the sender of
+// a gift and the inbox a gift is taken from are the session's player record. The parameters
+// that name them are still accepted and must name that player.
 
 const codes = require('./errors');
 const clock = require('./clock');
 const playerRecord = require('./playerRecord');
 const { HeartInbox } = require('./heartInbox');
 const defineWithdraw = require('./withdraw');
+const access = require('./access');
+const ownership = require('./ownership');
 
 const GIFT_INTERVAL_SECONDS = 21600;
 const OBJECT_ID = /^[A-Za-z0-9]{1,32}$/;
@@ -28,6 +35,22 @@ function checkUserId(value, what) {
   }
 }
 
+// Cloud functions a client may call only with a session.
+const SIGNED_IN = { requireUser: true };
+
+// The session's player record, as a sender of gifts: a social-network player's. `claimed`, the
+// user id a client named, must be that record's.
+async function senderOf(request, claimed) {
+  const record = await access.recordOf(request.user);
+  if (!record) throw refuse(codes.HEART_SENDER_UNKNOWN, 'the signed-in player has no player record');
+  const userId = record.get('user_id');
+  if (claimed !== undefined && claimed !== userId) {
+    throw refuse(codes.HEART_NOT_YOURS, 'user_id must be the signed-in player\'s own');
+  }
+  if (access.isGuestUserId(userId)) throw refuse(codes.HEART_SENDER_UNKNOWN, 'a guest sends no gifts');
+  return record;
+}
+
 // ledger: the gift ledger (take, giveBack, forgetSender, forgetReceiver) and `pool`, a
 // node-postgres pool on the game's database, which the inbox and the gift times use.
 module.exports = function defineCloud(ledger) {
@@ -35,17 +58,18 @@ module.exports = function defineCloud(ledger) {
   const inbox = new HeartInbox(pool);
   playerRecord.define();
   defineWithdraw(ledger, inbox);
+  access.define();
 
   Parse.Cloud.define('getTime', () => ({ iso: new Date(clock.nowMs()).toISOString() }));
 
   Parse.Cloud.define('sendHeart', async request => {
-    const { receiver, user_id: senderId } = request.params || {};
+    const { receiver, user_id: named } = request.params || {};
     if (typeof receiver !== 'string' || !OBJECT_ID.test(receiver)) {
       throw refuse(codes.HEART_BAD_REQUEST, 'receiver must be the object id of a player record');
     }
-    if (typeof senderId !== 'string' || senderId.length === 0 || senderId.length > MAX_USER_ID_LENGTH) {
-      throw refuse(codes.HEART_BAD_REQUEST, 'user_id must be the sender\'s user id');
-    }
+    if (named !== undefined) checkUserId(named, 'user_id');
+    const sender = await senderOf(request, named);
+    const senderId = sender.get('user_id');
 
     let target;
     try {
@@ -57,12 +81,7 @@ module.exports = function defineCloud(ledger) {
     if (target.get('message_blocked') === true) {
       throw refuse(codes.HEART_RECEIVER_BLOCKED, 'the receiver does not take gifts');
     }
-    if (target.get('user_id') === senderId) {
-      throw refuse(codes.HEART_SELF, 'a player cannot gift themselves');
-    }
-    const sender = await new Parse.Query('FacebookMe').equalTo('user_id', senderId).first({ useMasterKey: true });
-    if (!sender) throw refuse(codes.HEART_SENDER_UNKNOWN, 'no player record with that user id');
-    if (sender.id === target.id) throw refuse(codes.HEART_SELF, 'a player cannot gift themselves');
+    if (target.get('user_id') === senderId || sender.id === target.id) throw refuse(codes.HEART_SELF, 'a player cannot gift themselves');
 
     const now = clock.nowSeconds();
     const slot = await ledger.take(senderId, receiver, now, GIFT_INTERVAL_SECONDS);
@@ -78,20 +97,21 @@ module.exports = function defineCloud(ledger) {
       throw e;
     }
     return { sent: true, sent_at: now };
-  });
+  }, SIGNED_IN);
 
   // { now, interval, gifts: [{ receiver, sent_at }] }: the receivers (player record ids) of the
   // sender's gifts, each with the time of the last one, as the ledger holds them.
   Parse.Cloud.define('heartGiftTimes', async request => {
-    const { user_id: senderId } = request.params || {};
-    checkUserId(senderId, 'user_id');
+    const { user_id: named } = request.params || {};
+    if (named !== undefined) checkUserId(named, 'user_id');
+    const senderId = (await senderOf(request, named)).get('user_id');
     const { rows } = await pool().query(`SELECT receiver, sent_at FROM ${GIFT_TABLE} WHERE sender = $1`, [senderId]);
     return {
       now: clock.nowSeconds(),
       interval: GIFT_INTERVAL_SECONDS,
       gifts: rows.map(r => ({ receiver: r.receiver, sent_at: Number(r.sent_at) })),
     };
-  });
+  }, SIGNED_IN);
 
   // { applied, heart, hearts_received, messages }: the claim `claim` of one gift of `sender` in
   // the inbox of the player record `record` (see heartInbox.js). applied is false when the inbox
@@ -105,6 +125,8 @@ module.exports = function defineCloud(ledger) {
     if (typeof claim !== 'string' || !CLAIM_ID.test(claim)) {
       throw refuse(codes.HEART_BAD_REQUEST, 'claim must be an id of 8 to 64 letters, digits, - or _');
     }
+    const own = await access.recordOf(request.user);
+    if (!own || own.id !== record) throw refuse(codes.HEART_NOT_YOURS, 'record must be the signed-in player\'s own');
     const result = await inbox.accept(record, sender, claim, clock.nowSeconds());
     if (!result.found) throw refuse(codes.HEART_RECEIVER_UNKNOWN, 'no such player record');
     if (result.conflict) throw refuse(codes.HEART_BAD_REQUEST, 'that claim id was used for another gift');
@@ -114,5 +136,21 @@ module.exports = function defineCloud(ledger) {
       hearts_received: result.hearts_received,
       messages: result.messages,
     };
-  });
+  }, SIGNED_IN);
+
+  // { claimed: true }: the record `id`, made before records had owners, is now the session's
+  // player's (ownership.js tells who may claim which). Claiming one's own record again answers
+  // the same; a record someone else holds or may not be claimed by this player is refused.
+  Parse.Cloud.define('claimRecord', async request => {
+    const { id } = request.params || {};
+    if (typeof id !== 'string' || !OBJECT_ID.test(id)) {
+      throw refuse(codes.CLAIM_BAD_REQUEST, 'id must be the object id of a player record');
+    }
+    const identity = access.identityOf(request.user);
+    const outcome = await ownership.claim(pool(), request.user.id, identity, id);
+    if (outcome === 'claimed') return { claimed: true };
+    if (outcome === 'missing') throw refuse(Parse.Error.OBJECT_NOT_FOUND, 'Object not found.');
+    if (outcome === 'hasRecord') throw refuse(codes.RECORD_EXISTS, 'this player has a record already');
+    throw refuse(codes.CLAIM_NOT_YOURS, 'the record is another player\'s');
+  }, SIGNED_IN);
 };

@@ -11,6 +11,7 @@
 
 const clock = require('./clock');
 const season = require('./season');
+const access = require('./access');
 
 const CLASS = 'FacebookMe';
 
@@ -19,9 +20,11 @@ function currentSeason() {
 }
 
 function define() {
-  Parse.Cloud.beforeSave(CLASS, request => {
+  Parse.Cloud.beforeSave(CLASS, async request => {
     // Cloud code (sendHeart) changes only the inbox; it keeps the rest as stored.
     if (request.master) return;
+    // Who may write what (access.js) comes first.
+    await access.guardPlayerSave(request);
     const object = request.object;
     const original = request.original;
     const dirty = new Set(object.dirtyKeys());

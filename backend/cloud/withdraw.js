@@ -4,15 +4,16 @@
 // players' inboxes, the gift ledger's rows of the player as sender and as receiver, and the
 // claims made on the player's inbox.
 //
-// Parameters: "id", the object id of the player's record, and "user_id", the user id that
-// record carries. Only a caller who names both of the same record is served (the record is the
-// caller's own as far as the server can tell until players sign in with sessions). A record that
-// no longer exists answers as deleted, so a withdrawal repeated after a lost answer succeeds.
+// The record is the session's player's own (access.js). The parameters "id", the object id of
+// that record, and "user_id", the user id it carries, are still accepted and must name it. A
+// session whose record no longer exists is answered as deleted, so a withdrawal repeated after a
+// lost answer succeeds.
 //
 // The record goes last: a withdrawal cut short leaves the record, and the next try finds it and
 // finishes the rest.
 
 const codes = require('./errors');
+const access = require('./access');
 
 const OBJECT_ID = /^[A-Za-z0-9]{1,32}$/;
 const MAX_USER_ID_LENGTH = 128;
@@ -50,15 +51,15 @@ module.exports = function defineWithdraw(ledger, inbox) {
       throw refuse(codes.DELETE_BAD_REQUEST, 'user_id must be the user id of the record');
     }
 
-    let record;
-    try {
-      record = await new Parse.Query(CLASS).get(id, master);
-    } catch (e) {
-      if (e.code === Parse.Error.OBJECT_NOT_FOUND) return { deleted: true, found: false };
-      throw e;
+    const record = await access.recordOf(request.user);
+    if (!record) {
+      // Gone already, unless the id names someone else's record.
+      const other = await new Parse.Query(CLASS).equalTo('objectId', id).count(master);
+      if (other > 0) throw refuse(codes.DELETE_NOT_OWNER, 'the record is another player\'s');
+      return { deleted: true, found: false };
     }
-    if ((record.get('user_id') || '') !== userId) {
-      throw refuse(codes.DELETE_NOT_OWNER, 'the record does not carry that user id');
+    if (record.id !== id || (record.get('user_id') || '') !== userId) {
+      throw refuse(codes.DELETE_NOT_OWNER, 'the record is another player\'s, or carries another user id');
     }
 
     // A user id that another record still carries (a guest's shared one, a second record of the
@@ -75,5 +76,5 @@ module.exports = function defineWithdraw(ledger, inbox) {
     await inbox.forgetRecord(id);
     await record.destroy(master);
     return { deleted: true, found: true, inboxes_cleared: giftsRemoved };
-  });
+  }, { requireUser: true });
 };

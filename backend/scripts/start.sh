@@ -15,6 +15,8 @@
 #         with generated keys (mode 600) when missing. The master key and the database password
 #         stay in the stack folder.
 set -euo pipefail
+# Everything the stack writes (its state, keys and logs) is for this user only.
+umask 077
 
 here=$(cd "$(dirname "$0")" && pwd)
 backend=$(dirname "$here")
@@ -108,6 +110,20 @@ else
   fi
 fi
 
+# Sign-in through the development social network: the profiles in docs/dev-network (play.sh
+# --player) and, for a test stack, the folder in which tests put profiles of their own. A test
+# stack signs in every test's players from loopback, so its limits per address are wide.
+if ((test_mode)); then
+  mkdir -p "$stack/dev-network"
+  DEV_NETWORK=$stack/dev-network,$root/docs/dev-network
+  RATE_LIMIT_ADDRESS=${PAIRORA_RATE_LIMIT_ADDRESS:-1000000/60}
+  RATE_LIMIT_SIGN_IN=${PAIRORA_RATE_LIMIT_SIGN_IN:-1000000/60}
+else
+  DEV_NETWORK=${PAIRORA_DEV_NETWORK:-$root/docs/dev-network}
+  RATE_LIMIT_ADDRESS=${PAIRORA_RATE_LIMIT_ADDRESS:-}
+  RATE_LIMIT_SIGN_IN=${PAIRORA_RATE_LIMIT_SIGN_IN:-}
+fi
+
 # The cluster's folder (data, socket, log) belongs to the user that runs PostgreSQL.
 pg_user=$(pg_run_user)
 PG_HOME=${PG_HOME:-}
@@ -131,10 +147,17 @@ APP_ID=$APP_ID
 REST_KEY=$REST_KEY
 MASTER_KEY=$MASTER_KEY
 DB_PASSWORD=$DB_PASSWORD
+DEV_NETWORK=$DEV_NETWORK
+RATE_LIMIT_ADDRESS=$RATE_LIMIT_ADDRESS
+RATE_LIMIT_SIGN_IN=$RATE_LIMIT_SIGN_IN
 EOF
 )
 
 mkdir -p "$stack/logs" "$stack/run"
+# Logs of an earlier start may have been written for anyone to read.
+chmod -R go-rwx "$stack/logs" "$stack/run"
+# The master key reaches the server as a file of the stack, never through its environment.
+(umask 077 && printf '%s\n' "$MASTER_KEY" >"$stack/run/master.key")
 
 # ---- PostgreSQL ----
 as_pg() { if [[ $pg_user == "$(id -un)" ]]; then sh -c "$1"; else su "$pg_user" -s /bin/sh -c "$1"; fi; }
@@ -176,7 +199,11 @@ else
   say "starting Parse Server on 127.0.0.1:$PARSE_PORT"
   (
     cd "$backend"
-    export PAIRORA_PARSE_APP_ID=$APP_ID PAIRORA_PARSE_REST_KEY=$REST_KEY PAIRORA_PARSE_MASTER_KEY=$MASTER_KEY
+    export PAIRORA_PARSE_APP_ID=$APP_ID PAIRORA_PARSE_REST_KEY=$REST_KEY PAIRORA_PARSE_MASTER_KEY_FILE=$stack/run/master.key
+    unset PAIRORA_PARSE_MASTER_KEY
+    export PAIRORA_DEV_NETWORK=$DEV_NETWORK
+    [[ -z $RATE_LIMIT_ADDRESS ]] || export PAIRORA_RATE_LIMIT_ADDRESS=$RATE_LIMIT_ADDRESS
+    [[ -z $RATE_LIMIT_SIGN_IN ]] || export PAIRORA_RATE_LIMIT_SIGN_IN=$RATE_LIMIT_SIGN_IN
     export PAIRORA_PARSE_DATABASE_URI="postgres://postgres:$DB_PASSWORD@127.0.0.1:$PG_PORT/pairora"
     export PAIRORA_PARSE_PORT=$PARSE_PORT PAIRORA_PARSE_HOST=127.0.0.1 PAIRORA_PARSE_LOGS=$stack/logs/parse
     export PAIRORA_PARSE_PID_FILE=$parse_pid_file

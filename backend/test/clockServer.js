@@ -46,7 +46,7 @@ function freePort() {
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 
 // Starts server.js on a free port with a clock `offsetSeconds` ahead; resolves once it answers.
-// The result: url, call(method, path, body), setOffset(seconds), stop().
+// The result: url, call(method, path, body, session), setOffset(seconds), stop().
 async function startClockServer(offsetSeconds = 0) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pairora-clock-'));
   const offsetFile = path.join(dir, 'offset');
@@ -65,6 +65,7 @@ async function startClockServer(offsetSeconds = 0) {
       PAIRORA_PARSE_PORT: String(port),
       PAIRORA_PARSE_LOGS: path.join(dir, 'logs'),
       PAIRORA_CLOCK_OFFSET_FILE: offsetFile,
+      PAIRORA_DEV_NETWORK: settings.DEV_NETWORK || '',
       NODE_ENV: 'production',
     },
     stdio: ['ignore', 'pipe', 'pipe'],
@@ -73,13 +74,15 @@ async function startClockServer(offsetSeconds = 0) {
   child.stdout.on('data', d => (output += d));
   child.stderr.on('data', d => (output += d));
   const url = `http://127.0.0.1:${port}`;
-  const call = async (method, p, body) => {
+  // A request as the game makes it, with the player's session when given.
+  const call = async (method, p, body, session) => {
     const res = await fetch(url + p, {
       method,
       headers: {
         'X-Parse-Application-Id': settings.APP_ID,
         'X-Parse-REST-API-Key': settings.REST_KEY,
         'Content-Type': 'application/json',
+        ...(session ? { 'X-Parse-Session-Token': session } : {}),
       },
       body: body === undefined ? undefined : JSON.stringify(body),
     });

@@ -1,7 +1,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { skip, call, uniqueUserId, createPlayer, getPlayer, sendHeart } = require('./helpers');
+const { skip, call, uniqueUserId, createPlayer, getPlayer, sendHeart, sessionOf } = require('./helpers');
 const codes = require('../cloud/errors');
 
 test('getTime answers the server time as an ISO text with milliseconds', { skip }, async () => {
@@ -31,13 +31,13 @@ test('sendHeart refuses, with its own codes, what it must not file', { skip }, a
   const cases = [
     ['blocked receiver', blocked, senderId, codes.HEART_RECEIVER_BLOCKED],
     ['unknown receiver', 'NoSuchObj1', senderId, codes.HEART_RECEIVER_UNKNOWN],
-    ['unknown sender', open, uniqueUserId('ghost'), codes.HEART_SENDER_UNKNOWN],
+    ['another sender named', open, uniqueUserId('ghost'), codes.HEART_NOT_YOURS],
     ['sender is the receiver', sender, senderId, codes.HEART_SELF],
     ['receiver not an object id', '../x', senderId, codes.HEART_BAD_REQUEST],
     ['no sender', open, '', codes.HEART_BAD_REQUEST],
   ];
   for (const [name, receiver, userId, code] of cases) {
-    const res = await sendHeart(receiver, userId);
+    const res = await call('POST', '/1/functions/sendHeart', { receiver, user_id: userId }, sessionOf(senderId));
     assert.equal(res.body.code, code, `${name}: ${JSON.stringify(res.body)}`);
     assert.ok(res.body.error, name);
   }
@@ -78,11 +78,11 @@ test('the same gift sent twice at once is filed once', { skip }, async () => {
   assert.deepEqual((await getPlayer(receiver)).messages, [senderId]);
 });
 
-test('players cannot be deleted or given new fields with the REST key', { skip }, async () => {
+test('players cannot be deleted or given new fields with the REST key alone', { skip }, async () => {
   const id = await createPlayer({ user_id: uniqueUserId('p') });
   const del = await call('DELETE', `/1/classes/FacebookMe/${id}`);
   assert.notEqual(del.status, 200);
-  const extra = await call('PUT', `/1/classes/FacebookMe/${id}`, { surprise: 1 });
+  const extra = await call('PUT', `/1/classes/FacebookMe/${id}`, { surprise: 1 }, sessionOf(id));
   assert.notEqual(extra.status, 200);
   assert.equal((await getPlayer(id)).objectId, id);
 });

@@ -2,13 +2,14 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const crypto = require('crypto');
-const { skip, call, uniqueUserId, createPlayer, getPlayer, sendHeart } = require('./helpers');
+const { skip, call, uniqueUserId, createPlayer, getPlayer, sendHeart, sessionOf } = require('./helpers');
 const codes = require('../cloud/errors');
 
 const claimId = () => crypto.randomBytes(12).toString('hex');
 
-function accept(record, sender, claim) {
-  return call('POST', '/1/functions/acceptHeart', { record, sender, claim });
+// A claim sent by the record's own player (or by the player `as`, a record id).
+function accept(record, sender, claim, as = record) {
+  return call('POST', '/1/functions/acceptHeart', { record, sender, claim }, sessionOf(as));
 }
 
 test('each gift taken from the inbox gives exactly one heart', { skip }, async () => {
@@ -50,14 +51,15 @@ test('acceptHeart refuses what it cannot take', { skip }, async () => {
   const used = claimId();
   assert.equal((await accept(id, 'A', used)).status, 200);
   const cases = [
-    ['unknown record', 'NoSuchObj1', 'A', claimId(), codes.HEART_RECEIVER_UNKNOWN],
-    ['record not an object id', '../x', 'A', claimId(), codes.HEART_BAD_REQUEST],
-    ['no sender', id, '', claimId(), codes.HEART_BAD_REQUEST],
-    ['claim id too short', id, 'A', 'x', codes.HEART_BAD_REQUEST],
-    ['claim id of another record', other, 'A', used, codes.HEART_BAD_REQUEST],
+    ['unknown record', 'NoSuchObj1', 'A', claimId(), codes.HEART_NOT_YOURS, id],
+    ['record not an object id', '../x', 'A', claimId(), codes.HEART_BAD_REQUEST, id],
+    ['no sender', id, '', claimId(), codes.HEART_BAD_REQUEST, id],
+    ['claim id too short', id, 'A', 'x', codes.HEART_BAD_REQUEST, id],
+    ['another player\'s record', other, 'A', claimId(), codes.HEART_NOT_YOURS, id],
+    ['claim id of another record', other, 'A', used, codes.HEART_BAD_REQUEST, other],
   ];
-  for (const [name, record, sender, claim, code] of cases) {
-    const res = await accept(record, sender, claim);
+  for (const [name, record, sender, claim, code, as] of cases) {
+    const res = await accept(record, sender, claim, as);
     assert.equal(res.body.code, code, `${name}: ${JSON.stringify(res.body)}`);
   }
   assert.deepEqual((await getPlayer(other)).messages, ['A']);
@@ -69,22 +71,22 @@ test('a client saving its record whole erases no gift and takes back no heart', 
   const id = await createPlayer({ user_id: uniqueUserId('me'), heart: 5, hearts_received: 0, messages: [] });
   // A gift arrives after the client loaded its record (empty inbox, 5 hearts).
   assert.equal((await sendHeart(id, senderId)).status, 200);
-  let res = await call('PUT', `/1/classes/FacebookMe/${id}`, { heart: 5, hearts_received: 0, messages: [] });
+  let res = await call('PUT', `/1/classes/FacebookMe/${id}`, { heart: 5, hearts_received: 0, messages: [] }, sessionOf(id));
   assert.equal(res.status, 200, JSON.stringify(res.body));
   assert.deepEqual((await getPlayer(id)).messages, [senderId]);
 
   // The gift becomes a heart; a save made from the copy before (5 hearts, none received) keeps it.
   res = await accept(id, senderId, claimId());
   assert.equal(res.body.result.heart, 6);
-  await call('PUT', `/1/classes/FacebookMe/${id}`, { heart: 5, hearts_received: 0 });
+  await call('PUT', `/1/classes/FacebookMe/${id}`, { heart: 5, hearts_received: 0 }, sessionOf(id));
   let stored = await getPlayer(id);
   assert.equal(stored.heart, 6);
   assert.equal(stored.hearts_received, 1);
   // A client that knows of the gift spends a heart: its count is stored as it sent it.
-  await call('PUT', `/1/classes/FacebookMe/${id}`, { heart: 5, hearts_received: 1 });
+  await call('PUT', `/1/classes/FacebookMe/${id}`, { heart: 5, hearts_received: 1 }, sessionOf(id));
   stored = await getPlayer(id);
   assert.equal(stored.heart, 5);
   // The count itself is the server's.
-  await call('PUT', `/1/classes/FacebookMe/${id}`, { hearts_received: 40 });
+  await call('PUT', `/1/classes/FacebookMe/${id}`, { hearts_received: 40 }, sessionOf(id));
   assert.equal((await getPlayer(id)).hearts_received, 1);
 });

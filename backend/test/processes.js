@@ -71,6 +71,10 @@ async function startServer(env = {}) {
       PAIRORA_PARSE_PORT: String(port),
       PAIRORA_PARSE_LOGS: '-',
       NODE_ENV: 'production',
+      // Sign-in as the stack's own server allows it.
+      PAIRORA_DEV_NETWORK: settings.DEV_NETWORK || '',
+      ...(settings.RATE_LIMIT_ADDRESS ? { PAIRORA_RATE_LIMIT_ADDRESS: settings.RATE_LIMIT_ADDRESS } : {}),
+      ...(settings.RATE_LIMIT_SIGN_IN ? { PAIRORA_RATE_LIMIT_SIGN_IN: settings.RATE_LIMIT_SIGN_IN } : {}),
       ...env,
     },
     stdio: ['ignore', 'pipe', 'pipe'],
@@ -114,21 +118,24 @@ async function startServers(t, envs) {
   return started;
 }
 
-// The REST API of one process.
+// The REST API of one process, as the game calls it (with the player's session when given).
 function client(url) {
-  return async function call(method, route, body) {
+  const call = async function call(method, route, body, session) {
     const res = await fetch(url + route, {
       method,
       headers: {
         'X-Parse-Application-Id': settings.APP_ID,
         'X-Parse-REST-API-Key': settings.REST_KEY,
         'Content-Type': 'application/json',
+        ...(session ? { 'X-Parse-Session-Token': session } : {}),
       },
       body: body === undefined ? undefined : JSON.stringify(body),
       signal: AbortSignal.timeout(15000),
     });
     return { status: res.status, body: await res.json() };
   };
+  call.url = url;
+  return call;
 }
 
 module.exports = { skip, settings, startServer, startServers, client, sleep };

@@ -34,8 +34,8 @@ test('the season turns at every whole week of the server clock', () => {
   assert.equal(season.storedState({ season_score: 3 }, WEEK * 2900 * 1000).season, 2900);
 });
 
-async function get(server, id) {
-  return (await server.call('GET', `/1/classes/FacebookMe/${id}`)).body;
+async function get(server, id, session) {
+  return (await server.call('GET', `/1/classes/FacebookMe/${id}`, undefined, session)).body;
 }
 
 test('at the season boundary every score starts again from 0', { skip: helpers.skip || noStack }, async () => {
@@ -47,36 +47,38 @@ test('at the season boundary every score starts again from 0', { skip: helpers.s
     const now = Math.floor(Date.now() / 1000);
     const toBoundary = WEEK - (now % WEEK) - 30;
     for (const s of [a, b]) s.setOffset(toBoundary);
-    const made = await a.call('POST', '/1/classes/FacebookMe', { user_id: helpers.uniqueUserId('season'), season_score: 900 });
+    const player = await helpers.signIn(helpers.uniqueUserId('season'), { base: a.url });
+    const me = player.session;
+    const made = await a.call('POST', '/1/classes/FacebookMe', { objectId: `season${Date.now() % 1e8}`, user_id: player.userId, season_score: 900 }, me);
     assert.equal(made.status, 201, JSON.stringify(made.body));
     const id = made.body.objectId;
-    const before = await get(b, id);
+    const before = await get(b, id, me);
     assert.equal(before.season_score, 900);
     const oldSeason = before.season;
 
     for (const s of [a, b]) s.setOffset(toBoundary + 60);
     // Read through either process: the new season with nothing scored yet.
     for (const s of [a, b]) {
-      const after = await get(s, id);
+      const after = await get(s, id, me);
       assert.equal(after.season, oldSeason + 1);
       assert.equal(after.season_score, 0);
       assert.equal(after.last_season_score, 900);
     }
     // A client still holding last week's record saves it whole: the new season stays at 0.
-    const stale = await b.call('PUT', `/1/classes/FacebookMe/${id}`, { season: oldSeason, season_score: 900, exp: 10 });
+    const stale = await b.call('PUT', `/1/classes/FacebookMe/${id}`, { season: oldSeason, season_score: 900, exp: 10 }, me);
     assert.equal(stale.status, 200, JSON.stringify(stale.body));
-    let stored = await get(a, id);
+    let stored = await get(a, id, me);
     assert.equal(stored.season_score, 0);
     assert.equal(stored.last_season_score, 900);
     assert.equal(stored.exp, 10);
     // A score of the new season counts.
-    await a.call('PUT', `/1/classes/FacebookMe/${id}`, { season: oldSeason + 1, season_score: 300 });
-    stored = await get(b, id);
+    await a.call('PUT', `/1/classes/FacebookMe/${id}`, { season: oldSeason + 1, season_score: 300 }, me);
+    stored = await get(b, id, me);
     assert.equal(stored.season_score, 300);
     assert.equal(stored.season, oldSeason + 1);
     // The friends query sees the same.
     const where = encodeURIComponent(JSON.stringify({ objectId: id }));
-    const found = await b.call('GET', `/1/classes/FacebookMe?where=${where}`);
+    const found = await b.call('GET', `/1/classes/FacebookMe?where=${where}`, undefined, me);
     assert.equal(found.body.results[0].season_score, 300);
   } finally {
     await Promise.all([a.stop(), b.stop()]);
@@ -89,14 +91,14 @@ test('a gift is allowed again once six hours have passed on the server clock', {
     const senderId = helpers.uniqueUserId('sender');
     await helpers.createPlayer({ user_id: senderId });
     const receiver = await helpers.createPlayer({ user_id: helpers.uniqueUserId('receiver') });
-    const send = () => server.call('POST', '/1/functions/sendHeart', { receiver, user_id: senderId });
+    const send = () => server.call('POST', '/1/functions/sendHeart', { receiver, user_id: senderId }, helpers.sessionOf(senderId));
     assert.equal((await send()).status, 200);
     server.setOffset(21600 - 5);
     assert.equal((await send()).status, 400);
     server.setOffset(21600 + 5);
     const again = await send();
     assert.equal(again.status, 200, JSON.stringify(again.body));
-    const times = await server.call('POST', '/1/functions/heartGiftTimes', { user_id: senderId });
+    const times = await server.call('POST', '/1/functions/heartGiftTimes', { user_id: senderId }, helpers.sessionOf(senderId));
     assert.deepEqual(
       times.body.result.gifts.map(g => g.receiver),
       [receiver]

@@ -1,11 +1,12 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { skip, call, uniqueUserId, createPlayer, getPlayer, sendHeart } = require('./helpers');
+const { skip, call, uniqueUserId, createPlayer, getPlayer, sendHeart, sessionOf } = require('./helpers');
 const codes = require('../cloud/errors');
 
-async function deleteMe(id, userId) {
-  return call('POST', '/1/functions/deleteMe', { id, user_id: userId, where: '{}' });
+// A withdrawal asked for by the player of record `as` (by default the one named).
+async function deleteMe(id, userId, as = id) {
+  return call('POST', '/1/functions/deleteMe', { id, user_id: userId, where: '{}' }, sessionOf(as));
 }
 
 test('deleteMe removes the record and the gifts the player sent, and nothing else', { skip }, async () => {
@@ -26,7 +27,7 @@ test('deleteMe removes the record and the gifts the player sent, and nothing els
 
   assert.equal((await getPlayer(leaver)).code, 101);
   assert.deepEqual((await getPlayer(friend)).messages, [otherId]);
-  const left = await call('GET', `/1/classes/FacebookMe?where=${encodeURIComponent(JSON.stringify({ user_id: leaverId }))}`);
+  const left = await call('GET', `/1/classes/FacebookMe?where=${encodeURIComponent(JSON.stringify({ user_id: leaverId }))}`, undefined, sessionOf(friend));
   assert.deepEqual(left.body.results, []);
 });
 
@@ -47,20 +48,30 @@ test('after deleteMe the gift ledger forgets the player as sender and as receive
   assert.equal(fromFriend.status, 200, JSON.stringify(fromFriend.body));
 });
 
-test('deleteMe refuses a caller who does not name the record\'s own user id', { skip }, async () => {
+test('deleteMe refuses a caller who does not name their own record and its user id', { skip }, async () => {
   const ownerId = uniqueUserId('owner');
   const owner = await createPlayer({ user_id: ownerId });
+  const intruderId = uniqueUserId('intruder');
+  const intruder = await createPlayer({ user_id: intruderId });
   const cases = [
-    ['another user id', owner, uniqueUserId('intruder'), codes.DELETE_NOT_OWNER],
-    ['no user id', owner, '', codes.DELETE_NOT_OWNER],
-    ['user id not a text', owner, 12, codes.DELETE_BAD_REQUEST],
-    ['id not an object id', '../x', ownerId, codes.DELETE_BAD_REQUEST],
-    ['no id', undefined, ownerId, codes.DELETE_BAD_REQUEST],
+    ['another user id', owner, uniqueUserId('intruder'), codes.DELETE_NOT_OWNER, owner],
+    ['no user id', owner, '', codes.DELETE_NOT_OWNER, owner],
+    ['user id not a text', owner, 12, codes.DELETE_BAD_REQUEST, owner],
+    ['id not an object id', '../x', ownerId, codes.DELETE_BAD_REQUEST, owner],
+    ['no id', undefined, ownerId, codes.DELETE_BAD_REQUEST, owner],
+    ['another player\'s record and user id', owner, ownerId, codes.DELETE_NOT_OWNER, intruder],
   ];
-  for (const [name, id, userId, code] of cases) {
-    const res = await deleteMe(id, userId);
+  for (const [name, id, userId, code, as] of cases) {
+    const res = await deleteMe(id, userId, as);
     assert.equal(res.body.code, code, `${name}: ${JSON.stringify(res.body)}`);
   }
+  // Without a session nobody is served.
+  const anonymous = await call('POST', '/1/functions/deleteMe', { id: owner, user_id: ownerId });
+  assert.ok(anonymous.status >= 400);
+  assert.equal((await getPlayer(owner)).user_id, ownerId);
+  // A player without a record (gone already) still cannot name someone else's.
+  assert.equal((await deleteMe(intruder, intruderId)).status, 200);
+  assert.equal((await deleteMe(owner, ownerId, intruder)).body.code, codes.DELETE_NOT_OWNER);
   assert.equal((await getPlayer(owner)).user_id, ownerId);
 });
 
@@ -73,15 +84,13 @@ test('deleteMe of a record already gone answers deleted, so a repeat after a los
   assert.deepEqual(repeat.body.result, { deleted: true, found: false });
 });
 
-test('a user id that another record still carries keeps its gifts in the inboxes', { skip }, async () => {
-  const sharedId = uniqueUserId('shared');
-  const first = await createPlayer({ user_id: sharedId });
-  await createPlayer({ user_id: sharedId });
-  const friend = await createPlayer({ user_id: uniqueUserId('friend') });
-  assert.equal((await sendHeart(friend, sharedId)).status, 200);
-  assert.equal((await deleteMe(first, sharedId)).status, 200);
+test('a guest\'s withdrawal leaves the records of other guests', { skip }, async () => {
+  // Every guest's record carries the user id "guest".
+  const first = await createPlayer({ user_id: 'guest' });
+  const second = await createPlayer({ user_id: 'guest' });
+  assert.equal((await deleteMe(first, 'guest')).status, 200);
   assert.equal((await getPlayer(first)).code, 101);
-  assert.deepEqual((await getPlayer(friend)).messages, [sharedId]);
+  assert.equal((await getPlayer(second)).user_id, 'guest');
 });
 
 test('after deleteMe the claims on the player\'s inbox are forgotten', { skip }, async () => {
@@ -90,14 +99,14 @@ test('after deleteMe the claims on the player\'s inbox are forgotten', { skip },
   const friendId = uniqueUserId('friend');
   await createPlayer({ user_id: friendId });
   const claim = `claim-${leaverId}`.slice(0, 64).replace(/[^A-Za-z0-9_-]/g, '_');
-  const accept = () => call('POST', '/1/functions/acceptHeart', { record: leaver, sender: friendId, claim, where: '{}' });
+  const accept = () => call('POST', '/1/functions/acceptHeart', { record: leaver, sender: friendId, claim, where: '{}' }, sessionOf(leaver));
   assert.equal((await sendHeart(leaver, friendId)).status, 200);
   assert.equal((await accept()).body.result.applied, true);
   assert.equal((await deleteMe(leaver, leaverId)).status, 200);
 
   // A record made again under the same id starts with an inbox of its own: the old claim is no
   // answer to a new gift.
-  const again = await call('POST', '/1/classes/FacebookMe', { objectId: leaver, user_id: leaverId, messages: [] });
+  const again = await call('POST', '/1/classes/FacebookMe', { objectId: leaver, user_id: leaverId, messages: [] }, sessionOf(leaver));
   assert.equal(again.status, 201, JSON.stringify(again.body));
   assert.equal((await sendHeart(leaver, friendId)).status, 200);
   const second = await accept();
