@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/core/Trace.h"
+#include "engine/net/TraceRedaction.h"
 #include "engine/text/Utf8.h"
 
 namespace eng {
@@ -188,13 +189,16 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion done) {
     nlohmann::json shown = nlohmann::json::object();
     for (const HttpHeader& h : request.headers)
       shown[traceText(h.name)] = h.secret ? "(hidden)" : traceText(h.value);
+    // A request marked secret hides its whole query and body; any other has the credentials
+    // in its address and body hidden.
     const std::string shownUrl = request.secret && url.find('?') != std::string::npos
                                      ? url.substr(0, url.find('?')) + "?(hidden)"
-                                     : url;
+                                     : redact::url(url);
     trace::emit("http",
                 {{"method", traceText(method)},
                  {"url", traceText(shownUrl)},
-                 {"body", request.secret ? std::string("(hidden)") : traceText(request.body)},
+                 {"body", request.secret ? std::string("(hidden)")
+                                         : traceText(redact::body(request.body))},
                  {"headers", shown}});
   }
 
@@ -381,8 +385,9 @@ void HttpClient::poll() {
     if (item.cancelled) continue;
     if (trace::enabled())
       trace::emit("http-answer", {{"status", item.response.status},
-                                  {"body", item.secret ? std::string("(hidden)")
-                                                       : traceText(item.response.body)}});
+                                  {"body", item.secret
+                                               ? std::string("(hidden)")
+                                               : traceText(redact::body(item.response.body))}});
     if (item.done) item.done(item.response);
   }
   im.polling = false;

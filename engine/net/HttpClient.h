@@ -9,8 +9,9 @@
 // accepted, and redirects are not followed.
 //
 // The driver trace gets "http" (method, url, body, headers) at send and "http-answer" (status,
-// body) at completion; values of headers marked secret appear as "(hidden)" and are never logged,
-// and so do the query and the bodies of a request marked secret.
+// body) at completion; values of headers marked secret, and credentials in addresses and bodies
+// (TraceRedaction.h), appear as "(hidden)" and are never logged, and so do the query and the
+// bodies of a request marked secret.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
