@@ -24,9 +24,9 @@ std::string canonical(std::string_view s) {
 }
 
 constexpr std::array<std::string_view, 14> SECRET_MEMBERS = {
-    "sessiontoken",  "session_token", "password",      "authdata",
-    "token",         "access_token",  "refresh_token", "id_token",
-    "code_verifier", "client_secret", "app_secret",    "fb_exchange_token",
+    "sessiontoken",  "session_token",        "password",      "authdata",
+    "token",         "access_token",         "refresh_token", "id_token",
+    "code_verifier", "client_secret",        "app_secret",    "fb_exchange_token",
     "masterkey",     "x_parse_session_token"};
 // Parameters also carry one-time codes (an OAuth redirect's "code") and proofs.
 constexpr std::array<std::string_view, 3> SECRET_PARAMETERS_TOO = {"code", "appsecret_proof",
@@ -129,7 +129,8 @@ std::string url(std::string_view address) {
     const std::size_t authorityStart = scheme + 3;
     std::size_t authorityEnd = address.find_first_of("/?#", authorityStart);
     if (authorityEnd == std::string_view::npos) authorityEnd = address.size();
-    const std::string_view authority = address.substr(authorityStart, authorityEnd - authorityStart);
+    const std::string_view authority =
+        address.substr(authorityStart, authorityEnd - authorityStart);
     out += address.substr(0, authorityStart);
     const std::size_t at = authority.rfind('@');
     if (at != std::string_view::npos) {
@@ -143,13 +144,14 @@ std::string url(std::string_view address) {
   }
   // The path, then the query and the fragment parameter by parameter.
   const std::size_t query = address.find_first_of("?#", pos);
-  out += address.substr(pos, query == std::string_view::npos ? std::string_view::npos : query - pos);
+  out +=
+      address.substr(pos, query == std::string_view::npos ? std::string_view::npos : query - pos);
   std::size_t at = query;
   while (at != std::string_view::npos && at < address.size()) {
     const char mark = address[at];
     std::size_t next = mark == '?' ? address.find('#', at + 1) : std::string_view::npos;
-    const std::string_view part =
-        address.substr(at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1);
+    const std::string_view part = address.substr(
+        at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1);
     out += mark;
     out += parameters(part, changed);
     at = next;

@@ -69,12 +69,14 @@ void ParseCall::resend(eng::HttpRequest request, std::string address, Completion
   onFailure_ = std::move(onFailure);
   finished_ = std::move(finished);
   tries_ = 0;
+  sessionRenewed_ = false;
   send();
 }
 
 void ParseCall::send() {
   backoff_.reset();
   ++tries_;
+  manager_.applySession(request_, withSession_);
   timeout_.reset();
   timeout_.start();
   inFlight_ = eng::http().request(
@@ -103,7 +105,26 @@ void ParseCall::onAnswer(const eng::HttpResponse& response) {
     if (answer.contains("code")) obj::toLong(answer["code"], code);
     const char* textKey = answer.contains("error") ? "error" : "message";
     const std::string text = answer.contains(textKey) ? textOf(answer[textKey]) : std::string();
-    if (ParseCodes::retryHelps(static_cast<int>(code))) {
+    if (code == ParseCodes::INVALID_SESSION_TOKEN && withSession_ && !sessionRenewed_ &&
+        manager_.renewsSessions()) {
+      sessionRenewed_ = true;
+      manager_.renewSession([this, text](bool renewed) {
+        if (renewed) {
+          send();
+        } else {
+          fail({ParseFailure::Reason::ErrorCode,
+                ParseCodes::INVALID_SESSION_TOKEN,
+                400,
+                text,
+                {},
+                0,
+                {}});
+        }
+      });
+      return;
+    }
+    if (ParseCodes::retryHelps(static_cast<int>(code)) ||
+        response.status == ParseCodes::TOO_MANY_REQUESTS_STATUS) {
       retryLater(ParseFailure::Reason::Overloaded, static_cast<int>(code), response.status, text);
     } else if (code == ParseCodes::OBJECT_NOT_FOUND) {
       finishWith(answer);
@@ -140,10 +161,11 @@ void ParseCall::fail(ParseFailure failure) {
   failure.tries = tries_;
   ParseManager* manager = &manager_;
   failure.retry = [life = manager_.lifeline_.callback, manager, pooled = pooled_,
-                   request = request_, path = path_, completion = completion_,
-                   onFailure = onFailure_, finished = finished_] {
+                   withSession = withSession_, request = request_, path = path_,
+                   completion = completion_, onFailure = onFailure_, finished = finished_] {
     life([&] {
       ParseCall& c = pooled ? manager->pooledCall() : manager->freshCall();
+      if (!withSession) c.withoutSession();
       c.resend(request, path, completion, onFailure, finished);
     });
   };

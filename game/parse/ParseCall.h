@@ -5,6 +5,10 @@
 // try has its own time-out of 15 ticks of 1 s. Whatever ends a request without a usable answer
 // is handed to the failure handler; the completion then does not run.
 //
+// A request refused for its session (code 209) waits while the manager signs the player in
+// again, then is sent once more with the new session; every try carries the manager's session
+// of the moment. An answer of the backend's rate limit (HTTP 429) is retried like an overload.
+//
 // Every request carries a request id (X-Parse-Request-Id) of its own. Its retries, the back-off
 // ones and the failure's retry action, send the same request with the same id, so a backend that
 // deduplicates by request id does a write once however often it arrives.
@@ -48,6 +52,8 @@ class ParseCall {
   void call(Completion completion, const std::string& address, const std::string& method,
             const nlohmann::json& params, const nlohmann::json& where, ParseFailFunc onFailure = {},
             Finished finished = {});
+  // The request goes without a session (a sign-in); set before call().
+  void withoutSession() { withSession_ = false; }
   // Sends a request prepared before (a retry), request id included.
   void resend(eng::HttpRequest request, std::string address, Completion completion,
               ParseFailFunc onFailure, Finished finished);
@@ -74,6 +80,8 @@ class ParseCall {
   eng::Timer timeout_;
   eng::Timer backoff_;
   int tries_ = 0;
+  bool sessionRenewed_ = false;  // this request waited for a new session once already
+  bool withSession_ = true;
   // The transfer in flight; ending it (or the call) cancels it.
   eng::Connection inFlight_;
 };

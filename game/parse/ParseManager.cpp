@@ -76,11 +76,36 @@ std::vector<eng::HttpHeader> ParseManager::headers() const {
       {"X-Parse-Application-Id", applicationId_, true},
       {"X-Parse-REST-API-Key", restApiKey_, true},
   };
-  if (!sessionToken_.empty()) h.push_back({"X-Parse-Session-Token", sessionToken_, true});
+  if (!sessionToken_.empty()) h.push_back({SESSION_HEADER, sessionToken_, true});
   return h;
 }
 
 std::string ParseManager::url(const std::string& path) const { return endpoint_ + path; }
+
+void ParseManager::applySession(eng::HttpRequest& request, bool withSession) const {
+  auto& h = request.headers;
+  h.erase(std::remove_if(h.begin(), h.end(),
+                         [](const eng::HttpHeader& x) { return x.name == SESSION_HEADER; }),
+          h.end());
+  if (withSession && !sessionToken_.empty()) h.push_back({SESSION_HEADER, sessionToken_, true});
+}
+
+void ParseManager::renewSession(std::function<void(bool)> then) {
+  waitingForSession_.push_back(std::move(then));
+  if (renewing_) return;
+  renewing_ = true;
+  renewer_([life = lifeline_.callback, this](const std::optional<std::string>& token) {
+    life([&] {
+      if (!renewing_) return;  // answered twice
+      renewing_ = false;
+      if (token) setSessionToken(*token);
+      // Taken out first: a request sent again may be refused and wait anew.
+      auto waiting = std::move(waitingForSession_);
+      waitingForSession_.clear();
+      for (auto& w : waiting) w(token.has_value());
+    });
+  });
+}
 
 void ParseManager::reportFailure(const ParseFailure& failure, const ParseFailFunc& own) {
   eng::log::warn(failure.describe());
@@ -93,7 +118,9 @@ void ParseManager::reportFailure(const ParseFailure& failure, const ParseFailFun
 
 void ParseManager::setSessionToken(const std::string& token) {
   sessionToken_ = token;
+  // Calls in flight stay with their requests; the pool starts afresh with one call.
   pool_.clear();
+  pool_.push_back(std::make_unique<ParseCall>(*this, true));
 }
 
 // ---- calls ----
@@ -181,6 +208,14 @@ void ParseManager::callCloudFunc(Completion completion, const std::string& funct
                                  const nlohmann::json& params, ParseFailFunc onFailure) {
   executeCall(std::move(completion), PARSE_CLOUD_CODE + functionName, "POST", params,
               nlohmann::json::object(), std::move(onFailure));
+}
+
+void ParseManager::signIn(Completion completion, const nlohmann::json& authData,
+                          ParseFailFunc onFailure) {
+  ParseCall& call = freshCall();
+  call.withoutSession();
+  call.call(std::move(completion), SIGN_IN_PATH, "POST", {{"authData", authData}}, nullptr,
+            std::move(onFailure), [this](ParseCall& c) { release(c, false); });
 }
 
 void ParseManager::batch(Completion completion, const nlohmann::json& requests,

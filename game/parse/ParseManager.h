@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ class ParseManager {
   static constexpr const char* PARSE_API = "/1/classes/";
   static constexpr const char* PARSE_BATCH_API = "/1/batch/";
   static constexpr const char* PARSE_CLOUD_CODE = "/1/functions/";
+  static constexpr const char* SESSION_HEADER = "X-Parse-Session-Token";
+  static constexpr const char* SIGN_IN_PATH = "/1/users";
   static constexpr int PARSE_GET_LIMIT = GameConfig::PARSE_GET_LIMIT;
   static constexpr double DEBOUNCE_MS = SaveQueue::DEBOUNCE_MS;
 
@@ -74,6 +77,9 @@ class ParseManager {
                      const nlohmann::json& params = none(), ParseFailFunc onFailure = {});
   // POST /1/batch/ with {"requests": requests}; sent with a call of the pool.
   void batch(Completion completion, const nlohmann::json& requests, ParseFailFunc onFailure = {});
+  // POST /1/users with {"authData": authData}: signs a user in (or up), never with the session
+  // of the moment. The completion gets the user, whose "sessionToken" is the new session.
+  void signIn(Completion completion, const nlohmann::json& authData, ParseFailFunc onFailure = {});
   // The general request behind the others, with a fresh call. address is a path on the endpoint.
   void executeCall(Completion completion, const std::string& address, const std::string& method,
                    const nlohmann::json& params = none(), const nlohmann::json& where = none(),
@@ -88,8 +94,19 @@ class ParseManager {
   const std::shared_ptr<SaveQueue>& saveQueue() const { return saveQueue_; }
 
   const std::string& sessionToken() const { return sessionToken_; }
-  // Discards the call pool, so later calls carry the new token.
+  // Discards the call pool, so later calls carry the new token. Every request sent from then
+  // on, retries of earlier ones included, carries it.
   void setSessionToken(const std::string& token);
+
+  // Signs the player in again once the backend no longer accepts the session (code 209: it
+  // expired or was ended): handed a completion to call with the new session token, or with
+  // none when no sign-in could be made. Requests refused meanwhile wait for that one sign-in and
+  // are then sent again, once each, with the new token; when it fails, or without a renewer,
+  // the refusal is their failure.
+  using SessionDone = std::function<void(const std::optional<std::string>& token)>;
+  using SessionRenewer = std::function<void(SessionDone done)>;
+  void setSessionRenewer(SessionRenewer renewer) { renewer_ = std::move(renewer); }
+  bool renewsSessions() const { return static_cast<bool>(renewer_); }
 
   const std::string& endpoint() const { return endpoint_; }
 
@@ -106,6 +123,11 @@ class ParseManager {
   class QueueClient;
 
   std::vector<eng::HttpHeader> headers() const;
+  // The request's session header made the current one (none without a session, or for a
+  // request sent without one).
+  void applySession(eng::HttpRequest& request, bool withSession) const;
+  // Runs `then` with true once a new session is in place, false when none could be had.
+  void renewSession(std::function<void(bool)> then);
   std::string url(const std::string& path) const;
   void reportFailure(const ParseFailure& failure, const ParseFailFunc& own);
 
@@ -122,6 +144,9 @@ class ParseManager {
   std::string applicationId_;
   std::string restApiKey_;
   std::string sessionToken_;
+  SessionRenewer renewer_;
+  bool renewing_ = false;
+  std::vector<std::function<void(bool)>> waitingForSession_;
 
   std::deque<std::unique_ptr<ParseCall>> pool_;
   std::vector<std::unique_ptr<ParseCall>> active_;

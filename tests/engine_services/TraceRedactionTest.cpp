@@ -1,6 +1,4 @@
 // What the driver trace shows of addresses and bodies: credentials hidden, the rest unchanged.
-#include "engine/net/TraceRedaction.h"
-
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +7,7 @@
 
 #include "engine/core/Trace.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/TraceRedaction.h"
 
 namespace {
 

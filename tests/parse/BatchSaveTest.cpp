@@ -20,6 +20,8 @@ class BatchSave : public ParseStackTest {
     me->set_user_id(uniqueTag("player"));
     me->set_nickname("홍길동 Hong");
     me->setSaveQueue(parse().saveQueue());
+    // The player of the record is the one signed in.
+    ASSERT_FALSE(signInAs(me->user_id()).empty());
   }
   void TearDown() override { ParseStackTest::TearDown(); }
 
@@ -61,15 +63,30 @@ TEST_F(BatchSave, CreateWritesTheIdBackThenUpdatesTheSameObject) {
   EXPECT_EQ(body["requests"][0]["path"], "/1/classes/FacebookMe/" + id);
 
   // Exactly the stored members, plus the backend's own bookkeeping (Parse Server names the class
-  // in objects that pass its find trigger).
+  // in objects that pass its find trigger; the owner and the ACL, which its owner reads).
   nlohmann::json o = stored(id);
   std::set<std::string> keys;
   for (auto& [k, v] : o.items()) keys.insert(k);
-  EXPECT_EQ(keys, (std::set<std::string>{"objectId", "createdAt", "updatedAt", "user_id",
-                                         "nickname", "message_blocked", "exp", "heart",
-                                         "heart_regen_starts_at", "best_score", "season_score",
-                                         "private_data", "public_data", "messages", "season",
-                                         "last_season_score", "hearts_received", "className"}));
+  EXPECT_EQ(keys, (std::set<std::string>{"objectId",
+                                         "createdAt",
+                                         "updatedAt",
+                                         "user_id",
+                                         "nickname",
+                                         "message_blocked",
+                                         "exp",
+                                         "heart",
+                                         "heart_regen_starts_at",
+                                         "best_score",
+                                         "season_score",
+                                         "private_data",
+                                         "public_data",
+                                         "messages",
+                                         "season",
+                                         "last_season_score",
+                                         "hearts_received",
+                                         "className",
+                                         "owner",
+                                         "ACL"}));
   // The backend keeps the season of the scores by its own clock.
   EXPECT_GT(o["season"].get<int>(), 2800);
 
@@ -159,10 +176,13 @@ TEST_F(BatchSave, UpgradeSavesThenRefreshesTheGaugesThenCompletes) {
 
 TEST_F(BatchSave, GiftsFiledOnTheBackendMeanwhileSurviveTheNextSave) {
   saveAndWait();
-  // Another player's gift lands on the stored record, through the gift function.
+  // Another player's gift lands on the stored record, through the gift function: that player
+  // signs in on this client for a moment.
+  const std::string mine = parse().sessionToken();
   auto sender = FacebookMe::makeFirstRun();
   sender->set_user_id(uniqueTag("sender"));
   sender->setSaveQueue(parse().saveQueue());
+  ASSERT_FALSE(signInAs(sender->user_id()).empty());
   bool senderStored = false;
   parse().applyLoggables([&] { senderStored = true; }, LoggableList{sender});
   ASSERT_TRUE(waitFor([&] { return senderStored; }));
@@ -172,6 +192,7 @@ TEST_F(BatchSave, GiftsFiledOnTheBackendMeanwhileSurviveTheNextSave) {
   });
   ASSERT_TRUE(sent.has_value());
   ASSERT_EQ((*sent)["result"]["sent"], true);
+  parse().setSessionToken(mine);
 
   me->earnedScore = 1500;
   bool done = false;

@@ -1,6 +1,7 @@
 // Look-ups, paged queries and cloud functions against the real backend.
 #include <set>
 
+#include "game/parse/ParseIds.h"
 #include "game/parse/ParseTimeHelper.h"
 #include "game/parse/SendHeartCodes.h"
 #include "tests/parse/ParseStack.h"
@@ -10,19 +11,10 @@ namespace {
 
 class ParseClient : public ParseStackTest {
  protected:
-  // Creates the objects through batches of at most 500 operations; returns their ids in order.
+  // Other players' records, made by the server; their ids in order.
   std::vector<std::string> createPlayers(const std::vector<nlohmann::json>& bodies) {
-    std::vector<std::string> ids;
-    for (std::size_t from = 0; from < bodies.size(); from += 500) {
-      nlohmann::json requests = nlohmann::json::array();
-      for (std::size_t i = from; i < std::min(bodies.size(), from + 500); ++i)
-        requests.push_back(
-            {{"method", "POST"}, {"path", "/1/classes/FacebookMe"}, {"body", bodies[i]}});
-      auto answer = answerOf([&](auto done) { parse().batch(done, requests); }, 120);
-      EXPECT_TRUE(answer.has_value());
-      if (answer)
-        for (const auto& r : *answer) ids.push_back(r["success"]["objectId"].get<std::string>());
-    }
+    std::vector<std::string> ids = seedRecords(bodies);
+    EXPECT_EQ(ids.size(), bodies.size());
     return ids;
   }
 };
@@ -128,19 +120,30 @@ TEST_F(ParseClient, KeyHeadersAppearInTheTraceWithoutTheirValues) {
   EXPECT_EQ(headers["X-Parse-Application-Id"], "(hidden)");
   EXPECT_EQ(headers["X-Parse-REST-API-Key"], "(hidden)");
   EXPECT_EQ(headers["Content-Type"], "application/json");
-  EXPECT_FALSE(headers.contains("X-Parse-Session-Token"));
+  EXPECT_EQ(headers["X-Parse-Session-Token"], "(hidden)");
   const std::string all = sent[0].dump();
   EXPECT_EQ(all.find(stack.appId), std::string::npos);
   EXPECT_EQ(all.find(stack.restKey), std::string::npos);
+  EXPECT_EQ(all.find(parse().sessionToken()), std::string::npos);
 }
 
 TEST_F(ParseClient, SendHeartDeliversAndARefusalReachesTheCallersHandler) {
   const std::string sender = uniqueTag("heart-from"), receiverUser = uniqueTag("heart-to");
+  // The sender is the player signed in, with a record of their own.
+  ASSERT_FALSE(signInAs(sender).empty());
+  const nlohmann::json create = {{"method", "POST"},
+                                 {"path", "/1/classes/FacebookMe"},
+                                 {"body",
+                                  {{"objectId", ParseIds::newObjectId()},
+                                   {"user_id", sender},
+                                   {"messages", nlohmann::json::array()}}}};
+  ASSERT_TRUE(answerOf([&](auto done) {
+                parse().batch(done, nlohmann::json::array({create}));
+              }).has_value());
   const auto ids =
-      createPlayers({{{"user_id", sender}, {"messages", nlohmann::json::array()}},
-                     {{"user_id", receiverUser}, {"messages", nlohmann::json::array()}}});
-  ASSERT_EQ(ids.size(), 2u);
-  const nlohmann::json params = {{"receiver", ids[1]}, {"user_id", sender}};
+      createPlayers({{{"user_id", receiverUser}, {"messages", nlohmann::json::array()}}});
+  ASSERT_EQ(ids.size(), 1u);
+  const nlohmann::json params = {{"receiver", ids[0]}, {"user_id", sender}};
 
   auto answer = answerOf([&](auto done) { parse().callCloudFunc(done, "sendHeart", params); });
   ASSERT_TRUE(answer.has_value());
@@ -159,9 +162,13 @@ TEST_F(ParseClient, SendHeartDeliversAndARefusalReachesTheCallersHandler) {
   EXPECT_EQ(refused->tries, 1) << "a refusal is not retried";
   EXPECT_TRUE(failures.empty()) << "the caller's own handler took it";
 
-  auto stored = answerOf([&](auto done) { parse().findByID(done, "FacebookMe", ids[1]); });
+  // The receiver's inbox is theirs to read; the server reads it whole.
+  auto stored = asServer("GET", "/1/classes/FacebookMe/" + ids[0]);
   ASSERT_TRUE(stored.has_value());
   EXPECT_EQ((*stored)["messages"], nlohmann::json::array({sender}));
+  auto seen = answerOf([&](auto done) { parse().findByID(done, "FacebookMe", ids[0]); });
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_FALSE(seen->contains("messages"));
 }
 
 }  // namespace

@@ -1,11 +1,17 @@
 #pragma once
 // The fixture of tests that talk to the real backend stack named by PAIRORA_PARSE_URL,
-// PAIRORA_PARSE_APP_ID and PAIRORA_PARSE_REST_KEY (scripts/test.sh starts it); without them the
-// tests skip. Network answers are waited for with the HTTP client's pollUntil; the client's
-// timers (time-out, back-off, debounce) run on the virtual scheduler that the tests advance.
+// PAIRORA_PARSE_APP_ID, PAIRORA_PARSE_REST_KEY and PAIRORA_STACK_DIR (scripts/test.sh starts
+// it); without them the tests skip. The client signs in as the game does, as a guest at first;
+// signInAs makes it a social-network player of the development network, with a profile the test
+// writes where the stack's server reads them. Network answers are waited for with the HTTP
+// client's pollUntil; the client's timers (time-out, back-off, debounce) run on the virtual
+// scheduler that the tests advance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,13 +28,15 @@ namespace pairora::testing {
 
 struct StackSettings {
   std::string url, appId, restKey;
+  std::filesystem::path folder;  // the stack's folder
 
   static std::optional<StackSettings> fromEnvironment() {
     const char* url = std::getenv("PAIRORA_PARSE_URL");
     const char* app = std::getenv("PAIRORA_PARSE_APP_ID");
     const char* key = std::getenv("PAIRORA_PARSE_REST_KEY");
-    if (!url || !app || !key || !*url || !*app || !*key) return std::nullopt;
-    return StackSettings{url, app, key};
+    const char* dir = std::getenv("PAIRORA_STACK_DIR");
+    if (!url || !app || !key || !dir || !*url || !*app || !*key || !*dir) return std::nullopt;
+    return StackSettings{url, app, key, dir};
   }
 };
 
@@ -44,11 +52,12 @@ class ParseStackTest : public ::testing::Test {
   void SetUp() override {
     auto s = StackSettings::fromEnvironment();
     if (!s)
-      GTEST_SKIP()
-          << "PAIRORA_PARSE_* not set: start the stack with backend/scripts/start.sh --test";
+      GTEST_SKIP() << "PAIRORA_PARSE_* or PAIRORA_STACK_DIR not set: start the stack with "
+                      "backend/scripts/start.sh --test";
     stack = *s;
     ParseManager::destroy();
     makeClient(stack.url);
+    ASSERT_FALSE(signInAs("guest").empty());
     eng::trace::setEnabled(true);
     eng::trace::drain();
   }
@@ -65,9 +74,74 @@ class ParseStackTest : public ::testing::Test {
   }
   ParseManager& parse() { return *ParseManager::current(); }
 
+  // Signs `client` (the shared one by default) in as a new guest, or as the development
+  // network's player `userId`, whose profile it writes for the stack's server; the client then
+  // carries the session. Returns the session token, empty when the sign-in failed. The trace
+  // is emptied of the sign-in (and of whatever came before it).
+  std::string signInAs(const std::string& userId, ParseManager* client = nullptr) {
+    ParseManager& c = client ? *client : parse();
+    nlohmann::json authData;
+    if (userId.empty() || userId == "guest") {
+      authData = {{"anonymous", {{"id", uniqueTag("device")}}}};
+    } else {
+      const std::string token = uniqueTag("token") + uniqueTag("-");
+      const auto file = stack.folder / "dev-network" /
+                        ("cpp-" + std::to_string(std::hash<std::string>{}(userId)) + ".json");
+      std::ofstream(file) << nlohmann::json{{"me", {{"id", userId}, {"token", token}}}}.dump();
+      authData = {{"devnet", {{"id", userId}, {"token", token}}}};
+    }
+    const auto answer = answerOf([&](auto done) { c.signIn(done, authData); });
+    if (!answer || !answer->contains("sessionToken")) return {};
+    const std::string session = (*answer)["sessionToken"];
+    c.setSessionToken(session);
+    sentRequests();  // the sign-in is no request of the test's
+    return session;
+  }
+
   static bool waitFor(const std::function<bool()>& done, double seconds = 30) {
     return eng::http().pollUntil(done, seconds);
   }
+  // A request with the master key of the stack (its state file), for what no player may do:
+  // records made for a test in bulk, a record read whole. None when no answer came.
+  std::optional<nlohmann::json> asServer(const std::string& method, const std::string& path,
+                                         const nlohmann::json& body = nullptr) const {
+    std::string masterKey;
+    std::ifstream state(stack.folder / "stack.env");
+    for (std::string line; std::getline(state, line);)
+      if (line.rfind("MASTER_KEY=", 0) == 0) masterKey = line.substr(11);
+    eng::HttpRequest request;
+    request.method = method;
+    request.url = stack.url + path;
+    request.headers = {{"X-Parse-Application-Id", stack.appId, true},
+                       {"X-Parse-Master-Key", masterKey, true},
+                       {"Content-Type", "application/json"}};
+    if (!body.is_null()) request.body = body.dump();
+    auto got = std::make_shared<std::optional<nlohmann::json>>();
+    const eng::Connection c = eng::http().request(request, [got](const eng::HttpResponse& r) {
+      *got = nlohmann::json::parse(r.body, nullptr, false);
+    });
+    if (!waitFor([&] { return got->has_value(); }, 120)) return std::nullopt;
+    return *got;
+  }
+  // Player records made by the server for a test, readable by every signed-in player and owned
+  // by nobody; their ids in order.
+  std::vector<std::string> seedRecords(const std::vector<nlohmann::json>& bodies) const {
+    std::vector<std::string> ids;
+    for (std::size_t from = 0; from < bodies.size(); from += 500) {
+      nlohmann::json requests = nlohmann::json::array();
+      for (std::size_t i = from; i < std::min(bodies.size(), from + 500); ++i) {
+        nlohmann::json body = bodies[i];
+        body["ACL"] = {{"*", {{"read", true}}}};
+        requests.push_back({{"method", "POST"}, {"path", "/1/classes/FacebookMe"}, {"body", body}});
+      }
+      const auto answer = asServer("POST", "/1/batch", {{"requests", requests}});
+      if (!answer || !answer->is_array()) return ids;
+      for (const auto& r : *answer)
+        if (r.contains("success")) ids.push_back(r["success"]["objectId"].get<std::string>());
+    }
+    return ids;
+  }
+
   // Sends a request through `send`, handing it a completion, and waits for the answer; none
   // when it did not come in time (a late answer then lands in state of its own).
   static std::optional<nlohmann::json> answerOf(

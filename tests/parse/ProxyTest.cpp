@@ -21,6 +21,7 @@ class ThroughProxy : public ParseStackTest {
     proxy = std::make_unique<LoopbackProxy>(stack.url);
     makeClient(proxy->endpoint());
     direct = std::make_unique<ParseManager>(stack.url, stack.appId, stack.restKey);
+    ASSERT_FALSE(signInAs("guest", direct.get()).empty());
   }
   void TearDown() override {
     direct.reset();
@@ -28,9 +29,11 @@ class ThroughProxy : public ParseStackTest {
     proxy.reset();
   }
 
+  // A player of their own, signed in past the proxy, so the proxy serves only the saves.
   std::shared_ptr<FacebookMe> newPlayer() {
     auto me = FacebookMe::makeFirstRun();
     me->set_user_id(uniqueTag("proxy"));
+    parse().setSessionToken(signInAs(me->user_id(), direct.get()));
     return me;
   }
   void save(const std::shared_ptr<FacebookMe>& me) {
@@ -158,6 +161,7 @@ TEST_F(ThroughProxy, AnInternalErrorInPlaceOfTheAnswerIsRetriedAndStoresOnce) {
 TEST_F(ThroughProxy, AWriteRepeatedWithItsRequestIdIsDoneOnce) {
   // The backend's own deduplication of the class routes, as a direct client would meet it.
   const std::string userId = uniqueTag("request-id");
+  const std::string session = signInAs(userId, direct.get());
   std::vector<int> statuses;
   std::vector<nlohmann::json> bodies;
   eng::HttpRequest post;
@@ -165,9 +169,10 @@ TEST_F(ThroughProxy, AWriteRepeatedWithItsRequestIdIsDoneOnce) {
   post.url = stack.url + "/1/classes/FacebookMe";
   post.headers = {{"X-Parse-Application-Id", stack.appId, true},
                   {"X-Parse-REST-API-Key", stack.restKey, true},
+                  {"X-Parse-Session-Token", session, true},
                   {"Content-Type", "application/json"},
                   {"X-Parse-Request-Id", ParseIds::newRequestId()}};
-  post.body = nlohmann::json{{"user_id", userId}}.dump();
+  post.body = nlohmann::json{{"objectId", ParseIds::newObjectId()}, {"user_id", userId}}.dump();
   for (int i = 0; i < 2; ++i) {
     bool done = false;
     auto c = eng::http().request(post, [&](const eng::HttpResponse& r) {
