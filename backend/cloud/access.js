@@ -122,6 +122,11 @@ async function guardPlayerSave(request) {
     }
   }
   checkSizes(object, dirty);
+  // A copy of a social-network player's record that never learnt its user id (an empty one)
+  // leaves the stored one as it is.
+  if (original && identity.kind === 'network' && dirty.includes('user_id') && object.get('user_id') === '') {
+    object.revert('user_id');
+  }
   const userId = object.get('user_id');
   if (!userIdFits(identity, userId === undefined ? '' : userId)) {
     throw refuse(codes.FORBIDDEN, 'user_id must be the signed-in player\'s own');

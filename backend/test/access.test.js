@@ -84,7 +84,7 @@ test('a player cannot write, take over or delete another player\'s record', { sk
 });
 
 test('a player writes their own record, but not its owner, ACL, missing fields or deletions', { skip }, async () => {
-  const { alice, as } = await twoPlayers();
+  const { alice, aliceId, as } = await twoPlayers();
   const ok = await call('PUT', `/1/classes/FacebookMe/${alice}`, { heart: 4, exp: 30, private_data: { itemLogs: [] } }, as);
   assert.equal(ok.status, 200, JSON.stringify(ok.body));
   const cases = [
@@ -101,7 +101,10 @@ test('a player writes their own record, but not its owner, ACL, missing fields o
     const res = await call('PUT', `/1/classes/FacebookMe/${alice}`, body, as);
     assert.ok(refused(res), `${name}: ${JSON.stringify(res.body)}`);
   }
+  // A copy that never learnt its user id leaves the stored one.
+  assert.equal((await call('PUT', `/1/classes/FacebookMe/${alice}`, { user_id: '' }, as)).status, 200);
   const stored = await getPlayer(alice);
+  assert.equal(stored.user_id, aliceId);
   assert.equal(stored.exp, 30);
   assert.equal(stored.heart, 4);
   assert.equal(stored.ACL[stored.owner.objectId].write, true);

@@ -4,6 +4,7 @@
 // however often it is claimed; the start's save, and a start whose save fails giving the heart
 // back.
 #include <chrono>
+#include <map>
 
 #include "engine/net/HttpClient.h"
 #include "game/lobby/HeartGifts.h"
@@ -33,9 +34,12 @@ class LobbyBackend : public LobbyFixture {
     if (!s)
       GTEST_SKIP()
           << "PAIRORA_PARSE_* not set: start the stack with backend/scripts/start.sh --test";
+    stack = *s;
     ParseManager::destroy();
     ParseManager::make(s->url, s->appId, s->restKey, "",
                        [this](const ParseFailure& f) { failures.push_back(f); });
+    // Signed in as a guest until the test plays one of its players.
+    ASSERT_FALSE(testing::signInAs(*parse(), stack, "guest").empty());
     LobbyFixture::SetUp();
     // The game clock follows the server's, as after the sign-in.
     setClock(realNow());
@@ -54,25 +58,27 @@ class LobbyBackend : public LobbyFixture {
         },
         seconds);
   }
-  // A player record stored on the backend, with a user id of its own.
+  // A player record stored on the backend by a player of its own (signed in for it, the
+  // session kept for signInAs), with a user id of its own.
   std::shared_ptr<FacebookMe> stored(const std::string& tag, std::vector<std::string> messages = {},
                                      bool blocked = false) {
+    const std::string before = parse()->sessionToken();
     auto record = FacebookMe::makeFirstRun();
     record->set_user_id(uniqueTag(tag));
     record->set_nickname(tag);
     record->set_message_blocked(blocked);
     record->messages = std::move(messages);
     record->setSaveQueue(parse()->saveQueue());
+    sessions[record.get()] = testing::signInAs(*parse(), stack, record->user_id());
     bool done = false;
     record->save([&done] { done = true; });
     EXPECT_TRUE(waitFor([&] { return done; }));
+    parse()->setSessionToken(before);
     return record;
   }
+  // A record as the server holds it, the inbox and private data included.
   nlohmann::json onServer(const std::string& id) {
-    std::optional<nlohmann::json> got;
-    parse()->findByID([&](const nlohmann::json& o) { got = o; }, FacebookMe::CLASS_NAME, id);
-    EXPECT_TRUE(waitFor([&] { return got.has_value(); }));
-    return got.value_or(nullptr);
+    return testing::asServer(stack, "GET", "/1/classes/FacebookMe/" + id).value_or(nullptr);
   }
   // The row of another stored player in the player's ranking.
   FacebookGameFriendPtr friendOf(const std::shared_ptr<FacebookMe>& other) {
@@ -83,10 +89,13 @@ class LobbyBackend : public LobbyFixture {
     return row;
   }
   void signInAs(const std::shared_ptr<FacebookMe>& record) {
+    parse()->setSessionToken(sessions[record.get()]);
     me = record;
     me->appFriendIndex.add(std::make_shared<FacebookGameFriend>(me->user_id(), 0, 0, "me"));
   }
 
+  testing::StackSettings stack;
+  std::map<const FacebookMe*, std::string> sessions;
   std::vector<ParseFailure> failures;
 };
 

@@ -47,6 +47,76 @@ inline std::string uniqueTag(const std::string& prefix) {
   return prefix + "-" + std::to_string(gen() % 1000000000000ULL) + "-" + std::to_string(++serial);
 }
 
+// Signs `client` in as the game does: as a new guest for "guest" or "", else as the
+// development network's player `userId`, whose profile (a fresh token) it writes where the
+// stack's server reads profiles. The client then carries the session. Returns the session
+// token, empty when the sign-in failed.
+inline std::string signInAs(ParseManager& client, const StackSettings& stack,
+                            const std::string& userId) {
+  nlohmann::json authData;
+  if (userId.empty() || userId == "guest") {
+    authData = {{"anonymous", {{"id", uniqueTag("device")}}}};
+  } else {
+    const std::string token = uniqueTag("token") + uniqueTag("-");
+    const auto file = stack.folder / "dev-network" /
+                      ("cpp-" + std::to_string(std::hash<std::string>{}(userId)) + ".json");
+    std::ofstream(file) << nlohmann::json{{"me", {{"id", userId}, {"token", token}}}}.dump();
+    authData = {{"devnet", {{"id", userId}, {"token", token}}}};
+  }
+  auto answer = std::make_shared<std::optional<nlohmann::json>>();
+  client.signIn([answer](const nlohmann::json& a) { *answer = a; }, authData,
+                [answer](const ParseFailure&) { *answer = nlohmann::json::object(); });
+  eng::http().pollUntil([&] { return answer->has_value(); }, 30);
+  if (!answer->has_value() || !(*answer)->contains("sessionToken")) return {};
+  const std::string session = (**answer)["sessionToken"];
+  client.setSessionToken(session);
+  return session;
+}
+
+// A request with the master key of the stack (its state file), for what no player may do:
+// records made for a test in bulk, a record read whole. None when no answer came.
+inline std::optional<nlohmann::json> asServer(const StackSettings& stack, const std::string& method,
+                                              const std::string& path,
+                                              const nlohmann::json& body = nullptr) {
+  std::string masterKey;
+  std::ifstream state(stack.folder / "stack.env");
+  for (std::string line; std::getline(state, line);)
+    if (line.rfind("MASTER_KEY=", 0) == 0) masterKey = line.substr(11);
+  eng::HttpRequest request;
+  request.method = method;
+  request.url = stack.url + path;
+  request.headers = {{"X-Parse-Application-Id", stack.appId, true},
+                     {"X-Parse-Master-Key", masterKey, true},
+                     {"Content-Type", "application/json"}};
+  if (!body.is_null()) request.body = body.dump();
+  auto got = std::make_shared<std::optional<nlohmann::json>>();
+  const eng::Connection c = eng::http().request(request, [got](const eng::HttpResponse& r) {
+    *got = nlohmann::json::parse(r.body, nullptr, false);
+  });
+  if (!eng::http().pollUntil([&] { return got->has_value(); }, 120)) return std::nullopt;
+  return *got;
+}
+
+// Player records made by the server for a test, readable by every signed-in player and owned
+// by nobody; their ids in order.
+inline std::vector<std::string> seedRecords(const StackSettings& stack,
+                                            const std::vector<nlohmann::json>& bodies) {
+  std::vector<std::string> ids;
+  for (std::size_t from = 0; from < bodies.size(); from += 500) {
+    nlohmann::json requests = nlohmann::json::array();
+    for (std::size_t i = from; i < std::min(bodies.size(), from + 500); ++i) {
+      nlohmann::json body = bodies[i];
+      body["ACL"] = {{"*", {{"read", true}}}};
+      requests.push_back({{"method", "POST"}, {"path", "/1/classes/FacebookMe"}, {"body", body}});
+    }
+    const auto answer = asServer(stack, "POST", "/1/batch", {{"requests", requests}});
+    if (!answer || !answer->is_array()) return ids;
+    for (const auto& r : *answer)
+      if (r.contains("success")) ids.push_back(r["success"]["objectId"].get<std::string>());
+  }
+  return ids;
+}
+
 class ParseStackTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -74,72 +144,24 @@ class ParseStackTest : public ::testing::Test {
   }
   ParseManager& parse() { return *ParseManager::current(); }
 
-  // Signs `client` (the shared one by default) in as a new guest, or as the development
-  // network's player `userId`, whose profile it writes for the stack's server; the client then
-  // carries the session. Returns the session token, empty when the sign-in failed. The trace
-  // is emptied of the sign-in (and of whatever came before it).
-  std::string signInAs(const std::string& userId, ParseManager* client = nullptr) {
-    ParseManager& c = client ? *client : parse();
-    nlohmann::json authData;
-    if (userId.empty() || userId == "guest") {
-      authData = {{"anonymous", {{"id", uniqueTag("device")}}}};
-    } else {
-      const std::string token = uniqueTag("token") + uniqueTag("-");
-      const auto file = stack.folder / "dev-network" /
-                        ("cpp-" + std::to_string(std::hash<std::string>{}(userId)) + ".json");
-      std::ofstream(file) << nlohmann::json{{"me", {{"id", userId}, {"token", token}}}}.dump();
-      authData = {{"devnet", {{"id", userId}, {"token", token}}}};
-    }
-    const auto answer = answerOf([&](auto done) { c.signIn(done, authData); });
-    if (!answer || !answer->contains("sessionToken")) return {};
-    const std::string session = (*answer)["sessionToken"];
-    c.setSessionToken(session);
-    sentRequests();  // the sign-in is no request of the test's
-    return session;
-  }
-
   static bool waitFor(const std::function<bool()>& done, double seconds = 30) {
     return eng::http().pollUntil(done, seconds);
   }
-  // A request with the master key of the stack (its state file), for what no player may do:
-  // records made for a test in bulk, a record read whole. None when no answer came.
+
+  // Signs `client` (the shared one by default) in as a new guest, or as the development
+  // network's player `userId` (signInAs below). The trace is emptied of the sign-in (and of
+  // whatever came before it).
+  std::string signInAs(const std::string& userId, ParseManager* client = nullptr) {
+    const std::string session = testing::signInAs(client ? *client : parse(), stack, userId);
+    sentRequests();
+    return session;
+  }
   std::optional<nlohmann::json> asServer(const std::string& method, const std::string& path,
                                          const nlohmann::json& body = nullptr) const {
-    std::string masterKey;
-    std::ifstream state(stack.folder / "stack.env");
-    for (std::string line; std::getline(state, line);)
-      if (line.rfind("MASTER_KEY=", 0) == 0) masterKey = line.substr(11);
-    eng::HttpRequest request;
-    request.method = method;
-    request.url = stack.url + path;
-    request.headers = {{"X-Parse-Application-Id", stack.appId, true},
-                       {"X-Parse-Master-Key", masterKey, true},
-                       {"Content-Type", "application/json"}};
-    if (!body.is_null()) request.body = body.dump();
-    auto got = std::make_shared<std::optional<nlohmann::json>>();
-    const eng::Connection c = eng::http().request(request, [got](const eng::HttpResponse& r) {
-      *got = nlohmann::json::parse(r.body, nullptr, false);
-    });
-    if (!waitFor([&] { return got->has_value(); }, 120)) return std::nullopt;
-    return *got;
+    return testing::asServer(stack, method, path, body);
   }
-  // Player records made by the server for a test, readable by every signed-in player and owned
-  // by nobody; their ids in order.
   std::vector<std::string> seedRecords(const std::vector<nlohmann::json>& bodies) const {
-    std::vector<std::string> ids;
-    for (std::size_t from = 0; from < bodies.size(); from += 500) {
-      nlohmann::json requests = nlohmann::json::array();
-      for (std::size_t i = from; i < std::min(bodies.size(), from + 500); ++i) {
-        nlohmann::json body = bodies[i];
-        body["ACL"] = {{"*", {{"read", true}}}};
-        requests.push_back({{"method", "POST"}, {"path", "/1/classes/FacebookMe"}, {"body", body}});
-      }
-      const auto answer = asServer("POST", "/1/batch", {{"requests", requests}});
-      if (!answer || !answer->is_array()) return ids;
-      for (const auto& r : *answer)
-        if (r.contains("success")) ids.push_back(r["success"]["objectId"].get<std::string>());
-    }
-    return ids;
+    return testing::seedRecords(stack, bodies);
   }
 
   // Sends a request through `send`, handing it a completion, and waits for the answer; none

@@ -19,8 +19,9 @@ class Sessions : public ParseStackTest {
   }
 
   std::string signInWith(const std::string& anonymousId) {
-    const auto answer = answerOf(
-        [&](auto done) { parse().signIn(done, {{"anonymous", {{"id", anonymousId}}}}); });
+    const auto answer = answerOf([&](auto done) {
+      parse().signIn(done, {{"anonymous", {{"id", anonymousId}}}});
+    });
     if (!answer || !answer->contains("sessionToken")) return {};
     parse().setSessionToken((*answer)["sessionToken"]);
     return parse().sessionToken();
@@ -28,8 +29,8 @@ class Sessions : public ParseStackTest {
 
   // Ends the client's session on the backend, as signing out elsewhere or its expiry would.
   void endSession() {
-    ASSERT_TRUE(answerOf([&](auto done) { parse().executeCall(done, "/1/logout", "POST"); })
-                    .has_value());
+    ASSERT_TRUE(
+        answerOf([&](auto done) { parse().executeCall(done, "/1/logout", "POST"); }).has_value());
     sentRequests();
   }
 

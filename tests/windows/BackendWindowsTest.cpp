@@ -39,6 +39,8 @@ class BackendWindowsTest : public WindowsTest {
     // A new player, created on the backend.
     me = FacebookMe::makeFirstRun();
     me->set_user_id(testing::uniqueTag("windows"));
+    // Signed in as the player of the record.
+    ASSERT_FALSE(testing::signInAs(*ParseManager::current(), *settings, me->user_id()).empty());
     GameManager::current().setMe(me);
     me->setSaveQueue(ParseManager::current()->saveQueue());
     bool created = false;
