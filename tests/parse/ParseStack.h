@@ -68,7 +68,7 @@ inline std::string signInAs(ParseManager& client, const StackSettings& stack,
                 [answer](const ParseFailure&) { *answer = nlohmann::json::object(); });
   eng::http().pollUntil([&] { return answer->has_value(); }, 30);
   if (!answer->has_value() || !(*answer)->contains("sessionToken")) return {};
-  const std::string session = (**answer)["sessionToken"];
+  std::string session = (**answer)["sessionToken"];
   client.setSessionToken(session);
   return session;
 }
@@ -152,7 +152,7 @@ class ParseStackTest : public ::testing::Test {
   // network's player `userId` (signInAs below). The trace is emptied of the sign-in (and of
   // whatever came before it).
   std::string signInAs(const std::string& userId, ParseManager* client = nullptr) {
-    const std::string session = testing::signInAs(client ? *client : parse(), stack, userId);
+    std::string session = testing::signInAs(client ? *client : parse(), stack, userId);
     sentRequests();
     return session;
   }
