@@ -194,12 +194,11 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion done) {
     const std::string shownUrl = request.secret && url.find('?') != std::string::npos
                                      ? url.substr(0, url.find('?')) + "?(hidden)"
                                      : redact::url(url);
-    trace::emit("http",
-                {{"method", traceText(method)},
-                 {"url", traceText(shownUrl)},
-                 {"body", request.secret ? std::string("(hidden)")
-                                         : traceText(redact::body(request.body))},
-                 {"headers", shown}});
+    trace::emit("http", {{"method", traceText(method)},
+                         {"url", traceText(shownUrl)},
+                         {"body", request.secret ? std::string("(hidden)")
+                                                 : traceText(redact::body(request.body))},
+                         {"headers", shown}});
   }
 
   if (!im.multi) {
@@ -384,10 +383,10 @@ void HttpClient::poll() {
     im.ready.pop_front();
     if (item.cancelled) continue;
     if (trace::enabled())
-      trace::emit("http-answer", {{"status", item.response.status},
-                                  {"body", item.secret
-                                               ? std::string("(hidden)")
-                                               : traceText(redact::body(item.response.body))}});
+      trace::emit("http-answer",
+                  {{"status", item.response.status},
+                   {"body", item.secret ? std::string("(hidden)")
+                                        : traceText(redact::body(item.response.body))}});
     if (item.done) item.done(item.response);
   }
   im.polling = false;
