@@ -15,6 +15,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/net/TraceRedaction.h"
 #include "engine/store/SmallFile.h"
 
 namespace eng {
@@ -240,8 +241,12 @@ nlohmann::json LocalStore::get(const std::string& key, const nlohmann::json& fal
 }
 
 void LocalStore::set(const std::string& key, nlohmann::json value) {
+  // Tested first: spares the copy otherwise. Values kept under the names of credentials
+  // ("authData", tokens) are hidden, as in requests.
   if (trace::enabled())
-    trace::emit("store", {{"key", key}, {"value", value}});  // spares the copy otherwise
+    trace::emit("store",
+                {{"key", key},
+                 {"value", redact::secretMember(key) ? nlohmann::json(redact::HIDDEN) : value}});
   auto it = data_.find(key);
   if (it != data_.end() && *it == value) return;
   data_[key] = std::move(value);

@@ -12,7 +12,10 @@
 //   any device (the oldest one when several exist), and created only when none exists;
 // - signing out forgets the identity, never the device's record.
 //
-// The session token of a backend user will live here too, next to the identity it belongs to.
+// Each identity acts on the backend as a user of its own, signed in through the bridge: the guest
+// (and the device before anyone signs in) as the device's anonymous user, whose id the store
+// keeps so that it is the same user after every restart; a social-network player as the user of
+// that network id. The session of the user signed in lives here, next to the identity.
 #include <string>
 
 namespace eng {
@@ -26,6 +29,11 @@ class PlayerAccount {
   enum class Kind { None, Guest, Network };
   // The user id of every guest's record.
   static constexpr const char* GUEST_USER_ID = "guest";
+  // The store member that keeps the device's backend sign-in ({"anonymous": {"id": UUID}}); the
+  // driver trace hides it, as it hides every "authData".
+  static constexpr const char* DEVICE_SIGN_IN_KEY = "authData";
+  // Who a session is of (sessionUser()): the device's anonymous user.
+  static constexpr const char* DEVICE_USER = "device";
 
   // The store is the device's local store (GameHelper::getLocalStore() in the game).
   explicit PlayerAccount(eng::LocalStore& store);
@@ -53,7 +61,8 @@ class PlayerAccount {
   const std::string& nickname() const { return nickname_; }
   void signInAsGuest();
   void signInWithNetwork(std::string userId, std::string nickname);
-  // Forgets the identity, its record and its session; the device's record stays.
+  // Forgets the identity, its record and its session; the device's record (and its backend
+  // user) stays.
   void signOut();
 
   // Whether a record with this user id may be a guest's: the guest's own or one never signed in.
@@ -63,9 +72,24 @@ class PlayerAccount {
   // The backend object id of the identity's record, once found or created; empty before.
   const std::string& recordId() const { return recordId_; }
   void setRecordId(std::string id) { recordId_ = std::move(id); }
-  // The backend session of the identity; empty while the backend has no users.
+
+  // --- the backend user ---
+  // The id of the device's anonymous backend user, made (and written to disk at once) the first
+  // time it is asked for.
+  std::string deviceUserId();
+  // Who the backend user of the identity signed in is: DEVICE_USER for the guest and for nobody,
+  // "network:" and the user id for a social-network player.
+  std::string backendUser() const;
+  // The session of a backend user: its token, whom it is of (backendUser()) and the user's
+  // object id on the backend. Empty until one is signed in.
   const std::string& sessionToken() const { return sessionToken_; }
-  void setSessionToken(std::string token) { sessionToken_ = std::move(token); }
+  const std::string& sessionUser() const { return sessionUser_; }
+  const std::string& sessionUserObjectId() const { return sessionObjectId_; }
+  bool hasSessionFor(const std::string& backendUser) const {
+    return !sessionToken_.empty() && sessionUser_ == backendUser;
+  }
+  void setSession(std::string backendUser, std::string token, std::string userObjectId);
+  void forgetSession();
 
  private:
   eng::LocalStore& store_;
@@ -74,6 +98,8 @@ class PlayerAccount {
   std::string nickname_;
   std::string recordId_;
   std::string sessionToken_;
+  std::string sessionUser_;
+  std::string sessionObjectId_;
 };
 
 }  // namespace pairora

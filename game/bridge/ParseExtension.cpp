@@ -50,6 +50,25 @@ nlohmann::json firstResult(const nlohmann::json& answer) {
              : nlohmann::json(nullptr);
 }
 
+constexpr const char* CLAIM_RECORD = "claimRecord";
+// Codes of the backend's refusals of a create or a claim (its cloud/errors.js).
+constexpr int CLAIM_BAD_REQUEST = 4220;
+constexpr int CLAIM_NOT_YOURS = 4221;
+constexpr int RECORD_EXISTS = 4222;
+
+// A create refused because the user has a record already (4222), or because its id is taken
+// by the user's own earlier create (137): the answer of that earlier create was lost.
+bool userHasRecord(const ParseFailure& failure) {
+  return failure.reason == ParseFailure::Reason::ErrorCode &&
+         (failure.code == RECORD_EXISTS || failure.code == ParseCodes::DUPLICATE_VALUE);
+}
+
+bool claimRefused(const ParseFailure& failure) {
+  return failure.reason == ParseFailure::Reason::ErrorCode &&
+         (failure.code == CLAIM_BAD_REQUEST || failure.code == CLAIM_NOT_YOURS ||
+          failure.code == RECORD_EXISTS);
+}
+
 bool isNotFound(const nlohmann::json& answer) {
   return answer.is_object() && obj::readInt(answer, "code") == ParseCodes::OBJECT_NOT_FOUND;
 }
@@ -109,18 +128,41 @@ void ParseExtension::createMe(Completion completion, ParseFailFunc onFailure) {
   player_.setMe(me);
   if (!parse()) return;
   // The id is stored only once the backend has the record: an interrupted first start leaves
-  // nothing behind, and the next start creates the record again.
-  me->save(
-      [life = lifeline_.callback, this, weak = std::weak_ptr<FacebookMe>(me),
-       completion = std::move(completion)] {
+  // nothing behind, and the next start creates the record again (or, when the backend had it
+  // already, finds it as the device user's own).
+  auto stored = [life = lifeline_.callback, this, completion](const std::string& id) {
+    life([&] {
+      account_.setDeviceRecord(id);
+      if (completion) completion();
+    });
+  };
+  withSession(
+      [life = lifeline_.callback, this, me, stored, onFailure] {
         life([&] {
-          auto made = weak.lock();
-          if (!made || made->id().empty()) return;
-          account_.setDeviceRecord(made->id());
-          if (completion) completion();
+          if (!samePlayer(me)) return;
+          me->save(
+              [stored, weak = std::weak_ptr<FacebookMe>(me)] {
+                auto made = weak.lock();
+                if (made && !made->id().empty()) stored(made->id());
+              },
+              [life = lifeline_.callback, this, me, stored,
+               onFailure](const ParseFailure& failure) {
+                life([&] {
+                  if (!userHasRecord(failure)) return fail(onFailure, failure);
+                  findOwnRecord(
+                      [this, me, stored, onFailure, failure](const nlohmann::json& own) {
+                        if (!samePlayer(me)) return;
+                        if (own.is_null()) return fail(onFailure, failure);
+                        const std::string id = own["objectId"].get<std::string>();
+                        player_.setMe(FacebookMe::make(id));
+                        stored(id);
+                      },
+                      onFailure);
+                });
+              });
         });
       },
-      std::move(onFailure));
+      onFailure);
 }
 
 void ParseExtension::signInAsGuest() {
@@ -221,83 +263,188 @@ bool ParseExtension::samePlayer(const std::shared_ptr<FacebookMe>& me) const {
 void ParseExtension::loadNetworkRecord(const std::shared_ptr<FacebookMe>& me, Completion completion,
                                        ParseFailFunc onFailure) {
   const std::string userId = account_.userId();
-  parse()->find(
-      [life = lifeline_.callback, this, me, userId, completion,
-       onFailure](const nlohmann::json& answer) {
-        life([&] {
-          if (!samePlayer(me) || account_.userId() != userId) return;
-          if (const nlohmann::json found = firstResult(answer); !found.is_null()) {
-            adopt(found);
-            if (completion) completion();
-            return;
-          }
-          // The player's first game anywhere: their record is made now. Should another device
-          // have made one at the same moment, the oldest of the two is the player's from then on
-          // on every device, and this one is given up.
-          createRecord(
-              [life = lifeline_.callback, this, userId, completion, onFailure] {
-                life([&] {
-                  const std::shared_ptr<FacebookMe> made = player_.me();
-                  parse()->find(
-                      [life = lifeline_.callback, this, made,
-                       completion](const nlohmann::json& again) {
-                        life([&] {
-                          if (!samePlayer(made)) return;
-                          const nlohmann::json oldest = firstResult(again);
-                          if (!oldest.is_null() && oldest["objectId"] != made->id()) {
-                            adopt(oldest);
-                            // Given up: no longer anyone's.
-                            made->set_user_id("");
-                            made->set_nickname("");
-                            made->save();
-                          } else {
-                            account_.setRecordId(made->id());
-                          }
-                          if (completion) completion();
-                        });
-                      },
-                      FacebookMe::CLASS_NAME, recordOrder(), {{"user_id", userId}}, onFailure);
-                });
-              },
-              onFailure);
-        });
-      },
-      FacebookMe::CLASS_NAME, recordOrder(), {{"user_id", userId}}, onFailure);
-}
-
-void ParseExtension::loadGuestRecord(const std::shared_ptr<FacebookMe>& me, Completion completion,
-                                     ParseFailFunc onFailure) {
-  auto createDeviceRecord = [life = lifeline_.callback, this, completion, onFailure] {
+  // The player's record found by their user id: adopted as it is when it has its owner, claimed
+  // first when it was made before records had owners (and read again, now as its owner's, since
+  // until then its hidden fields did not show).
+  auto found = [life = lifeline_.callback, this, me, userId, completion,
+                onFailure](const nlohmann::json& record) {
     life([&] {
-      createRecord(
-          [life, this, completion] {
-            life([&] {
-              account_.setDeviceRecord(player_.me()->id());
-              account_.setRecordId(player_.me()->id());
-              if (completion) completion();
-            });
+      if (!samePlayer(me) || account_.userId() != userId) return;
+      if (record.contains("owner")) {
+        adopt(record);
+        if (completion) completion();
+        return;
+      }
+      const std::string id = record["objectId"].get<std::string>();
+      claimRecord(
+          id,
+          [this, me, id, completion, onFailure](bool claimed) {
+            if (!samePlayer(me)) return;
+            if (!claimed) {
+              ParseFailure refused;
+              refused.reason = ParseFailure::Reason::UnexpectedAnswer;
+              refused.message = "the player's record could not be claimed";
+              refused.path = std::string(ParseManager::PARSE_CLOUD_CODE) + CLAIM_RECORD;
+              return fail(onFailure, refused);
+            }
+            parse()->findByID(
+                [life = lifeline_.callback, this, me, completion](const nlohmann::json& again) {
+                  life([&] {
+                    if (!samePlayer(me) || !again.is_object() || !again.contains("objectId") ||
+                        !again["objectId"].is_string())
+                      return;
+                    adopt(again);
+                    if (completion) completion();
+                  });
+                },
+                FacebookMe::CLASS_NAME, id, onFailure);
           },
           onFailure);
     });
   };
-  const std::string id = account_.deviceRecordId();
-  if (id.empty()) return createDeviceRecord();
-  parse()->findByID(
-      [life = lifeline_.callback, this, me, completion,
-       createDeviceRecord](const nlohmann::json& answer) {
+  // The player's first game anywhere: their record is made now. Should another device have
+  // made one at the same moment (an older version could), the oldest is the player's from then
+  // on on every device, and this one is given up; a create the backend refuses because the
+  // player has a record already finds that one.
+  auto create = [life = lifeline_.callback, this, userId, found, completion, onFailure] {
+    life([&] {
+      auto settle = [life = lifeline_.callback, this, userId, found, completion,
+                     onFailure](bool made) {
+        life([&] {
+          const std::shared_ptr<FacebookMe> mine = player_.me();
+          parse()->find(
+              [life = lifeline_.callback, this, mine, made, found,
+               completion](const nlohmann::json& again) {
+                life([&] {
+                  if (!samePlayer(mine)) return;
+                  const nlohmann::json oldest = firstResult(again);
+                  if (!made) {
+                    if (!oldest.is_null()) found(oldest);
+                    return;
+                  }
+                  if (!oldest.is_null() && oldest["objectId"] != mine->id()) {
+                    adopt(oldest);
+                    // Given up: no longer anyone's.
+                    mine->set_user_id("");
+                    mine->set_nickname("");
+                    mine->save();
+                  } else {
+                    account_.setRecordId(mine->id());
+                  }
+                  if (completion) completion();
+                });
+              },
+              FacebookMe::CLASS_NAME, recordOrder(), {{"user_id", userId}}, onFailure);
+        });
+      };
+      createRecord(
+          [settle] { settle(true); },
+          [life = lifeline_.callback, this, settle, onFailure](const ParseFailure& failure) {
+            life([&] {
+              if (!userHasRecord(failure)) return fail(onFailure, failure);
+              settle(false);
+            });
+          });
+    });
+  };
+  withSession(
+      [life = lifeline_.callback, this, me, userId, found, create, onFailure] {
         life([&] {
           if (!samePlayer(me)) return;
-          // Gone from the backend, or (written by an older version) a social-network player's
-          // record: the guest gets a record of their own instead.
-          if (isNotFound(answer) || !answer.is_object() || !answer.contains("objectId") ||
-              !answer["objectId"].is_string() ||
-              !PlayerAccount::isGuestUserId(obj::readString(answer, "user_id")))
-            return createDeviceRecord();
-          adopt(answer);
-          if (completion) completion();
+          parse()->find(
+              [life = lifeline_.callback, this, me, userId, found,
+               create](const nlohmann::json& answer) {
+                life([&] {
+                  if (!samePlayer(me) || account_.userId() != userId) return;
+                  if (const nlohmann::json record = firstResult(answer); !record.is_null())
+                    return found(record);
+                  create();
+                });
+              },
+              FacebookMe::CLASS_NAME, recordOrder(), {{"user_id", userId}}, onFailure);
         });
       },
-      FacebookMe::CLASS_NAME, id, onFailure);
+      onFailure);
+}
+
+void ParseExtension::loadGuestRecord(const std::shared_ptr<FacebookMe>& me, Completion completion,
+                                     ParseFailFunc onFailure) {
+  auto keep = [life = lifeline_.callback, this, completion](const std::string& id) {
+    life([&] {
+      account_.setDeviceRecord(id);
+      account_.setRecordId(id);
+      if (completion) completion();
+    });
+  };
+  auto createDeviceRecord = [life = lifeline_.callback, this, keep, onFailure] {
+    life([&] {
+      createRecord([life, this, keep] { life([&] { keep(player_.me()->id()); }); },
+                   [life, this, keep, onFailure](const ParseFailure& failure) {
+                     life([&] {
+                       if (!userHasRecord(failure)) return fail(onFailure, failure);
+                       // The device's user made its record already (that answer was lost).
+                       const std::shared_ptr<FacebookMe> mine = player_.me();
+                       findOwnRecord(
+                           [this, mine, keep, onFailure, failure](const nlohmann::json& own) {
+                             if (!samePlayer(mine)) return;
+                             if (own.is_null()) return fail(onFailure, failure);
+                             adopt(own);
+                             keep(own["objectId"].get<std::string>());
+                           },
+                           onFailure);
+                     });
+                   });
+    });
+  };
+  // A guest's record as read: adopted when it is the device user's own, else (gone from the
+  // backend, another device's, or written by an older version as a social-network player's
+  // record) replaced by a record of the guest's own.
+  auto adoptOrCreate = [this, me, completion, createDeviceRecord](const nlohmann::json& answer) {
+    if (!samePlayer(me)) return;
+    if (isNotFound(answer) || !answer.is_object() || !answer.contains("objectId") ||
+        !answer["objectId"].is_string() ||
+        !PlayerAccount::isGuestUserId(obj::readString(answer, "user_id")) ||
+        obj::readString(obj::readObject(answer, "owner"), "objectId") !=
+            account_.sessionUserObjectId())
+      return createDeviceRecord();
+    adopt(answer);
+    if (completion) completion();
+  };
+  auto load = [life = lifeline_.callback, this, me, adoptOrCreate, createDeviceRecord,
+               onFailure](const std::string& id) {
+    parse()->findByID(
+        [life, this, me, id, adoptOrCreate, createDeviceRecord,
+         onFailure](const nlohmann::json& answer) {
+          life([&] {
+            if (!samePlayer(me)) return;
+            if (!isNotFound(answer)) return adoptOrCreate(answer);
+            // Unreadable: gone, or made before records had owners and closed until its device
+            // claims it (by the id only that device kept), as now; then read as its owner.
+            claimRecord(
+                id,
+                [life, this, me, id, adoptOrCreate, createDeviceRecord, onFailure](bool ok) {
+                  if (!samePlayer(me)) return;
+                  if (!ok) return createDeviceRecord();
+                  parse()->findByID(
+                      [life, adoptOrCreate](const nlohmann::json& again) {
+                        life([&] { adoptOrCreate(again); });
+                      },
+                      FacebookMe::CLASS_NAME, id, onFailure);
+                },
+                onFailure);
+          });
+        },
+        FacebookMe::CLASS_NAME, id, onFailure);
+  };
+  withSession(
+      [life = lifeline_.callback, this, load, createDeviceRecord] {
+        life([&] {
+          const std::string id = account_.deviceRecordId();
+          if (id.empty()) return createDeviceRecord();
+          load(id);
+        });
+      },
+      onFailure);
 }
 
 void ParseExtension::createRecord(Completion done, ParseFailFunc onFailure) {
@@ -311,6 +458,128 @@ void ParseExtension::createRecord(Completion done, ParseFailFunc onFailure) {
         });
       },
       std::move(onFailure));
+}
+
+// ---- the backend user ----
+
+void ParseExtension::fail(const ParseFailFunc& onFailure, const ParseFailure& failure) {
+  if (onFailure) {
+    onFailure(failure);
+  } else if (parse() && parse()->onFailFunc) {
+    parse()->onFailFunc(failure);
+  }
+}
+
+nlohmann::json ParseExtension::backendAuthData() {
+  if (!account_.isNetworkPlayer()) return {{"anonymous", {{"id", account_.deviceUserId()}}}};
+  const std::optional<BackendCredential> credential = social_.backendCredential();
+  if (!credential || credential->provider.empty() || credential->token.empty()) return nullptr;
+  return {{credential->provider,
+           {{"id", account_.userId()}, {credential->tokenField, credential->token}}}};
+}
+
+void ParseExtension::signInBackendUser(std::function<void(const std::optional<std::string>&)> done,
+                                       ParseFailFunc onFailure) {
+  const nlohmann::json authData = backendAuthData();
+  const std::string who = account_.backendUser();
+  // Whatever happens, done hears of it: the client's renewal waits for it.
+  auto failed = [life = lifeline_.callback, this, done, onFailure](const ParseFailure& failure) {
+    life([&] { fail(onFailure, failure); });
+    if (done) done(std::nullopt);
+  };
+  if (authData.is_null()) {
+    ParseFailure none;
+    none.reason = ParseFailure::Reason::UnexpectedAnswer;
+    none.message = "the social network gives nothing to sign in to the backend with";
+    none.path = ParseManager::SIGN_IN_PATH;
+    return failed(none);
+  }
+  parse()->signIn(
+      [life = lifeline_.callback, this, who, done, failed](const nlohmann::json& user) {
+        bool alive = false;
+        life([&] {
+          alive = true;
+          const std::string token = obj::readString(user, "sessionToken");
+          if (token.empty()) {
+            ParseFailure bad;
+            bad.reason = ParseFailure::Reason::UnexpectedAnswer;
+            bad.message = "the sign-in answered without a session";
+            bad.path = ParseManager::SIGN_IN_PATH;
+            return failed(bad);
+          }
+          // The identity changed while the sign-in was on its way: this session is no one's.
+          if (account_.backendUser() != who) {
+            if (done) done(std::nullopt);
+            return;
+          }
+          account_.setSession(who, token, obj::readString(user, "objectId"));
+          if (parse()) parse()->setSessionToken(token);
+          if (done) done(token);
+        });
+        if (!alive && done) done(std::nullopt);
+      },
+      authData, failed);
+}
+
+void ParseExtension::signInToBackend(Completion completion, ParseFailFunc onFailure) {
+  if (!parse()) return;
+  withSession(std::move(completion), std::move(onFailure));
+}
+
+void ParseExtension::withSession(Completion then, ParseFailFunc onFailure) {
+  ParseManager* client = parse();
+  if (!client) return;
+  // A session the backend no longer accepts is renewed through the identity signed in then.
+  client->setSessionRenewer(
+      [life = lifeline_.callback, this](const ParseManager::SessionDone& done) {
+        bool alive = false;
+        life([&] {
+          alive = true;
+          account_.forgetSession();
+          signInBackendUser(done, {});
+        });
+        if (!alive) done(std::nullopt);
+      });
+  if (account_.hasSessionFor(account_.backendUser())) {
+    // A client made again, or one another device's account signed in on (tests share one).
+    if (client->sessionToken() != account_.sessionToken())
+      client->setSessionToken(account_.sessionToken());
+    if (then) then();
+    return;
+  }
+  signInBackendUser(
+      [then = std::move(then)](const std::optional<std::string>& token) {
+        if (token && then) then();
+      },
+      std::move(onFailure));
+}
+
+void ParseExtension::claimRecord(const std::string& id, std::function<void(bool)> done,
+                                 ParseFailFunc onFailure) {
+  parse()->callCloudFunc(
+      [life = lifeline_.callback, done](const nlohmann::json& answer) {
+        life([&] {
+          // {"result": {"claimed": true}}, or the error object of a record that is gone.
+          const nlohmann::json result = obj::readObject(answer, "result");
+          done(result.is_object() && result.value("claimed", false));
+        });
+      },
+      CLAIM_RECORD, {{"id", id}},
+      [life = lifeline_.callback, this, done, onFailure](const ParseFailure& failure) {
+        life([&] {
+          if (claimRefused(failure)) return done(false);
+          fail(onFailure, failure);
+        });
+      });
+}
+
+void ParseExtension::findOwnRecord(std::function<void(const nlohmann::json&)> found,
+                                   ParseFailFunc onFailure) {
+  const nlohmann::json owner = {
+      {"__type", "Pointer"}, {"className", "_User"}, {"objectId", account_.sessionUserObjectId()}};
+  parse()->find([life = lifeline_.callback, found](
+                    const nlohmann::json& answer) { life([&] { found(firstResult(answer)); }); },
+                FacebookMe::CLASS_NAME, recordOrder(), {{"owner", owner}}, std::move(onFailure));
 }
 
 void ParseExtension::loadGameFriends(Completion completion, FriendsFailure onSocialFailure,

@@ -7,7 +7,14 @@
 // - the messenger operations, sent to the messenger extension by name and answered by its
 //   status events, which the bridge dispatches to the callback stored for each operation.
 //
-// The player's identity is the account's (PlayerAccount): loadGameMe finds a social-network
+// The player's identity is the account's (PlayerAccount). Every identity acts on the backend as
+// a user of its own (the device's anonymous user for the guest and the first start, the network's
+// user for a social-network player): the bridge signs that user in before it creates or loads a
+// record, keeps the session in the account and on the backend client, and signs in again when
+// the backend no longer accepts the session. A record made before records had owners is claimed
+// once for the user (the cloud function "claimRecord") when loading finds it unowned.
+//
+// loadGameMe finds a social-network
 // player's record by their user id on any device and creates one only when none exists; a guest
 // plays on the device's own record. A record that has disappeared from the backend is made anew
 // in its first-run state rather than loaded from an error.
@@ -116,6 +123,10 @@ class ParseExtension {
   // A social-network user signs in: the identity, and a new player record carrying it (to be
   // loaded; never the record of the device or of someone signed in before).
   void signInWithNetwork(const std::string& userId, const std::string& nickname);
+  // Signs the backend user of the identity in (the device's own while nobody has signed in)
+  // unless it has a session already, then runs the completion. Loading and creating records do
+  // this themselves; a run that starts on the stored record without the title page needs it.
+  void signInToBackend(Completion completion, ParseFailFunc onFailure = {});
   // Sets the game clock from the backend's "getTime", the whole time of the request added
   // (rounded to whole seconds), then runs the completion.
   void loadGameInfo(Completion completion, ParseFailFunc onFailure = {});
@@ -156,6 +167,22 @@ class ParseExtension {
                          ParseFailFunc onFailure);
   void loadGuestRecord(const std::shared_ptr<FacebookMe>& me, Completion completion,
                        ParseFailFunc onFailure);
+  // Runs `then` once the client carries a session of the identity's backend user, signing that
+  // user in when the account holds none; a sign-in that fails reaches onFailure.
+  void withSession(Completion then, ParseFailFunc onFailure);
+  // Signs the identity's backend user in and keeps the session; done gets the token, or none
+  // after a failure (which reaches onFailure first, when given).
+  void signInBackendUser(std::function<void(const std::optional<std::string>&)> done,
+                         ParseFailFunc onFailure);
+  // What the identity signs in to the backend with; null when the social network has nothing.
+  nlohmann::json backendAuthData();
+  // Claims the unowned record `id` for the session's user; done(true) once it is theirs,
+  // done(false) when the backend refuses the claim.
+  void claimRecord(const std::string& id, std::function<void(bool)> done, ParseFailFunc onFailure);
+  // The record the session's user owns (a create whose answer was lost made it): found is given
+  // the stored object, or null.
+  void findOwnRecord(std::function<void(const nlohmann::json&)> found, ParseFailFunc onFailure);
+  void fail(const ParseFailFunc& onFailure, const ParseFailure& failure);
   // A new record object carrying the identity signed in (user id, nickname).
   std::shared_ptr<FacebookMe> recordForIdentity() const;
   // The player record becomes a new one loaded from a stored object.

@@ -38,6 +38,7 @@ std::optional<DevNetworkFile> DevSocialNetwork::parse(std::string_view text, std
   if (!doc.contains("me") || !doc["me"].is_object()) return fail("it has no \"me\" object");
   DevNetworkFile network;
   network.me = {textOf(doc["me"], "id"), textOf(doc["me"], "name")};
+  network.token = textOf(doc["me"], "token");
   if (!usableId(network.me.id)) return fail("\"me\" has no usable \"id\"");
   std::set<std::string> seen{network.me.id};
   if (doc.contains("friends") && doc["friends"].is_array()) {
@@ -109,6 +110,11 @@ void DevSocialNetwork::signOut() {
     store_.flush();
   }
   emitLater({SocialEvent::Kind::SignedOut, {}});
+}
+
+std::optional<BackendCredential> DevSocialNetwork::backendCredential() const {
+  if (!network_ || !signedIn_ || network_->token.empty()) return std::nullopt;
+  return BackendCredential{"devnet", "token", network_->token};
 }
 
 eng::Connection DevSocialNetwork::requestProfile(ProfileCompletion completion) {

@@ -5,9 +5,11 @@
 // (the local store) until signOut().
 //
 // The file is JSON:
-//   {"me": {"id": "100001", "name": "Alice"},
+//   {"me": {"id": "100001", "name": "Alice", "token": "..."},
 //    "friends": [{"id": "100002", "name": "Bob", "installed": true}, ...]}
-// A file that cannot be read or has no usable "me" leaves the network unavailable, with one
+// The token is what the backend checks the sign-in with: its own copy of the profile files holds
+// the same token (a profile without one plays as nobody the backend accepts). A file that cannot
+// be read or has no usable "me" leaves the network unavailable, with one
 // warning naming the file; friends without an id are skipped.
 #include <filesystem>
 #include <optional>
@@ -28,6 +30,7 @@ namespace pairora {
 struct DevNetworkFile {
   SocialProfile me;
   std::vector<SocialFriend> friends;
+  std::string token;  // the profile's credential, checked by the backend
 };
 
 class DevSocialNetwork : public ISocialNetwork {
@@ -52,6 +55,7 @@ class DevSocialNetwork : public ISocialNetwork {
   eng::Connection listen(std::function<void(const SocialEvent&)> listener) override;
   void signIn() override;
   void signOut() override;
+  std::optional<BackendCredential> backendCredential() const override;
   eng::Connection requestProfile(ProfileCompletion completion) override;
   eng::Connection requestFriends(FriendsCompletion completion) override;
   eng::Connection showRequestDialog(const std::string& userId, const std::string& message,

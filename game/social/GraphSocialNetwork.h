@@ -68,6 +68,11 @@ class GraphSocialNetwork : public ISocialNetwork {
   eng::Connection listen(std::function<void(const SocialEvent&)> listener) override;
   void signIn() override;
   void signOut() override;
+  // Parse Server's Facebook sign-in checks the access token with Graph itself.
+  std::optional<BackendCredential> backendCredential() const override {
+    if (token_.empty()) return std::nullopt;
+    return BackendCredential{"facebook", "access_token", token_};
+  }
   eng::Connection requestProfile(ProfileCompletion completion) override;
   eng::Connection requestFriends(FriendsCompletion completion) override;
   eng::Connection showRequestDialog(const std::string& userId, const std::string& message,

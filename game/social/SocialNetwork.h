@@ -28,6 +28,14 @@ struct SocialFriend {
   bool installed = false;  // the friend plays the game too
 };
 
+// What the backend checks when the signed-in user signs in to it: the provider's name there and
+// the credential it verifies with that provider (the network's own access token). Never logged.
+struct BackendCredential {
+  std::string provider;    // "devnet", "facebook"
+  std::string tokenField;  // the credential's member in the provider's sign-in data
+  std::string token;
+};
+
 // Why a request gave no answer.
 enum class SocialError {
   None,
@@ -72,6 +80,10 @@ class ISocialNetwork {
   // Drops the sign-in (and forgets it on this device); a SignedOut event follows.
   virtual void signOut() = 0;
 
+  // The credential of the sign-in in place, for the backend's own sign-in; none when nobody is
+  // signed in or the network has nothing the backend can check.
+  virtual std::optional<BackendCredential> backendCredential() const = 0;
+
   // The signed-in user's own profile (the graph path "me").
   virtual eng::Connection requestProfile(ProfileCompletion completion) = 0;
   // The signed-in user's friends, each with "installed".
@@ -92,6 +104,7 @@ class NoSocialNetwork : public ISocialNetwork {
   eng::Connection listen(std::function<void(const SocialEvent&)>) override { return {}; }
   void signIn() override {}
   void signOut() override {}
+  std::optional<BackendCredential> backendCredential() const override { return std::nullopt; }
   eng::Connection requestProfile(ProfileCompletion completion) override;
   eng::Connection requestFriends(FriendsCompletion completion) override;
   eng::Connection showRequestDialog(const std::string&, const std::string&,

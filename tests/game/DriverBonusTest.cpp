@@ -228,14 +228,18 @@ TEST(DriverBonusTest, AGameItsBonusTwoSequencesRightTheThirdWrongAndBackToTheRea
   driver.quit();
 }
 
-// Runs of a signed-in player: a record made through the records API, its id in the device's
-// store of the run's data folder, read back from the server afterwards.
+// Runs of a signed-in player: a record made through the records API as the device's backend user
+// (whose sign-in the run's store keeps, as the game keeps it), its id in the device's store of
+// the run's data folder, read back from the server afterwards.
 class DriverBackendTest : public testing::ParseStackTest {
  protected:
   // Makes the record and a data folder whose store names it; returns its id.
   std::string makeRecord(const std::string& tag, long long exp, long long bestScore) {
+    const nlohmann::json deviceUser = {
+        {"anonymous", {{"id", testing::uniqueTag("device-" + tag)}}}};
+    EXPECT_FALSE(testing::signInWith(parse(), deviceUser).empty());
     me = FacebookMe::makeFirstRun();
-    me->set_user_id(testing::uniqueTag(tag));
+    me->set_user_id("guest");
     me->set_nickname("Driver " + tag);
     me->set_exp(exp);
     me->setCoin(1000);
@@ -249,6 +253,7 @@ class DriverBackendTest : public testing::ParseStackTest {
     data = freshDataFolder(tag);
     eng::LocalStore device(GameConfig::GAME_KEY, storeFolder(data));
     device.set("id", me->id());
+    device.set("authData", deviceUser);
     EXPECT_TRUE(device.flush());
     env = {{"PAIRORA_DATA_DIR", data.string()}};
     return me->id();

@@ -47,6 +47,21 @@ inline std::string uniqueTag(const std::string& prefix) {
   return prefix + "-" + std::to_string(gen() % 1000000000000ULL) + "-" + std::to_string(++serial);
 }
 
+inline std::string signInWith(ParseManager& client, const nlohmann::json& authData);
+
+// Makes the development network's player `userId` known to the stack's server, with the token
+// it accepts from them (a profile file where the server reads them); returns the file.
+inline std::filesystem::path publishDevProfile(const StackSettings& stack,
+                                               const std::string& userId, const std::string& token,
+                                               const std::string& name = "") {
+  const auto file = stack.folder / "dev-network" /
+                    ("cpp-" + std::to_string(std::hash<std::string>{}(userId)) + ".json");
+  std::ofstream(file) << nlohmann::json{{"me", {{"id", userId}, {"name", name}, {"token", token}}},
+                                        {"friends", nlohmann::json::array()}}
+                             .dump();
+  return file;
+}
+
 // Signs `client` in as the game does: as a new guest for "guest" or "", else as the
 // development network's player `userId`, whose profile (a fresh token) it writes where the
 // stack's server reads profiles. The client then carries the session. Returns the session
@@ -58,11 +73,16 @@ inline std::string signInAs(ParseManager& client, const StackSettings& stack,
     authData = {{"anonymous", {{"id", uniqueTag("device")}}}};
   } else {
     const std::string token = uniqueTag("token") + uniqueTag("-");
-    const auto file = stack.folder / "dev-network" /
-                      ("cpp-" + std::to_string(std::hash<std::string>{}(userId)) + ".json");
-    std::ofstream(file) << nlohmann::json{{"me", {{"id", userId}, {"token", token}}}}.dump();
+    publishDevProfile(stack, userId, token);
     authData = {{"devnet", {{"id", userId}, {"token", token}}}};
   }
+  return signInWith(client, authData);
+}
+
+// Signs `client` in with these sign-in data ({"anonymous": {"id": ...}} is a device's user, as
+// the game keeps it in its store under "authData"); returns the session token, empty when the
+// sign-in failed.
+inline std::string signInWith(ParseManager& client, const nlohmann::json& authData) {
   auto answer = std::make_shared<std::optional<nlohmann::json>>();
   client.signIn([answer](const nlohmann::json& a) { *answer = a; }, authData,
                 [answer](const ParseFailure&) { *answer = nlohmann::json::object(); });

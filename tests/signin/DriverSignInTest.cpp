@@ -102,6 +102,11 @@ TEST_F(DriverSignInTest, AGuestsRecordIsTheSameAfterARestart) {
   const nlohmann::json id = first.stored("id");
   ASSERT_TRUE(id.is_string() && !id.get<std::string>().empty()) << first.errors;
   EXPECT_EQ(first.creates(), 1) << "the first start's record, which the guest plays on";
+  // The device's sign-in and its session are credentials: the trace shows neither.
+  EXPECT_EQ(first.stored("authData"), "(hidden)");
+  for (const auto& e : first.events())
+    if (e.value("kind", "") == "http-answer")
+      EXPECT_EQ(e.value("body", "").find("\"r:"), std::string::npos) << e.dump();
 
   const DriverRun second = run(data, kGuest);
   ASSERT_EQ(second.status, 0) << second.errors;
@@ -118,12 +123,9 @@ TEST_F(DriverSignInTest, AGuestsRecordIsTheSameAfterARestart) {
 }
 
 TEST_F(DriverSignInTest, ADevelopmentPlayerReachesTheirRecordFromASecondStoreFolder) {
-  const fs::path network = freshFolder("network") / "alice.json";
+  // The profile the game signs in with is the one the backend checks the sign-in against.
   const std::string alice = uniqueTag("alice");
-  std::ofstream(network) << nlohmann::json{
-      {"me", {{"id", alice}, {"name", "Alice"}}},
-      {"friends",
-       nlohmann::json::array()}}.dump();
+  const fs::path network = publishDevProfile(stack, alice, DevPeople::tokenOf(alice), "Alice");
   auto recordIdIn = [&](const DriverRun& r) {
     std::string id;
     for (const auto& e : r.events()) {

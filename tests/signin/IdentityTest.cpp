@@ -14,7 +14,7 @@ namespace {
 
 class IdentityTest : public ParseStackTest {
  protected:
-  DevPeople people() { return {uniqueTag("alice"), uniqueTag("bob"), uniqueTag("carol")}; }
+  DevPeople people() { return publishedPeople(stack); }
   // Every stored record that carries the user id.
   std::vector<nlohmann::json> recordsOf(const std::string& userId) {
     std::optional<nlohmann::json> all;
@@ -161,36 +161,76 @@ TEST_F(IdentityTest, TwoPlayersOfTheDevelopmentNetworkSeeEachOtherInTheirFriends
   EXPECT_EQ(alice.me()->appFriendIndex.size(), 3u);  // Bob, Carol and her own row
 }
 
-TEST_F(IdentityTest, TwoRecordsOfOnePlayerSettleOnTheOldestEverywhere) {
-  // Two devices made a record for the same new player at the same moment (or an older version
-  // made two): every device plays on the oldest, and a friend sees that one.
+TEST_F(IdentityTest, ANetworkPlayersRecordMadeBeforeOwnersIsClaimedAtTheirFirstSignIn) {
+  // A record an older version made for the player: nobody owns it, and nobody but the server
+  // could write it until the player signs in and claims it.
   const DevPeople p = people();
-  std::string first, second;
-  for (std::string* id : {&first, &second}) {
-    auto made = FacebookMe::makeFirstRun();
-    made->set_user_id(p.alice);
-    made->set_nickname("Alice");
-    made->setSaveQueue(parse().saveQueue());
-    if (id == &first) made->set_best_score(99);
-    bool done = false;
-    made->save([&] { done = true; });
-    ASSERT_TRUE(pumpUntil([&] { return done; }));
-    *id = made->id();
-  }
+  const auto seeded = seedRecords({{{"user_id", p.alice},
+                                    {"nickname", "Alice"},
+                                    {"best_score", 99},
+                                    {"exp", 321},
+                                    {"private_data", {{"kept", "yes"}}}}});
+  ASSERT_EQ(seeded.size(), 1u);
   Device device(freshFolder("device"), p.aliceNetwork(), &parse());
   ASSERT_TRUE(device.firstStart());
   device.signInToNetwork();
   ASSERT_TRUE(device.startNetworkPlayer());
-  EXPECT_EQ(device.me()->id(), first);
-
+  EXPECT_EQ(device.me()->id(), seeded[0]);
+  EXPECT_EQ(device.me()->exp(), 321);
+  const auto whole = asServer("GET", "/1/classes/FacebookMe/" + seeded[0]);
+  ASSERT_TRUE(whole.has_value());
+  EXPECT_EQ(whole->value("private_data", nlohmann::json()).value("kept", ""), "yes")
+      << "read as its owner, the claim loses nothing";
+  EXPECT_EQ((*whole)["owner"].value("objectId", ""), device.account.sessionUserObjectId());
+  // Now the player's: saves go through, and a friend sees it.
+  device.me()->setCoin(400);
+  ASSERT_TRUE(device.save());
   Device bob(freshFolder("bob"), p.bobNetwork(), &parse());
   ASSERT_TRUE(bob.firstStart());
   bob.signInToNetwork();
   ASSERT_TRUE(bob.startNetworkPlayer());
   const auto aliceRow = bob.me()->appFriendIndex.findByKey(p.alice);
   ASSERT_TRUE(aliceRow);
-  EXPECT_EQ(aliceRow->id(), first);
+  EXPECT_EQ(aliceRow->id(), seeded[0]);
   EXPECT_EQ(aliceRow->best_score(), 99);
+  EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(IdentityTest, AGuestsRecordMadeBeforeOwnersIsClaimedByTheDeviceThatKeptItsId) {
+  const auto seeded =
+      seedRecords({{{"user_id", "guest"}, {"exp", 55}, {"private_data", {{"a", 1}}}}});
+  ASSERT_EQ(seeded.size(), 1u);
+  // Closed as the server closes such records at its start: read by nobody until claimed.
+  ASSERT_TRUE(
+      asServer("PUT", "/1/classes/FacebookMe/" + seeded[0], {{"ACL", nlohmann::json::object()}}));
+  const auto folder = freshFolder("device");
+  std::string deviceUser;
+  {
+    Device device(folder, std::nullopt, &parse());
+    device.account.setDeviceRecord(seeded[0]);
+    ASSERT_TRUE(device.firstStart());
+    ASSERT_TRUE(device.startGuest());
+    EXPECT_EQ(device.me()->id(), seeded[0]);
+    EXPECT_EQ(device.me()->exp(), 55);
+    deviceUser = device.account.sessionUserObjectId();
+    device.me()->setCoin(60);
+    ASSERT_TRUE(device.save());
+  }
+  // After a restart the device is the same user, who owns the record now.
+  Device again(folder, std::nullopt, &parse());
+  ASSERT_TRUE(again.firstStart());
+  ASSERT_TRUE(again.startGuest());
+  EXPECT_EQ(again.me()->id(), seeded[0]);
+  EXPECT_EQ(again.me()->coin(), 60);
+  EXPECT_EQ(again.account.sessionUserObjectId(), deviceUser);
+  // Another device that learnt the id claims nothing: it gets a record of its own.
+  Device other(freshFolder("other"), std::nullopt, &parse());
+  other.account.setDeviceRecord(seeded[0]);
+  ASSERT_TRUE(other.firstStart());
+  ASSERT_TRUE(other.startGuest());
+  EXPECT_NE(other.me()->id(), seeded[0]);
+  EXPECT_EQ(other.me()->exp(), 0);
+  EXPECT_TRUE(failures.empty());
 }
 
 TEST_F(IdentityTest, AStoredIdWhoseRecordIsGoneGetsAFreshRecordNotTheErrorObject) {
@@ -227,21 +267,61 @@ TEST_F(IdentityTest, AnEmptyStoredIdCountsAsATokenAndTheGuestGetsARecordTheDevic
 TEST_F(IdentityTest, AGuestOnADeviceRecordOfANetworkPlayerGetsARecordOfTheirOwn) {
   // An older version labelled the device's record with the Facebook player's id.
   const DevPeople p = people();
-  auto labelled = FacebookMe::makeFirstRun();
-  labelled->set_user_id(p.alice);
-  labelled->setSaveQueue(parse().saveQueue());
-  labelled->setCoin(3000);
-  bool done = false;
-  labelled->save([&] { done = true; });
-  ASSERT_TRUE(pumpUntil([&] { return done; }));
+  const auto labelled = seedRecords({{{"user_id", p.alice}, {"coin", 3000}}});
+  ASSERT_EQ(labelled.size(), 1u);
 
   Device device(freshFolder("device"), std::nullopt, &parse());
-  device.account.setDeviceRecord(labelled->id());
+  device.account.setDeviceRecord(labelled[0]);
   ASSERT_TRUE(device.firstStart());
   ASSERT_TRUE(device.startGuest());
-  EXPECT_NE(device.me()->id(), labelled->id());
+  EXPECT_NE(device.me()->id(), labelled[0]);
   EXPECT_EQ(device.me()->coin(), 0);
-  EXPECT_EQ(stored(labelled->id())->value("user_id", ""), p.alice) << "left as it was";
+  EXPECT_EQ(stored(labelled[0])->value("user_id", ""), p.alice) << "left as it was";
+}
+
+TEST_F(IdentityTest, AFirstStartWhoseAnswerWasLostFindsTheRecordTheBackendMade) {
+  const auto folder = freshFolder("device");
+  std::string made;
+  {
+    Device device(folder, std::nullopt, &parse());
+    ASSERT_TRUE(device.firstStart());
+    made = device.account.deviceRecordId();
+  }
+  // The store lost the id (the application ended before it was written), not the device's
+  // sign-in: the backend refuses a second record of the same user, and the first is found.
+  {
+    eng::LocalStore store("com.lumo.pairora", folder);
+    store.remove(StoreKeys::ID);
+    ASSERT_TRUE(store.flush());
+  }
+  Device again(folder, std::nullopt, &parse());
+  ASSERT_FALSE(again.bridge->hasToken());
+  ASSERT_TRUE(again.firstStart());
+  EXPECT_EQ(again.account.deviceRecordId(), made);
+  ASSERT_TRUE(again.startGuest());
+  EXPECT_EQ(again.me()->id(), made);
+  EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(IdentityTest, AnEndedSessionIsReplacedBySigningInAgainAndTheSaveGoesThrough) {
+  Device device(freshFolder("device"), std::nullopt, &parse());
+  ASSERT_TRUE(device.firstStart());
+  ASSERT_TRUE(device.startGuest());
+  const std::string before = device.account.sessionToken();
+  const std::string user = device.account.sessionUserObjectId();
+  // The session ends on the backend (signed out elsewhere, or expired).
+  bool ended = false;
+  parse().executeCall([&](const nlohmann::json&) { ended = true; }, "/1/logout", "POST");
+  ASSERT_TRUE(pumpUntil([&] { return ended; }));
+  device.me()->setCoin(77);
+  ASSERT_TRUE(device.save());
+  EXPECT_NE(device.account.sessionToken(), before);
+  EXPECT_EQ(parse().sessionToken(), device.account.sessionToken());
+  EXPECT_EQ(device.account.sessionUserObjectId(), user) << "the same user: the device's";
+  const auto whole = asServer("GET", "/1/classes/FacebookMe/" + device.me()->id());
+  ASSERT_TRUE(whole.has_value());
+  EXPECT_NE(whole->dump().find("77"), std::string::npos) << whole->dump();
+  EXPECT_TRUE(failures.empty());
 }
 
 TEST_F(IdentityTest, TheFirstStartStoresTheIdOnlyOnceTheBackendHasTheRecord) {

@@ -110,7 +110,7 @@ TEST(MessengerTest, SignOutDropsTheSignInAndKeepsTheDevicesRecordUnregisterForge
 class MessengerBackendTest : public ParseStackTest {};
 
 TEST_F(MessengerBackendTest, BlockingIsSavedInTheRecordSoTheBackendRefusesGifts) {
-  const DevPeople p{uniqueTag("alice"), uniqueTag("bob"), uniqueTag("carol")};
+  const DevPeople p = publishedPeople(stack);
   Device alice(freshFolder("alice"), p.aliceNetwork(), &parse());
   Device bob(freshFolder("bob"), p.bobNetwork(), &parse());
   for (Device* d : {&alice, &bob}) {
@@ -118,7 +118,9 @@ TEST_F(MessengerBackendTest, BlockingIsSavedInTheRecordSoTheBackendRefusesGifts)
     d->signInToNetwork();
     ASSERT_TRUE(d->startNetworkPlayer());
   }
+  // Bob sends, Alice blocks: each acts through their own session.
   auto sendHeartToAlice = [&] {
+    bob.useSession();
     std::optional<nlohmann::json> answer;
     parse().callCloudFunc([&](const nlohmann::json& a) { answer = a; }, "sendHeart",
                           {{"receiver", alice.me()->id()}, {"user_id", p.bob}},
@@ -130,12 +132,14 @@ TEST_F(MessengerBackendTest, BlockingIsSavedInTheRecordSoTheBackendRefusesGifts)
   };
 
   bool blocked = false;
+  alice.useSession();
   alice.bridge->blockMessage([&] { blocked = true; }, true);
   ASSERT_TRUE(pumpUntil([&] { return blocked; }));
   EXPECT_TRUE(alice.me()->message_blocked());
   EXPECT_EQ(sendHeartToAlice().value("code", 0), 4202) << "the receiver does not take gifts";
 
   bool unblocked = false;
+  alice.useSession();
   alice.bridge->blockMessage([&] { unblocked = true; }, false);
   ASSERT_TRUE(pumpUntil([&] { return unblocked; }));
   EXPECT_FALSE(sendHeartToAlice().contains("code"));
@@ -143,7 +147,7 @@ TEST_F(MessengerBackendTest, BlockingIsSavedInTheRecordSoTheBackendRefusesGifts)
 }
 
 TEST_F(MessengerBackendTest, DeletingRemovesThePlayersRecordFromTheBackend) {
-  const DevPeople p{uniqueTag("alice"), uniqueTag("bob"), uniqueTag("carol")};
+  const DevPeople p = publishedPeople(stack);
   Device device(freshFolder("device"), p.aliceNetwork(), &parse());
   ASSERT_TRUE(device.firstStart());
   device.signInToNetwork();

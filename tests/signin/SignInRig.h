@@ -23,6 +23,7 @@
 #include "game/messenger/MessengerExtension.h"
 #include "game/parse/ParseManager.h"
 #include "game/social/DevSocialNetwork.h"
+#include "tests/parse/ParseStack.h"
 
 namespace pairora::testing {
 
@@ -65,13 +66,26 @@ inline void frames(int n) {
 
 // Alice and Bob of the development network, friends of each other; Carol has not installed the
 // game. Ids are made unique per test run so earlier runs' records never match.
+// Each signs in to the backend with a token of their own (tokenOf), which the backend's copy of
+// their profile must hold (publishDevProfile in tests/parse/ParseStack.h).
 struct DevPeople {
   std::string alice, bob, carol;
+  static std::string tokenOf(const std::string& id) { return "dev-network-token-" + id; }
   DevNetworkFile aliceNetwork() const {
-    return {{alice, "Alice"}, {{bob, "Bob", true}, {carol, "Carol", false}}};
+    return {{alice, "Alice"}, {{bob, "Bob", true}, {carol, "Carol", false}}, tokenOf(alice)};
   }
-  DevNetworkFile bobNetwork() const { return {{bob, "Bob"}, {{alice, "Alice", true}}}; }
+  DevNetworkFile bobNetwork() const {
+    return {{bob, "Bob"}, {{alice, "Alice", true}}, tokenOf(bob)};
+  }
 };
+
+// New players of the development network, known to the stack's backend.
+inline DevPeople publishedPeople(const StackSettings& stack) {
+  DevPeople p{uniqueTag("alice"), uniqueTag("bob"), uniqueTag("carol")};
+  for (const std::string& id : {p.alice, p.bob, p.carol})
+    publishDevProfile(stack, id, DevPeople::tokenOf(id));
+  return p;
+}
 
 struct Device {
   // parse is null for a device without a backend.
@@ -101,6 +115,12 @@ struct Device {
   };
 
   const std::shared_ptr<FacebookMe>& me() const { return slot.me(); }
+
+  // Devices of one test share one backend client: the client acts for this one's player now.
+  void useSession() {
+    if (ParseManager::current() && !account.sessionToken().empty())
+      ParseManager::current()->setSessionToken(account.sessionToken());
+  }
 
   // Signs in on the development network and waits for it.
   void signInToNetwork() {

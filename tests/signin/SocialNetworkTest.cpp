@@ -61,7 +61,7 @@ TEST(DevSocialNetworkTest, TheSignInIsKeptForTheSameProfileOnly) {
   const auto folder = freshFolder("store");
   {
     eng::LocalStore store("com.lumo.pairora", folder);
-    DevSocialNetwork alice(DevNetworkFile{{"1", "Alice"}, {}}, store);
+    DevSocialNetwork alice(DevNetworkFile{{"1", "Alice"}, {}, ""}, store);
     alice.start();
     EXPECT_FALSE(alice.signedIn());
     alice.signIn();
@@ -70,10 +70,10 @@ TEST(DevSocialNetworkTest, TheSignInIsKeptForTheSameProfileOnly) {
     EXPECT_TRUE(alice.signedIn());
   }
   eng::LocalStore store("com.lumo.pairora", folder);
-  DevSocialNetwork again(DevNetworkFile{{"1", "Alice"}, {}}, store);
+  DevSocialNetwork again(DevNetworkFile{{"1", "Alice"}, {}, ""}, store);
   again.start();
   EXPECT_TRUE(again.signedIn());
-  DevSocialNetwork other(DevNetworkFile{{"2", "Bob"}, {}}, store);
+  DevSocialNetwork other(DevNetworkFile{{"2", "Bob"}, {}, ""}, store);
   other.start();
   EXPECT_FALSE(other.signedIn()) << "another file is another player";
 }

@@ -108,7 +108,7 @@ TEST_F(TitlePageTest, TheButtonsFollowTheSignInAndSitWhereTheyBelong) {
 TEST_F(TitlePageTest, WithASignInInPlaceOnlyStartShows) {
   const auto folder = freshFolder("device");
   {
-    Device before(folder, DevNetworkFile{{"1", "A"}, {}}, nullptr);
+    Device before(folder, DevNetworkFile{{"1", "A"}, {}, ""}, nullptr);
     before.account.setDeviceRecord("DeviceRec1");
     before.signInToNetwork();
   }
@@ -118,7 +118,7 @@ TEST_F(TitlePageTest, WithASignInInPlaceOnlyStartShows) {
   ParseManager& parse =
       ParseManager::make(server.endpoint(), std::string(40, 'a'), std::string(40, 'b'));
   {
-    Device device(folder, DevNetworkFile{{"1", "A"}, {}}, &parse);
+    Device device(folder, DevNetworkFile{{"1", "A"}, {}, ""}, &parse);
     open(device.bridge.get());
     run(0.1);
     EXPECT_EQ(page->signIn()->buttons(), TitleSignIn::Buttons::Start);

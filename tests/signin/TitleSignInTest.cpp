@@ -61,11 +61,11 @@ class TitleSignInTest : public ParseStackTest {
     eng::setDeviceClock(nullptr);
     ParseStackTest::TearDown();
   }
-  DevPeople people() { return {uniqueTag("alice"), uniqueTag("bob"), uniqueTag("carol")}; }
+  DevPeople people() { return publishedPeople(stack); }
 };
 
 TEST(TitleSignInOfflineTest, NoBackendOrNoSocialNetworkOffersTheGuestOnly) {
-  Device device(freshFolder("device"), DevNetworkFile{{"1", "A"}, {}}, nullptr);
+  Device device(freshFolder("device"), DevNetworkFile{{"1", "A"}, {}, ""}, nullptr);
   NotingView view;
   TitleSignIn flow(*device.bridge, view.view(), "");
   flow.open();
@@ -86,7 +86,7 @@ TEST_F(TitleSignInTest, NoSignInButtonBeforeTheFirstRecordIsAnswered) {
   FakeBackend server;
   server.hold();
   ParseManager& held = makeClient(server.endpoint());
-  Device device(freshFolder("device"), DevNetworkFile{{"1", "A"}, {}}, &held);
+  Device device(freshFolder("device"), DevNetworkFile{{"1", "A"}, {}, ""}, &held);
   NotingView view;
   TitleSignIn flow(*device.bridge, view.view(), "");
   flow.open();
@@ -104,7 +104,9 @@ TEST_F(TitleSignInTest, AFailedFirstRecordAlertsAndTriesAgainOnOk) {
   FakeBackend server;
   server.answer(400, R"({"code":119,"error":"refused"})");
   ParseManager& refusing = makeClient(server.endpoint());
-  Device device(freshFolder("device"), DevNetworkFile{{"1", "A"}, {}}, &refusing);
+  Device device(freshFolder("device"), DevNetworkFile{{"1", "A"}, {}, ""}, &refusing);
+  // Signed in already: the stand-in answers every request alike, the create is what fails.
+  device.account.setSession(PlayerAccount::DEVICE_USER, "r:stand-in", "StandInUser");
   NotingView view;
   TitleSignIn flow(*device.bridge, view.view(), "");
   flow.open();
