@@ -10,6 +10,11 @@
 // the client's own CPU time per save; for comparison, the same saves one at a time through the
 // client and as bare libcurl requests. The load run then reads every record back: "lost" and
 // "duplicates" must be 0.
+//
+// Each simulated player is a client of its own, signed in as a guest of its own before the run
+// (sign-ins are not timed), and sends its session with every request, as the game does. With
+// PAIRORA_BENCH_SESSIONS=0 the players send none: only for a backend of the version before
+// per-player access, to compare the figures.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <spawn.h>
@@ -33,6 +38,7 @@
 #include "game/data/GameInfo.h"
 #include "game/log/FacebookMe.h"
 #include "game/parse/ParseBatchHelper.h"
+#include "game/parse/ParseIds.h"
 #include "game/parse/ParseManager.h"
 
 namespace {
@@ -96,15 +102,51 @@ std::string runTag() {
   return tag;
 }
 
+bool withSessions() {
+  const char* v = std::getenv("PAIRORA_BENCH_SESSIONS");
+  return !v || std::string(v) != "0";
+}
+
+// The user id of the players' records: a guest's, the only one a guest's session may write.
+std::string userIdOf(const std::string& withoutSessions) {
+  return withSessions() ? std::string("guest") : withoutSessions;
+}
+
+// Starts the sign-in of `parse` as a new guest; done gets the user's object id (empty after a
+// failure) once the client carries the session. Without sessions done runs at once.
+void signInAsGuest(ParseManager& parse, std::function<void(const std::string&)> done) {
+  if (!withSessions()) return done("-");
+  parse.signIn(
+      [&parse, done](const nlohmann::json& user) {
+        const std::string token = user.is_object() ? user.value("sessionToken", "") : "";
+        if (!token.empty()) parse.setSessionToken(token);
+        done(token.empty() ? std::string() : user.value("objectId", ""));
+      },
+      {{"anonymous", {{"id", pairora::ParseIds::newRequestId()}}}},
+      [done](const pairora::ParseFailure&) { done(""); });
+}
+
+// The shared client, signed in as a guest of its own (single-player benchmarks).
 ParseManager& client(int& failures, const std::string& url = stack().url) {
   ParseManager::destroy();
   pairora::GameInfo::make();
-  return ParseManager::make(url, stack().appId, stack().restKey, "",
-                            [&failures](const pairora::ParseFailure&) { ++failures; });
+  ParseManager& parse = ParseManager::make(
+      url, stack().appId, stack().restKey, "",
+      [&failures](const pairora::ParseFailure&) { ++failures; });
+  bool done = false;
+  signInAsGuest(parse, [&](const std::string& user) {
+    if (user.empty()) ++failures;
+    done = true;
+  });
+  eng::http().pollUntil([&] { return done; }, 30);
+  return parse;
 }
 
-// One simulated player: its record and how far it has come.
+// One simulated player: its client (signed in as a user of its own), its record and how far it
+// has come.
 struct Player {
+  std::unique_ptr<ParseManager> parse;
+  std::string user;  // the backend user's object id
   std::shared_ptr<FacebookMe> me;
   int saves = 0;
   Clock::time_point started;
@@ -138,40 +180,49 @@ struct StoredCheck {
   int duplicates = 0;
 };
 
-StoredCheck checkStored(ParseManager& parse, const std::vector<Player>& players,
-                        const std::string& userIdPrefix) {
+StoredCheck checkStored(const std::vector<Player>& players) {
   StoredCheck check;
-  bool done = false;
-  nlohmann::json objects = nlohmann::json::array();
-  parse.findAll(
-      [&](const nlohmann::json& all) {
-        objects = all;
-        done = true;
-      },
-      FacebookMe::CLASS_NAME, nullptr, {{"user_id", {{"$regex", "^" + userIdPrefix}}}});
-  eng::http().pollUntil([&] { return done; }, 60);
-  std::map<std::string, nlohmann::json> byId;
-  std::map<std::string, int> perUser;
-  for (const auto& o : objects) {
-    byId[o.value("objectId", "")] = o;
-    ++perUser[o.value("user_id", "")];
-  }
-  for (const auto& [user, n] : perUser) check.duplicates += n - 1;
-  for (const auto& p : players) {
-    auto it = byId.find(p.me->id());
-    if (!done || p.me->id().empty() || it == byId.end()) {
+  int pending = 0;
+  for (const Player& p : players) {
+    if (p.me->id().empty()) {
       ++check.lost;
       continue;
     }
-    const nlohmann::json& o = it->second;
-    const nlohmann::json mine = p.me->toObj();
-    for (const char* member : {"exp", "best_score", "season_score", "private_data"}) {
-      if (o.value(member, nlohmann::json()) != mine[member]) {
-        ++check.lost;
-        break;
-      }
-    }
+    // Every record of the player (their user's, or without sessions their user id's), each
+    // player read through their own session.
+    const nlohmann::json where =
+        withSessions()
+            ? nlohmann::json{{"owner",
+                              {{"__type", "Pointer"}, {"className", "_User"}, {"objectId", p.user}}}}
+            : nlohmann::json{{"user_id", p.me->user_id()}};
+    ++pending;
+    p.parse->find(
+        [&check, &pending, &p](const nlohmann::json& answer) {
+          --pending;
+          const nlohmann::json results = answer.is_object() && answer.contains("results")
+                                             ? answer["results"]
+                                             : nlohmann::json::array();
+          if (results.size() > 1) check.duplicates += static_cast<int>(results.size()) - 1;
+          const nlohmann::json mine = p.me->toObj();
+          for (const auto& o : results) {
+            if (o.value("objectId", "") != p.me->id()) continue;
+            for (const char* member : {"exp", "best_score", "season_score", "private_data"}) {
+              if (o.value(member, nlohmann::json()) != mine[member]) {
+                ++check.lost;
+                return;
+              }
+            }
+            return;
+          }
+          ++check.lost;
+        },
+        FacebookMe::CLASS_NAME, nlohmann::json{{"limit", 10}}, where,
+        [&check, &pending](const pairora::ParseFailure&) {
+          --pending;
+          ++check.lost;
+        });
   }
+  eng::http().pollUntil([&] { return pending == 0; }, 120);
   return check;
 }
 
@@ -202,11 +253,26 @@ std::int64_t steadyNs(Clock::time_point t) {
 LoadResult runPlayers(const std::string& url, int players, std::chrono::milliseconds pause,
                       const std::string& prefix) {
   LoadResult out;
-  ParseManager& parse = client(out.failures, url);
+  pairora::GameInfo::make();
   std::vector<Player> all(static_cast<std::size_t>(players));
   out.latencies.reserve(static_cast<std::size_t>(players * kResultsPerPlayer));
   int finished = 0;
   std::vector<Player*> due;  // paced players whose next save waits for its time
+
+  // Every player signs in first; the run measures their saves.
+  int signingIn = players;
+  for (int i = 0; i < players; ++i) {
+    auto& p = all[static_cast<std::size_t>(i)];
+    p.parse = std::make_unique<ParseManager>(
+        url, stack().appId, stack().restKey, "",
+        [&out](const pairora::ParseFailure&) { ++out.failures; });
+    signInAsGuest(*p.parse, [&signingIn, &p, &out](const std::string& user) {
+      p.user = user;
+      if (user.empty()) ++out.failures;
+      --signingIn;
+    });
+  }
+  eng::http().pollUntil([&] { return signingIn == 0; }, 120);
 
   std::function<void(Player&)> next = [&](Player& p) {
     p.started = Clock::now();
@@ -224,7 +290,7 @@ LoadResult runPlayers(const std::string& url, int players, std::chrono::millisec
       }
     };
     if (p.saves == 0) {
-      parse.applyLoggables(done, pairora::LoggableList{p.me});
+      p.parse->applyLoggables(done, pairora::LoggableList{p.me});
     } else {
       gameResult(*p.me, p.saves);
       p.me->updateGameResult(done);
@@ -233,12 +299,15 @@ LoadResult runPlayers(const std::string& url, int players, std::chrono::millisec
 
   const double cpu0 = cpuSeconds();
   const auto wall0 = Clock::now();
+  int running = 0;
   for (int i = 0; i < players; ++i) {
     auto& p = all[static_cast<std::size_t>(i)];
+    if (p.user.empty()) continue;  // counted as a failure already
+    ++running;
     p.me = FacebookMe::makeFirstRun();
-    p.me->set_user_id(prefix + std::to_string(i));
+    p.me->set_user_id(userIdOf(prefix + std::to_string(i)));
     p.me->set_nickname("Load Player " + std::to_string(i));
-    p.me->setSaveQueue(parse.saveQueue());
+    p.me->setSaveQueue(p.parse->saveQueue());
     if (pause.count() == 0) {
       next(p);
     } else {
@@ -246,6 +315,7 @@ LoadResult runPlayers(const std::string& url, int players, std::chrono::millisec
       due.push_back(&p);
     }
   }
+  const int failedSignIns = players - running;
   eng::http().pollUntil(
       [&] {
         const auto now = Clock::now();
@@ -254,14 +324,15 @@ LoadResult runPlayers(const std::string& url, int players, std::chrono::millisec
           next(*p);
           return true;
         });
-        return finished + out.failures >= players;
+        return finished + out.failures - failedSignIns >= running;
       },
       600);
   out.startNs = steadyNs(wall0);
   out.endNs = steadyNs(Clock::now());
   out.cpuSeconds = cpuSeconds() - cpu0;
-  out.stored = checkStored(parse, all, prefix);
-  ParseManager::destroy();
+  std::erase_if(all, [](const Player& p) { return !p.me; });
+  out.stored = checkStored(all);
+  out.stored.lost += failedSignIns;
   return out;
 }
 
@@ -402,7 +473,7 @@ void BM_ClientSaveOneAtATime(benchmark::State& state) {
     return;
   }
   int failures = 0;
-  auto me = storedPlayer(client(failures), runTag() + "-single");
+  auto me = storedPlayer(client(failures), userIdOf(runTag() + "-single"));
   bool done = false;
   std::vector<double> latencies;
   double cpu = 0;
@@ -432,7 +503,9 @@ void BM_BareCurlSave(benchmark::State& state) {
   }
   // A record to update, created through the client.
   int failures = 0;
-  auto me = storedPlayer(client(failures), runTag() + "-curl");
+  ParseManager& parse = client(failures);
+  auto me = storedPlayer(parse, userIdOf(runTag() + "-curl"));
+  const std::string session = parse.sessionToken();
   ParseManager::destroy();
 
   const std::string body = nlohmann::json{
@@ -446,6 +519,8 @@ void BM_BareCurlSave(benchmark::State& state) {
   curl_slist* headers = nullptr;
   headers = curl_slist_append(headers, appHeader.c_str());
   headers = curl_slist_append(headers, keyHeader.c_str());
+  const std::string sessionHeader = "X-Parse-Session-Token: " + session;
+  if (!session.empty()) headers = curl_slist_append(headers, sessionHeader.c_str());
   headers = curl_slist_append(headers, "Content-Type: application/json");
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);

@@ -4,7 +4,8 @@
 # Starts a throwaway stack (PostgreSQL and one Parse Server process), a second server of four
 # processes (PAIRORA_PARSE_WORKERS=4) on the same database, runs parse_load_bench's load run
 # against each (200 and 1000 players), prints requests per second and the median and p99 save
-# latency, and stops everything again.
+# latency, and stops everything again. The players sign in as guests of their own and send their
+# sessions (PAIRORA_BENCH_SESSIONS=0: none, only against a backend without per-player access).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/release}
@@ -34,9 +35,12 @@ fi
 four_port=$("$root/backend/scripts/node" -e 'const s=require("net").createServer();s.listen(0,"127.0.0.1",()=>{console.log(s.address().port);s.close();});')
 (
   cd "$root/backend"
-  export PAIRORA_PARSE_APP_ID=$APP_ID PAIRORA_PARSE_REST_KEY=$REST_KEY PAIRORA_PARSE_MASTER_KEY=$MASTER_KEY
+  export PAIRORA_PARSE_APP_ID=$APP_ID PAIRORA_PARSE_REST_KEY=$REST_KEY PAIRORA_PARSE_MASTER_KEY_FILE=$PAIRORA_STACK_DIR/run/master.key
   export PAIRORA_PARSE_DATABASE_URI="postgres://postgres:$DB_PASSWORD@127.0.0.1:$PG_PORT/pairora"
   export PAIRORA_PARSE_PORT=$four_port PAIRORA_PARSE_WORKERS=4 PAIRORA_PARSE_LOGS=$PAIRORA_STACK_DIR/logs/four NODE_ENV=production
+  # Every simulated player signs in and plays from this one address: the limits per address are
+  # as wide as the test stack's (the limit per session stays).
+  export PAIRORA_RATE_LIMIT_ADDRESS=1000000/60 PAIRORA_RATE_LIMIT_SIGN_IN=1000000/60
   exec "$root/backend/scripts/node" server.js
 ) >"$PAIRORA_STACK_DIR/logs/four.log" 2>&1 &
 four_pid=$!
