@@ -130,9 +130,9 @@ void signInAsGuest(ParseManager& parse, std::function<void(const std::string&)> 
 ParseManager& client(int& failures, const std::string& url = stack().url) {
   ParseManager::destroy();
   pairora::GameInfo::make();
-  ParseManager& parse = ParseManager::make(
-      url, stack().appId, stack().restKey, "",
-      [&failures](const pairora::ParseFailure&) { ++failures; });
+  ParseManager& parse =
+      ParseManager::make(url, stack().appId, stack().restKey, "",
+                         [&failures](const pairora::ParseFailure&) { ++failures; });
   bool done = false;
   signInAsGuest(parse, [&](const std::string& user) {
     if (user.empty()) ++failures;
@@ -190,11 +190,11 @@ StoredCheck checkStored(const std::vector<Player>& players) {
     }
     // Every record of the player (their user's, or without sessions their user id's), each
     // player read through their own session.
-    const nlohmann::json where =
-        withSessions()
-            ? nlohmann::json{{"owner",
-                              {{"__type", "Pointer"}, {"className", "_User"}, {"objectId", p.user}}}}
-            : nlohmann::json{{"user_id", p.me->user_id()}};
+    const nlohmann::json where = withSessions() ? nlohmann::json{{"owner",
+                                                                  {{"__type", "Pointer"},
+                                                                   {"className", "_User"},
+                                                                   {"objectId", p.user}}}}
+                                                : nlohmann::json{{"user_id", p.me->user_id()}};
     ++pending;
     p.parse->find(
         [&check, &pending, &p](const nlohmann::json& answer) {
@@ -263,9 +263,9 @@ LoadResult runPlayers(const std::string& url, int players, std::chrono::millisec
   int signingIn = players;
   for (int i = 0; i < players; ++i) {
     auto& p = all[static_cast<std::size_t>(i)];
-    p.parse = std::make_unique<ParseManager>(
-        url, stack().appId, stack().restKey, "",
-        [&out](const pairora::ParseFailure&) { ++out.failures; });
+    p.parse =
+        std::make_unique<ParseManager>(url, stack().appId, stack().restKey, "",
+                                       [&out](const pairora::ParseFailure&) { ++out.failures; });
     signInAsGuest(*p.parse, [&signingIn, &p, &out](const std::string& user) {
       p.user = user;
       if (user.empty()) ++out.failures;

@@ -67,8 +67,10 @@ class Backend {
       : process_({PAIRORA_SOURCE_DIR "/backend/scripts/node",
                   PAIRORA_SOURCE_DIR "/backend/test/clockServerCli.js"}) {
     const json a = process_.send({{"cmd", "url"}});
-    if (a.value("ok", false)) url_ = a.value("url", "");
-    else error_ = a.dump();
+    if (a.value("ok", false))
+      url_ = a.value("url", "");
+    else
+      error_ = a.dump();
   }
   const std::string& url() const { return url_; }
   const std::string& error() const { return error_; }
@@ -140,13 +142,12 @@ class Player {
         return b && b->visible && b->touchable;
       };
     };
-    const bool ok = driver_->advanceUntil(shown("facebookButton"), 10, 0.5) &&
-                    (tapNamed("facebookButton"), true) &&
-                    driver_->advanceUntil(shown("startButton"), 10, 0.5) &&
-                    (tapNamed("startButton"), true) &&
-                    driver_->advanceUntil(
-                        [](const DriverTree& t) { return bool(t.ofType("RankingPanel")); }, 15,
-                        0.5);
+    const bool ok =
+        driver_->advanceUntil(shown("facebookButton"), 10, 0.5) &&
+        (tapNamed("facebookButton"), true) &&
+        driver_->advanceUntil(shown("startButton"), 10, 0.5) && (tapNamed("startButton"), true) &&
+        driver_->advanceUntil([](const DriverTree& t) { return bool(t.ofType("RankingPanel")); },
+                              15, 0.5);
     if (!ok) failure_ = driver_->trace().dump();
     driver_->advance(1);
     return ok;
@@ -193,13 +194,16 @@ std::vector<RankingRow> rankingRows(const DriverTree& t) {
     for (int child : t.children.count(id) ? t.children.at(id) : std::vector<int>{}) {
       const DriverNode& c = t.nodes.at(child);
       if (c.type != "TextField" || c.name == "rankText" || c.text.empty()) continue;
-      if (row.name.empty()) row.name = c.text;
-      else if (row.score.empty()) row.score = c.text;
+      if (row.name.empty())
+        row.name = c.text;
+      else if (row.score.empty())
+        row.score = c.text;
     }
     rows.push_back(row);
   }
-  std::sort(rows.begin(), rows.end(),
-            [&t](const RankingRow& a, const RankingRow& b) { return t.nodes.at(a.id).y < t.nodes.at(b.id).y; });
+  std::sort(rows.begin(), rows.end(), [&t](const RankingRow& a, const RankingRow& b) {
+    return t.nodes.at(a.id).y < t.nodes.at(b.id).y;
+  });
   return rows;
 }
 
@@ -237,7 +241,8 @@ class TwoPlayersDriver : public ::testing::Test {
     const long long now = backend_->now();
     if (WEEK - now % WEEK < 3600) backend_->setOffset(-7200);
     graph_ = std::make_unique<GraphStandIn>(pictureOf);
-    root_ = fs::path(PAIRORA_TEST_DIR) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    root_ = fs::path(PAIRORA_TEST_DIR) /
+            ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(root_);
     fs::create_directories(root_);
   }
@@ -286,9 +291,8 @@ TEST_F(TwoPlayersDriver, AHeartFromOnePlayerBecomesAHeartOfTheOther) {
       dave{tagged("d"), "Dave"}, erin{tagged("e"), "Erin"};
   const std::vector<Profile> everyone{alice, bob, carol, dave, erin};
   firstRuns(everyone);
-  const std::map<std::string, long long> scores{{alice.id, 900}, {bob.id, 1200},
-                                                {carol.id, 500}, {dave.id, 800},
-                                                {erin.id, 1234567}};
+  const std::map<std::string, long long> scores{
+      {alice.id, 900}, {bob.id, 1200}, {carol.id, 500}, {dave.id, 800}, {erin.id, 1234567}};
   for (const auto& [id, score] : scores) {
     const json r = backend_->record(id);
     ASSERT_TRUE(r.contains("objectId")) << id;
@@ -393,8 +397,7 @@ TEST_F(TwoPlayersDriver, AHeartFromOnePlayerBecomesAHeartOfTheOther) {
   bobRun->quit();
   const json bobAfter = backend_->record(bob.id);
   EXPECT_EQ(bobAfter.value("heart", 0LL), heartsBefore + 1) << bobAfter.dump();
-  EXPECT_EQ(bobAfter.value("messages", json::array()),
-            (json::array({carol.id, dave.id})))
+  EXPECT_EQ(bobAfter.value("messages", json::array()), (json::array({carol.id, dave.id})))
       << bobAfter.dump();
 }
 
