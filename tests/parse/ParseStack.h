@@ -54,8 +54,8 @@ inline std::string signInWith(ParseManager& client, const nlohmann::json& authDa
 inline std::filesystem::path publishDevProfile(const StackSettings& stack,
                                                const std::string& userId, const std::string& token,
                                                const std::string& name = "") {
-  const auto file = stack.folder / "dev-network" /
-                    ("cpp-" + std::to_string(std::hash<std::string>{}(userId)) + ".json");
+  auto file = stack.folder / "dev-network" /
+              ("cpp-" + std::to_string(std::hash<std::string>{}(userId)) + ".json");
   std::ofstream(file) << nlohmann::json{{"me", {{"id", userId}, {"name", name}, {"token", token}}},
                                         {"friends", nlohmann::json::array()}}
                              .dump();

@@ -36,7 +36,7 @@ class Sessions : public ParseStackTest {
 
   // The renewer as the game installs it: a sign-in again as the same guest.
   void renewAsTheDevice() {
-    parse().setSessionRenewer([this](ParseManager::SessionDone done) {
+    parse().setSessionRenewer([this](const ParseManager::SessionDone& done) {
       ++renewals;
       parse().signIn(
           [done](const nlohmann::json& user) {
@@ -86,7 +86,7 @@ TEST_F(Sessions, AnEndedSessionIsRenewedOnceAndTheRequestsGoAgain) {
 }
 
 TEST_F(Sessions, ASignInThatFailsEndsEachRequestOnceWithTheRefusal) {
-  parse().setSessionRenewer([this](ParseManager::SessionDone done) {
+  parse().setSessionRenewer([this](const ParseManager::SessionDone& done) {
     ++renewals;
     done(std::nullopt);
   });
