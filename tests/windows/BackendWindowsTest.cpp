@@ -29,7 +29,7 @@ class BackendWindowsTest : public WindowsTest {
  protected:
   void SetUp() override {
     WindowsTest::SetUp();
-    auto settings = testing::StackSettings::fromEnvironment();
+    settings = testing::StackSettings::fromEnvironment();
     if (!settings)
       GTEST_SKIP()
           << "PAIRORA_PARSE_* not set: start the stack with backend/scripts/start.sh --test";
@@ -68,6 +68,11 @@ class BackendWindowsTest : public WindowsTest {
     });
   }
   nlohmann::json stored() { return storedRecord(me->id()); }
+  // A record read whole, with what only its owner or the server may see.
+  nlohmann::json storedWhole(const std::string& id) {
+    return testing::asServer(*settings, "GET", "/1/classes/FacebookMe/" + id)
+        .value_or(nlohmann::json());
+  }
   nlohmann::json storedRecord(const std::string& id) {
     std::optional<nlohmann::json> got;
     ParseManager::current()->findByID([&got](const nlohmann::json& o) { got = o; },
@@ -81,6 +86,7 @@ class BackendWindowsTest : public WindowsTest {
     return -1;
   }
   std::vector<ParseFailure> failures;
+  std::optional<testing::StackSettings> settings;
 };
 
 TEST_F(BackendWindowsTest, APurchaseInTheShopIsOnTheServer) {
@@ -137,19 +143,18 @@ TEST_F(BackendWindowsTest, AWithdrawalLeavesNothingOfThePlayerOnTheServerOrTheDe
   // And what a game still owes the record (the earnings of a game whose result was not saved).
   store.set(StoreKeys::PENDING_RESULT, {{"record", me->id()}});
 
-  // A heart of the player waits in a friend's inbox.
+  // A heart of the player waits in a friend's inbox (the friend's record made by the server:
+  // no player may make another's).
   ParseManager* parse = ParseManager::current();
-  auto friendRecord = FacebookMe::makeFirstRun();
-  friendRecord->set_user_id(testing::uniqueTag("friend"));
-  friendRecord->setSaveQueue(parse->saveQueue());
-  bool made = false;
-  friendRecord->save([&made] { made = true; });
-  ASSERT_TRUE(waitFor([&] { return made; }));
+  const auto seeded =
+      testing::seedRecords(*settings, {{{"user_id", testing::uniqueTag("friend")}}});
+  ASSERT_EQ(seeded.size(), 1u);
+  const std::string& friendId = seeded[0];
   std::optional<nlohmann::json> sent;
   parse->callCloudFunc([&sent](const nlohmann::json& a) { sent = a; }, "sendHeart",
-                       {{"receiver", friendRecord->id()}, {"user_id", me->user_id()}});
+                       {{"receiver", friendId}, {"user_id", me->user_id()}});
   ASSERT_TRUE(waitFor([&] { return sent.has_value(); }));
-  ASSERT_EQ(storedRecord(friendRecord->id())["messages"], nlohmann::json::array({me->user_id()}));
+  ASSERT_EQ(storedWhole(friendId)["messages"], nlohmann::json::array({me->user_id()}));
 
   // The settings window's withdraw button, its question, and the game manager's own bridge.
   ui.openSettingWindow();
@@ -160,7 +165,7 @@ TEST_F(BackendWindowsTest, AWithdrawalLeavesNothingOfThePlayerOnTheServerOrTheDe
   ASSERT_TRUE(waitFor([&] { return ui.currentPage() == ui.titlePage(); }));
 
   EXPECT_EQ(storedRecord(id).value("code", 0), 101) << "the record is gone";
-  EXPECT_EQ(storedRecord(friendRecord->id())["messages"], nlohmann::json::array())
+  EXPECT_EQ(storedWhole(friendId)["messages"], nlohmann::json::array())
       << "and its heart in the friend's inbox";
   // The device forgot the record and what was owed to it. (The title page, on what is now the
   // device's first start, may already be making the device a new record of its own.)
