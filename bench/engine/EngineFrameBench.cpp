@@ -17,6 +17,7 @@
 
 #include "bench/common/AllocationCount.h"
 #include "bench/common/FrameFloor.h"
+#include "bench/common/HeadlessApp.h"
 #include "bench/common/RawSdlScene.h"
 #include "bench/common/RunTimes.h"
 #include "engine/anim/Tween.h"
@@ -130,14 +131,9 @@ void interleaved(int pairs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  eng::AppOptions options;
-  options.headless = true;
-  eng::Application app(options);
-  if (!app.ok()) {
-    std::fprintf(stderr, "cannot start: %s\n", app.error().c_str());
-    return 1;
-  }
+  const auto started = bench::startHeadlessApp();
+  if (!started) return 1;
+  eng::Application& app = *started;
   std::printf("renderer: %s, stage %dx%d\n", app.rendererDescription().c_str(),
               app.stage()->stageWidth(), app.stage()->stageHeight());
   g_app = &app;

@@ -17,6 +17,7 @@
 
 #include "bench/common/AllocationCount.h"
 #include "bench/common/FrameFloor.h"
+#include "bench/common/HeadlessApp.h"
 #include "bench/common/RawSdlScene.h"
 #include "bench/common/RunTimes.h"
 #include "engine/app/Application.h"
@@ -204,14 +205,9 @@ BENCHMARK(BM_RawSdlFloor)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 }  // namespace
 
 int main(int argc, char** argv) {
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  eng::AppOptions options;
-  options.headless = true;
-  eng::Application app(options);
-  if (!app.ok()) {
-    std::fprintf(stderr, "cannot start: %s\n", app.error().c_str());
-    return 1;
-  }
+  const auto started = bench::startHeadlessApp();
+  if (!started) return 1;
+  eng::Application& app = *started;
   g_app = &app;
   eng::Random::app().seed(7);
   pairora::Viewport::set(app.stage()->stageWidth(), app.stage()->stageHeight());

@@ -26,6 +26,15 @@ namespace {
 
 constexpr const char* GET_TIME = "getTime";
 
+// A failure for an answer that came but cannot be used.
+ParseFailure unexpectedAnswer(std::string message, std::string path) {
+  ParseFailure failure;
+  failure.reason = ParseFailure::Reason::UnexpectedAnswer;
+  failure.message = std::move(message);
+  failure.path = std::move(path);
+  return failure;
+}
+
 // The oldest record first: every device that looks a player up settles on the same one.
 const nlohmann::json& recordOrder() {
   static const nlohmann::json order = {{"order", "createdAt,objectId"}, {"limit", 1}};
@@ -220,11 +229,8 @@ void ParseExtension::loadGameInfo(Completion completion, ParseFailFunc onFailure
           const nlohmann::json result = obj::readObject(answer, "result");
           const auto serverTime = ParseTimeHelper::convertGMTtoTime(obj::readString(result, "iso"));
           if (!serverTime) {
-            ParseFailure failure;
-            failure.reason = ParseFailure::Reason::UnexpectedAnswer;
-            failure.message = "getTime answered without a time";
-            failure.path = std::string(ParseManager::PARSE_CLOUD_CODE) + GET_TIME;
-            return report(failure);
+            return report(unexpectedAnswer("getTime answered without a time",
+                                           std::string(ParseManager::PARSE_CLOUD_CODE) + GET_TIME));
           }
           Ticker::current().setInitialTime(static_cast<std::int32_t>(*serverTime + latency));
           Completion done = std::move(callbacks_->loadGameInfo);
@@ -281,11 +287,9 @@ void ParseExtension::loadNetworkRecord(const std::shared_ptr<FacebookMe>& me, Co
           [this, me, id, completion, onFailure](bool claimed) {
             if (!samePlayer(me)) return;
             if (!claimed) {
-              ParseFailure refused;
-              refused.reason = ParseFailure::Reason::UnexpectedAnswer;
-              refused.message = "the player's record could not be claimed";
-              refused.path = std::string(ParseManager::PARSE_CLOUD_CODE) + CLAIM_RECORD;
-              return fail(onFailure, refused);
+              return fail(onFailure, unexpectedAnswer("the player's record could not be claimed",
+                                                      std::string(ParseManager::PARSE_CLOUD_CODE) +
+                                                          CLAIM_RECORD));
             }
             parse()->findByID(
                 [life = lifeline_.callback, this, me, completion](const nlohmann::json& again) {
@@ -488,11 +492,9 @@ void ParseExtension::signInBackendUser(std::function<void(const std::optional<st
     if (done) done(std::nullopt);
   };
   if (authData.is_null()) {
-    ParseFailure none;
-    none.reason = ParseFailure::Reason::UnexpectedAnswer;
-    none.message = "the social network gives nothing to sign in to the backend with";
-    none.path = ParseManager::SIGN_IN_PATH;
-    return failed(none);
+    return failed(
+        unexpectedAnswer("the social network gives nothing to sign in to the backend with",
+                         ParseManager::SIGN_IN_PATH));
   }
   parse()->signIn(
       [life = lifeline_.callback, this, who, done, failed](const nlohmann::json& user) {
@@ -501,11 +503,8 @@ void ParseExtension::signInBackendUser(std::function<void(const std::optional<st
           alive = true;
           const std::string token = obj::readString(user, "sessionToken");
           if (token.empty()) {
-            ParseFailure bad;
-            bad.reason = ParseFailure::Reason::UnexpectedAnswer;
-            bad.message = "the sign-in answered without a session";
-            bad.path = ParseManager::SIGN_IN_PATH;
-            return failed(bad);
+            return failed(unexpectedAnswer("the sign-in answered without a session",
+                                           ParseManager::SIGN_IN_PATH));
           }
           // The identity changed while the sign-in was on its way: this session is no one's.
           if (account_.backendUser() != who) {
