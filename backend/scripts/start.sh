@@ -134,6 +134,11 @@ if [[ -z $PG_HOME ]]; then
     PG_HOME=/var/lib/pairora-stack/$(printf '%s' "$stack" | sha256sum | head -c 16)
   fi
 fi
+if [[ $PG_HOME == /var/lib/pairora-stack/* ]]; then
+  # Passable but not listable for the PostgreSQL user (this script's umask would close it).
+  mkdir -p /var/lib/pairora-stack
+  chmod 711 /var/lib/pairora-stack
+fi
 if ((test_mode && !running)); then rm -rf "$PG_HOME"; fi
 PG_DATA=$PG_HOME/data
 
