@@ -22,6 +22,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The single-player saves send hundreds of requests on one session within a minute: the limit per
+# session is widened for both servers (the players of the load runs stay far below it).
+export PAIRORA_RATE_LIMIT_SESSION=${PAIRORA_RATE_LIMIT_SESSION:-1000000/60}
 eval "$("$root/backend/scripts/start.sh" --test)"
 # shellcheck disable=SC1091
 source "$PAIRORA_STACK_DIR/stack.env"
@@ -39,7 +42,7 @@ four_port=$("$root/backend/scripts/node" -e 'const s=require("net").createServer
   export PAIRORA_PARSE_DATABASE_URI="postgres://postgres:$DB_PASSWORD@127.0.0.1:$PG_PORT/pairora"
   export PAIRORA_PARSE_PORT=$four_port PAIRORA_PARSE_WORKERS=4 PAIRORA_PARSE_LOGS=$PAIRORA_STACK_DIR/logs/four NODE_ENV=production
   # Every simulated player signs in and plays from this one address: the limits per address are
-  # as wide as the test stack's (the limit per session stays).
+  # as wide as the test stack's (the limit per session is the one exported above).
   export PAIRORA_RATE_LIMIT_ADDRESS=1000000/60 PAIRORA_RATE_LIMIT_SIGN_IN=1000000/60
   exec "$root/backend/scripts/node" server.js
 ) >"$PAIRORA_STACK_DIR/logs/four.log" 2>&1 &
