@@ -97,6 +97,20 @@ class HeartInbox {
     }
   }
 
+  // Files a gift of `sender` at the end of a record's inbox; false when there is no such record.
+  // Appended by the database itself, so gifts arriving together are all kept, in their order, and
+  // two gifts of one sender stay two (Parse's Add would drop repeated entries and reorder them).
+  async file(record, sender) {
+    const res = await this.poolOf().query(
+      `UPDATE "FacebookMe"
+          SET messages = COALESCE(messages, '[]'::jsonb) || jsonb_build_array($2::text),
+              "updatedAt" = now()
+        WHERE "objectId" = $1`,
+      [record, sender]
+    );
+    return res.rowCount > 0;
+  }
+
   // Forgets every claim made on a record's inbox (the player left the game).
   async forgetRecord(record) {
     await this.init();

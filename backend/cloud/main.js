@@ -89,9 +89,7 @@ module.exports = function defineCloud(ledger) {
       throw refuse(codes.HEART_TOO_EARLY, `the next gift to this player is possible at ${slot.nextAt}`);
     }
     try {
-      // Add is applied by the database, so gifts arriving together are all kept.
-      target.add('messages', senderId);
-      await target.save(null, { useMasterKey: true });
+      if (!(await inbox.file(target.id, senderId))) throw refuse(codes.HEART_RECEIVER_UNKNOWN, 'no such receiver');
     } catch (e) {
       await ledger.giveBack(senderId, receiver, now, slot.previous);
       throw e;

@@ -35,6 +35,15 @@ test('each gift taken from the inbox gives exactly one heart', { skip }, async (
   assert.deepEqual(stored.messages, ['B']);
 });
 
+test('a gift goes to the end of the inbox, which keeps its order and every earlier gift', { skip }, async () => {
+  const senderId = uniqueUserId('sender');
+  await createPlayer({ user_id: senderId });
+  // Two gifts of A, six hours apart, wait beside one of B.
+  const id = await createPlayer({ user_id: uniqueUserId('me'), messages: ['B', 'A', 'A'] });
+  assert.equal((await sendHeart(id, senderId)).status, 200);
+  assert.deepEqual((await getPlayer(id)).messages, ['B', 'A', 'A', senderId]);
+});
+
 test('claims sent together for one gift apply it once', { skip }, async () => {
   const id = await createPlayer({ user_id: uniqueUserId('me'), heart: 1, messages: ['A', 'A'] });
   const claim = claimId();
