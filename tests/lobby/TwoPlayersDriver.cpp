@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/ui/window/WindowTexts.h"
@@ -87,6 +89,15 @@ class Backend {
     for (const auto& r : a.value("results", json::array()))
       if (r.value("user_id", "") == userId) return r;
     return json::object();
+  }
+  // Waits (real time, at most 20 s) until the player's inbox holds `count` gifts: a gift leaves
+  // the sender's game on its way, and the next one must not overtake it.
+  bool waitForInbox(const std::string& userId, std::size_t count) {
+    for (int i = 0; i < 200; ++i) {
+      if (record(userId).value("messages", json::array()).size() >= count) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
   }
   bool update(const std::string& id, const json& body) {
     return process_.send({{"cmd", "update"}, {"id", id}, {"body", body}}).value("ok", false);
@@ -299,7 +310,8 @@ TEST_F(TwoPlayersDriver, AHeartFromOnePlayerBecomesAHeartOfTheOther) {
     ASSERT_TRUE(backend_->update(r["objectId"], {{"season_score", score}}));
   }
 
-  // Carol and Dave send Bob a heart each.
+  // Carol and Dave send Bob a heart each, in that order.
+  std::size_t gifts = 0;
   for (const Profile& sender : {carol, dave}) {
     auto p = player(sender, everyone);
     ASSERT_TRUE(p->signIn()) << p->failure();
@@ -307,6 +319,7 @@ TEST_F(TwoPlayersDriver, AHeartFromOnePlayerBecomesAHeartOfTheOther) {
     EXPECT_TRUE(calledFunction(events, "sendHeart"));
     EXPECT_EQ(windowTexts(events).size(), 1u) << events.dump();  // the question only
     p->quit();
+    ASSERT_TRUE(backend_->waitForInbox(bob.id, ++gifts)) << sender.name;
   }
 
   // Alice on two devices: the ranking of everyone, in season order, with their pictures.
