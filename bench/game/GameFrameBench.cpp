@@ -20,6 +20,7 @@
 #include "bench/common/HeadlessApp.h"
 #include "bench/common/RawSdlScene.h"
 #include "bench/common/RunTimes.h"
+#include "bench/game/GamePageStage.h"
 #include "engine/app/Application.h"
 #include "engine/asset/BatchLoader.h"
 #include "engine/core/Random.h"
@@ -209,21 +210,12 @@ int main(int argc, char** argv) {
   if (!started) return 1;
   eng::Application& app = *started;
   g_app = &app;
-  eng::Random::app().seed(7);
-  pairora::Viewport::set(app.stage()->stageWidth(), app.stage()->stageHeight());
-  // What Main does every frame: the card faces and the skeletons.
-  const eng::Connection clocks = app.stage()->connect<eng::EnterFrameEvent>(
-      eng::Event::ENTER_FRAME, [](eng::EnterFrameEvent& e) {
-        GameManager::current().animationClock().advanceTime(e.passedTime());
-        eng::skeleton::clock().advanceTime(e.passedTime());
-      });
-  bool fonts = false, shared = false;
-  GameAssetManager::current().loadFonts([&fonts] { fonts = true; });
-  GameAssetManager::current().loadBG_2();
-  // The shared atlases the title page loads: the equipped item's icon comes from them.
-  GameAssetManager::current().loadAssets([&shared] { shared = true; });
-  waitFor([&] { return fonts && shared; });
-  frames(10);
+  bool loaded = false;
+  const eng::Connection clocks = bench::prepareGamePageStage(app, loaded);
+  if (!loaded) {
+    std::fprintf(stderr, "the fonts or the shared atlases did not load\n");
+    return 1;
+  }
 
   g_game = std::make_unique<GameScene>();
   if (!g_game->build()) {

@@ -19,6 +19,7 @@
 
 #include "bench/common/HeadlessApp.h"
 #include "bench/common/RawSdlScene.h"
+#include "bench/game/GamePageStage.h"
 #include "engine/app/Application.h"
 #include "engine/core/Random.h"
 #include "engine/render/DeviceRegistry.h"
@@ -155,20 +156,12 @@ int main(int argc, char** argv) {
   if (!started) return 1;
   eng::Application& app = *started;
   g_app = &app;
-  eng::Random::app().seed(7);
-  pairora::Viewport::set(app.stage()->stageWidth(), app.stage()->stageHeight());
-  // What Main does every frame: the character's frames and the skeletons.
-  const eng::Connection clocks = app.stage()->connect<eng::EnterFrameEvent>(
-      eng::Event::ENTER_FRAME, [](eng::EnterFrameEvent& e) {
-        GameManager::current().animationClock().advanceTime(e.passedTime());
-        eng::skeleton::clock().advanceTime(e.passedTime());
-      });
-  bool fonts = false, shared = false;
-  GameAssetManager::current().loadFonts([&fonts] { fonts = true; });
-  GameAssetManager::current().loadBG_2();
-  GameAssetManager::current().loadAssets([&shared] { shared = true; });
-  waitFor([&] { return fonts && shared; });
-  frames(10);
+  bool loaded = false;
+  const eng::Connection clocks = bench::prepareGamePageStage(app, loaded);
+  if (!loaded) {
+    std::fprintf(stderr, "the fonts or the shared atlases did not load\n");
+    return 1;
+  }
 
   g_ready = std::make_unique<ReadyScene>();
   if (!g_ready->build()) {

@@ -228,7 +228,7 @@ SettingsResult loadSettings(const EnvLookup& env) {
       if (!result.settings) return result;
       if ((file.mode & 0044) != 0) {
         char mode[8];
-        std::snprintf(mode, sizeof mode, "%04o", file.mode);
+        std::snprintf(mode, sizeof mode, "%04o", file.mode & 07777u);
         result.warnings.push_back(path.string() + " can be read by other users (mode " + mode +
                                   "); it holds the backend keys: chmod 600 it");
       }

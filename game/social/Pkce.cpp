@@ -68,7 +68,7 @@ std::array<std::uint8_t, 32> sha256(std::string_view bytes) {
   }
   // The tail, the 1 bit, zeros, and the length in bits (big-endian) over one or two blocks.
   std::uint8_t tail[128] = {};
-  const std::size_t rest = bytes.size() - i;
+  const std::size_t rest = (bytes.size() - i) % 64;  // always below 64: says so to the compiler
   for (std::size_t j = 0; j < rest; ++j) tail[j] = static_cast<std::uint8_t>(bytes[i + j]);
   tail[rest] = 0x80;
   const std::size_t total = rest + 1 + 8 <= 64 ? 64 : 128;

@@ -90,10 +90,26 @@ struct DriverTree {
     }
     return 0;
   }
+  // Cards that take touches, by kind.
   std::map<int, std::vector<DriverNode>> liveCardsByKind() const {
     std::map<int, std::vector<DriverNode>> out;
     for (const auto& [id, n] : nodes)
       if (n.type == "CardSymbol" && n.visible && n.touchable) out[kindOf(n)].push_back(n);
+    return out;
+  }
+  // The texts of the text fields below a named node.
+  std::vector<std::string> textsUnder(const std::string& name) const {
+    std::vector<std::string> out;
+    auto n = named(name);
+    if (!n) return out;
+    std::vector<int> todo{n->id};
+    while (!todo.empty()) {
+      const int id = todo.back();
+      todo.pop_back();
+      if (nodes.at(id).type == "TextField") out.push_back(nodes.at(id).text);
+      if (auto it = children.find(id); it != children.end())
+        todo.insert(todo.end(), it->second.begin(), it->second.end());
+    }
     return out;
   }
 };

@@ -10,7 +10,6 @@
 // on a thread of its own, as the system browser would.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,7 +23,7 @@
 
 #include "engine/net/LoopbackHttpServer.h"
 #include "game/social/Pkce.h"
-#include "tests/engine_services/LoopbackSocket.h"
+#include "tests/engine_services/ThreadedHttpServer.h"
 
 namespace pairora::testing {
 
@@ -71,23 +70,12 @@ class GraphStandIn {
   static constexpr const char* CODE = "AQD-the-code";
   static constexpr const char* TOKEN = "EAAB-the-access-token";
 
-  GraphStandIn() {
-    const LoopbackSocket s = bindLoopback();
-    listener_ = s.fd;
-    port_ = s.port;
-    ::listen(listener_, 16);
-    thread_ = std::thread([this] { run(); });
-  }
+  GraphStandIn() = default;
   GraphStandIn(const GraphStandIn&) = delete;
   GraphStandIn& operator=(const GraphStandIn&) = delete;
-  ~GraphStandIn() {
-    joinBrowser();
-    stop_ = true;
-    thread_.join();
-    ::close(listener_);
-  }
+  ~GraphStandIn() { joinBrowser(); }
 
-  std::string endpoint() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string endpoint() const { return server_.url(); }
 
   // What the next requests get.
   std::atomic<bool> deny{false};         // the player turns the dialog down
@@ -196,55 +184,26 @@ class GraphStandIn {
     return oauthError(803, "Unknown path");
   }
 
-  void run() {
-    while (!stop_) {
-      pollfd p{listener_, POLLIN, 0};
-      if (::poll(&p, 1, 20) <= 0) continue;
-      const int fd = ::accept(listener_, nullptr, nullptr);
-      if (fd < 0) continue;
-      std::string head;
-      char chunk[4096];
-      while (head.find("\r\n\r\n") == std::string::npos) {
-        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-        if (n <= 0) break;
-        head.append(chunk, n);
-      }
-      const std::string line = head.substr(0, head.find("\r\n"));
-      const std::size_t sp1 = line.find(' ');
-      const std::size_t sp2 = line.find(' ', sp1 + 1);
-      std::string auth;
-      for (const char* name : {"Authorization: ", "authorization: "}) {
-        const std::size_t a = head.find(name);
-        if (a != std::string::npos) auth = head.substr(a + 15, head.find("\r\n", a) - a - 15);
-      }
-      const std::string method = line.substr(0, sp1);
-      const std::string target = line.substr(sp1 + 1, sp2 - sp1 - 1);
-      Reply reply;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        log_.push_back(method + " " + target + " | " + auth);
-      }
-      reply = route(method, target, auth);
-      std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\n";
-      if (!reply.location.empty()) out += "Location: " + reply.location + "\r\n";
-      out +=
-          "Content-Type: application/json\r\nContent-Length: " + std::to_string(reply.body.size()) +
-          "\r\nConnection: close\r\n\r\n" + reply.body;
-      ::send(fd, out.data(), out.size(), MSG_NOSIGNAL);
-      ::close(fd);
+  HttpReply answer(const HttpAsked& asked) {
+    std::string auth = asked.header("Authorization");
+    if (auth.empty()) auth = asked.header("authorization");
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      log_.push_back(asked.method + " " + asked.target + " | " + auth);
     }
+    const Reply reply = route(asked.method, asked.target, auth);
+    std::string headers = "Content-Type: application/json\r\n";
+    if (!reply.location.empty()) headers = "Location: " + reply.location + "\r\n" + headers;
+    return {reply.status, reply.body, headers};
   }
 
-  int listener_ = -1;
-  int port_ = 0;
-  std::thread thread_;
   std::thread browser_;
-  std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;
   std::vector<std::string> log_;
   std::string challenge_;
   std::string browserSaw_;
   int browserStatus_ = 0;
+  ThreadedHttpServer server_{[this](const HttpAsked& asked) { return answer(asked); }};  // last
 };
 
 }  // namespace pairora::testing
