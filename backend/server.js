@@ -120,6 +120,7 @@ async function serve() {
   const { trustedAddress } = require('./proxyTrust');
   const { healthRoute } = require('./health');
   const { accessOptions } = require('./access');
+  const { keptConnections } = require('./keptConnections');
   const { RedactingLoggerAdapter } = require('./logRedaction');
   const ownership = require('./cloud/ownership');
 
@@ -194,6 +195,7 @@ async function serve() {
     next();
   });
   app.use(mountPath, server.app);
+  app.use(keptConnections(say));
   const http = app.listen(config.port, config.host, () => {
     if (!cluster.isWorker) {
       writePidFile();

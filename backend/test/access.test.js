@@ -5,6 +5,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const crypto = require('crypto');
 const fs = require('fs');
+const http = require('http');
 const os = require('os');
 const path = require('path');
 const { skip, call, uniqueUserId, signIn, addProfile, createPlayer, getPlayer, sendHeart, sessionOf } = require('./helpers');
@@ -208,6 +209,48 @@ test('sign-in only as a guest or a known profile with its token', { skip }, asyn
   const g1 = await signIn(undefined, { anonymousId });
   const g2 = await signIn(undefined, { anonymousId });
   assert.equal(g1.user, g2.user);
+});
+
+// Requests on one kept-alive connection, each answered as { status, body, socket }.
+function onOneConnection(agent, method, route, body) {
+  const url = new URL(route, process.env.PAIRORA_PARSE_URL);
+  const data = body === undefined ? undefined : JSON.stringify(body);
+  const headers = {
+    'X-Parse-Application-Id': process.env.PAIRORA_PARSE_APP_ID,
+    'X-Parse-REST-API-Key': process.env.PAIRORA_PARSE_REST_KEY,
+    'Content-Type': 'application/json',
+  };
+  return new Promise((resolve, reject) => {
+    const req = http.request(url, { method, agent, headers }, res => {
+      let text = '';
+      res.on('data', d => (text += d));
+      res.on('end', () => resolve({ status: res.statusCode, body: text, socket: req.socket }));
+    });
+    req.on('error', reject);
+    req.end(data);
+  });
+}
+
+test('a refused request leaves its connection to the next request', { skip }, async () => {
+  const agent = new http.Agent({ keepAlive: true, maxSockets: 1 });
+  try {
+    const first = await onOneConnection(agent, 'GET', '/1/health');
+    const refusals = [
+      ['an authentication the server cannot check', 'POST', '/1/users', { authData: { github: { id: '1', access_token: 'x' } } }],
+      ['a body too large', 'PUT', '/1/classes/FacebookMe/whatever', { s: 'x'.repeat(15 * 1024 * 1024) }],
+    ];
+    for (const [name, method, route, body] of refusals) {
+      const res = await onOneConnection(agent, method, route, body);
+      assert.ok(res.status >= 400, `${name}: ${res.status}`);
+      // A connection the server ends after answering is closed by now.
+      await new Promise(resolve => setTimeout(resolve, 200));
+      const next = await onOneConnection(agent, 'GET', '/1/health');
+      assert.equal(next.status, 200, name);
+      assert.ok(next.socket === first.socket, `${name}: the connection was closed`);
+    }
+  } finally {
+    agent.destroy();
+  }
 });
 
 test('without a session only the health check, getTime and sign-in answer', { skip }, async () => {
