@@ -118,10 +118,14 @@ if ((test_mode)); then
   DEV_NETWORK=$stack/dev-network,$root/docs/dev-network
   RATE_LIMIT_ADDRESS=${PAIRORA_RATE_LIMIT_ADDRESS:-1000000/60}
   RATE_LIMIT_SIGN_IN=${PAIRORA_RATE_LIMIT_SIGN_IN:-1000000/60}
+  # Tests run many server processes of their own on this one cluster at once (each with its
+  # connection pools), more than PostgreSQL's default of 100 connections holds.
+  PG_MAX_CONNECTIONS=500
 else
   DEV_NETWORK=${PAIRORA_DEV_NETWORK:-$root/docs/dev-network}
   RATE_LIMIT_ADDRESS=${PAIRORA_RATE_LIMIT_ADDRESS:-}
   RATE_LIMIT_SIGN_IN=${PAIRORA_RATE_LIMIT_SIGN_IN:-}
+  PG_MAX_CONNECTIONS=100
 fi
 
 # The cluster's folder (data, socket, log) belongs to the user that runs PostgreSQL.
@@ -185,7 +189,7 @@ if as_pg "'$pg_bin/pg_ctl' -D '$PG_DATA' status" >/dev/null 2>&1; then
   say "PostgreSQL already running ($PG_DATA)"
 else
   say "starting PostgreSQL on 127.0.0.1:$PG_PORT"
-  as_pg "'$pg_bin/pg_ctl' -D '$PG_DATA' -l '$pg_log' -w -t 60 -o \"-p $PG_PORT -k '$pg_sock' -c listen_addresses=127.0.0.1\" start" >&2 ||
+  as_pg "'$pg_bin/pg_ctl' -D '$PG_DATA' -l '$pg_log' -w -t 60 -o \"-p $PG_PORT -k '$pg_sock' -c listen_addresses=127.0.0.1 -c max_connections=$PG_MAX_CONNECTIONS\" start" >&2 ||
     die "PostgreSQL did not start; see $pg_log"
 fi
 export PGPASSWORD=$DB_PASSWORD

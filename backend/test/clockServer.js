@@ -88,24 +88,34 @@ async function startClockServer(offsetSeconds = 0) {
     });
     return { status: res.status, body: await res.json() };
   };
-  for (let i = 0; i < 120; i++) {
-    if (child.exitCode !== null) throw new Error(`the clock server ended: ${output}`);
-    try {
-      const res = await fetch(`${url}/1/health`, { signal: AbortSignal.timeout(1000) });
-      if (res.status === 200) break;
-    } catch {
-      // not yet
-    }
-    await sleep(250);
-  }
   const stop = async () => {
-    if (child.exitCode === null) {
+    if (child.exitCode === null && child.signalCode === null) {
       const ended = new Promise(resolve => child.on('exit', resolve));
       child.kill('SIGTERM');
       await ended;
     }
     fs.rmSync(dir, { recursive: true, force: true });
   };
+  // A server that did not come up is stopped before the error: a process left running would
+  // keep the test's own process from ending.
+  const deadline = Date.now() + 60000;
+  for (;;) {
+    if (child.exitCode !== null) {
+      await stop();
+      throw new Error(`the clock server ended: ${output}`);
+    }
+    try {
+      const res = await fetch(`${url}/1/health`, { signal: AbortSignal.timeout(1000) });
+      if (res.status === 200) break;
+    } catch {
+      // not yet
+    }
+    if (Date.now() > deadline) {
+      await stop();
+      throw new Error(`the clock server did not answer /health within 60 s: ${output}`);
+    }
+    await sleep(250);
+  }
   return { url, call, setOffset, stop, output: () => output };
 }
 

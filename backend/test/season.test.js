@@ -38,51 +38,50 @@ async function get(server, id, session) {
   return (await server.call('GET', `/1/classes/FacebookMe/${id}`, undefined, session)).body;
 }
 
-test('at the season boundary every score starts again from 0', { skip: helpers.skip || noStack }, async () => {
-  const a = await startClockServer(0);
-  const b = await startClockServer(0);
-  try {
-    // Two server processes on one database, their clocks half a minute before a boundary (set
-    // once both answer: starting them may take longer than that on a busy machine).
-    const now = Math.floor(Date.now() / 1000);
-    const toBoundary = WEEK - (now % WEEK) - 30;
-    for (const s of [a, b]) s.setOffset(toBoundary);
-    const player = await helpers.signIn(helpers.uniqueUserId('season'), { base: a.url });
-    const me = player.session;
-    const made = await a.call('POST', '/1/classes/FacebookMe', { objectId: `season${Date.now() % 1e8}`, user_id: player.userId, season_score: 900 }, me);
-    assert.equal(made.status, 201, JSON.stringify(made.body));
-    const id = made.body.objectId;
-    const before = await get(b, id, me);
-    assert.equal(before.season_score, 900);
-    const oldSeason = before.season;
+test('at the season boundary every score starts again from 0', { skip: helpers.skip || noStack }, async t => {
+  // Both start at once; whichever started is stopped at the end, also when the other did not.
+  const [startedA, startedB] = await Promise.allSettled([startClockServer(0), startClockServer(0)]);
+  for (const s of [startedA, startedB]) if (s.status === 'fulfilled') t.after(() => s.value.stop());
+  for (const s of [startedA, startedB]) if (s.status === 'rejected') throw s.reason;
+  const [a, b] = [startedA.value, startedB.value];
+  // Two server processes on one database, their clocks half a minute before a boundary (set
+  // once both answer: starting them may take longer than that on a busy machine).
+  const now = Math.floor(Date.now() / 1000);
+  const toBoundary = WEEK - (now % WEEK) - 30;
+  for (const s of [a, b]) s.setOffset(toBoundary);
+  const player = await helpers.signIn(helpers.uniqueUserId('season'), { base: a.url });
+  const me = player.session;
+  const made = await a.call('POST', '/1/classes/FacebookMe', { objectId: `season${Date.now() % 1e8}`, user_id: player.userId, season_score: 900 }, me);
+  assert.equal(made.status, 201, JSON.stringify(made.body));
+  const id = made.body.objectId;
+  const before = await get(b, id, me);
+  assert.equal(before.season_score, 900);
+  const oldSeason = before.season;
 
-    for (const s of [a, b]) s.setOffset(toBoundary + 60);
-    // Read through either process: the new season with nothing scored yet.
-    for (const s of [a, b]) {
-      const after = await get(s, id, me);
-      assert.equal(after.season, oldSeason + 1);
-      assert.equal(after.season_score, 0);
-      assert.equal(after.last_season_score, 900);
-    }
-    // A client still holding last week's record saves it whole: the new season stays at 0.
-    const stale = await b.call('PUT', `/1/classes/FacebookMe/${id}`, { season: oldSeason, season_score: 900, exp: 10 }, me);
-    assert.equal(stale.status, 200, JSON.stringify(stale.body));
-    let stored = await get(a, id, me);
-    assert.equal(stored.season_score, 0);
-    assert.equal(stored.last_season_score, 900);
-    assert.equal(stored.exp, 10);
-    // A score of the new season counts.
-    await a.call('PUT', `/1/classes/FacebookMe/${id}`, { season: oldSeason + 1, season_score: 300 }, me);
-    stored = await get(b, id, me);
-    assert.equal(stored.season_score, 300);
-    assert.equal(stored.season, oldSeason + 1);
-    // The friends query sees the same.
-    const where = encodeURIComponent(JSON.stringify({ objectId: id }));
-    const found = await b.call('GET', `/1/classes/FacebookMe?where=${where}`, undefined, me);
-    assert.equal(found.body.results[0].season_score, 300);
-  } finally {
-    await Promise.all([a.stop(), b.stop()]);
+  for (const s of [a, b]) s.setOffset(toBoundary + 60);
+  // Read through either process: the new season with nothing scored yet.
+  for (const s of [a, b]) {
+    const after = await get(s, id, me);
+    assert.equal(after.season, oldSeason + 1);
+    assert.equal(after.season_score, 0);
+    assert.equal(after.last_season_score, 900);
   }
+  // A client still holding last week's record saves it whole: the new season stays at 0.
+  const stale = await b.call('PUT', `/1/classes/FacebookMe/${id}`, { season: oldSeason, season_score: 900, exp: 10 }, me);
+  assert.equal(stale.status, 200, JSON.stringify(stale.body));
+  let stored = await get(a, id, me);
+  assert.equal(stored.season_score, 0);
+  assert.equal(stored.last_season_score, 900);
+  assert.equal(stored.exp, 10);
+  // A score of the new season counts.
+  await a.call('PUT', `/1/classes/FacebookMe/${id}`, { season: oldSeason + 1, season_score: 300 }, me);
+  stored = await get(b, id, me);
+  assert.equal(stored.season_score, 300);
+  assert.equal(stored.season, oldSeason + 1);
+  // The friends query sees the same.
+  const where = encodeURIComponent(JSON.stringify({ objectId: id }));
+  const found = await b.call('GET', `/1/classes/FacebookMe?where=${where}`, undefined, me);
+  assert.equal(found.body.results[0].season_score, 300);
 });
 
 test('a gift is allowed again once six hours have passed on the server clock', { skip: helpers.skip || noStack }, async () => {
