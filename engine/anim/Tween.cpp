@@ -600,16 +600,19 @@ void TweenEngine::advance(double dt) {
   time_ += dt;
   ++depth_;
   // Copies: callbacks may add, kill or clear; tweens made now start on the next advance.
-  const std::vector<TweenPtr> tweens = tweens_;
-  for (const TweenPtr& t : tweens)
+  stepping_.assign(tweens_.begin(), tweens_.end());
+  for (const TweenPtr& t : stepping_)
     if (t->owner_ == Tween::Owner::Engine && t->active()) t->step(dt);
-  const std::vector<TimelinePtr> lines = timelines_;
-  for (const TimelinePtr& l : lines)
+  steppingLines_.assign(timelines_.begin(), timelines_.end());
+  for (const TimelinePtr& l : steppingLines_)
     if (l->active()) l->step(dt);
   --depth_;
   std::erase_if(
       tweens_, [](const TweenPtr& t) { return t->owner_ != Tween::Owner::Engine || !t->active(); });
   std::erase_if(timelines_, [](const TimelinePtr& l) { return !l->active(); });
+  // The copies let go last, as they held on while the callbacks ran.
+  steppingLines_.clear();
+  stepping_.clear();
 }
 
 std::size_t TweenEngine::count() const {

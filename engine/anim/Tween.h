@@ -262,6 +262,10 @@ class TweenEngine {
   std::vector<TweenPtr> tweens_;
   std::vector<TimelinePtr> timelines_;
   std::vector<TweenGroup*> groups_;
+  // What advance() steps: copies, since callbacks may add, kill or clear. Kept between frames
+  // so that a frame allocates nothing for them.
+  std::vector<TweenPtr> stepping_;
+  std::vector<TimelinePtr> steppingLines_;
   double time_ = 0;
   bool pausedAll_ = false;
   int depth_ = 0;  // nesting of advance() (a callback may advance another engine, never this one)

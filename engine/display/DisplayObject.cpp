@@ -1,7 +1,9 @@
 #include "engine/display/DisplayObject.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "engine/display/DisplayObjectContainer.h"
@@ -276,18 +278,30 @@ void DisplayObject::dispatchEvent(Event& event) {
     if (!event.isImmediatePropagationStopped()) invokeListeners(event);
     return;
   }
-  std::vector<DisplayObjectPtr> chain;
-  std::vector<DisplayObject*> raw;
-  for (DisplayObject* o = this; o; o = o->parent_) {
-    raw.push_back(o);
-    chain.push_back(o->weak_from_this().lock());
-  }
-  for (DisplayObject* o : raw) {
+  // The chain as it is now, each object kept alive; held on the stack unless it is unusually
+  // deep, so that a bubbling event (a child added or removed) allocates nothing.
+  struct Link {
+    DisplayObject* object = nullptr;
+    DisplayObjectPtr keep;
+  };
+  constexpr std::size_t kStackLinks = 16;
+  std::size_t depth = 0;
+  for (const DisplayObject* o = this; o; o = o->parent_) ++depth;
+  std::array<Link, kStackLinks> stackLinks;
+  std::vector<Link> heapLinks;
+  if (depth > kStackLinks) heapLinks.resize(depth);
+  const std::span<Link> chain =
+      depth > kStackLinks ? std::span<Link>(heapLinks) : std::span<Link>(stackLinks).first(depth);
+  std::size_t n = 0;
+  for (DisplayObject* o = this; o; o = o->parent_) chain[n++] = {o, o->weak_from_this().lock()};
+  for (const Link& link : chain) {
+    DisplayObject* o = link.object;
     event.currentTarget_ = o;
     o->eventReached(event);
     if (!event.isImmediatePropagationStopped()) o->invokeListeners(event);
     if (event.isPropagationStopped()) break;
   }
+  for (Link& link : chain) link.keep.reset();  // from the target up, as they were taken
 }
 
 }  // namespace eng

@@ -1,6 +1,8 @@
 #include "engine/display/DisplayObjectContainer.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/display/Stage.h"
@@ -25,10 +27,20 @@ DisplayObjectContainer::~DisplayObjectContainer() {
 // "addedToStage" goes to every object of the subtree that is on the stage and has not had it,
 // "removedFromStage" to every one that had it; the per-object flag keeps notifications paired
 // however listeners reshape the tree. The stage's frame listeners follow the same flag.
+// The objects to notify are listed, each held alive, in one list kept between calls, so that
+// adding or removing a child allocates nothing once it has grown. Listeners may add or remove
+// children meanwhile: those notifications list theirs past this one's and take them off again.
 static void notifyStage(const DisplayObjectPtr& subtree, bool added, Stage& stage) {
-  std::vector<DisplayObjectPtr> objects;
+  thread_local std::vector<DisplayObjectPtr> objects;
+  const std::size_t begin = objects.size();
   collectSubtree(subtree, objects);
-  for (auto& o : objects) {
+  const std::size_t end = objects.size();
+  struct Unlist {
+    std::size_t from;
+    ~Unlist() { objects.erase(objects.begin() + std::ptrdiff_t(from), objects.end()); }
+  } unlist{begin};
+  for (std::size_t i = begin; i < end; ++i) {
+    DisplayObject* o = objects[i].get();
     if (added && (o->isDisposed() || !o->stage())) continue;
     if (o->stageNotified() == added) continue;
     o->markStageNotified(added);

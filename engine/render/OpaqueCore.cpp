@@ -10,7 +10,11 @@ Rect findOpaqueCore(const std::uint8_t* first, int pitch, int w, int h) {
   // Per row, the opaque run through the middle column (empty when that pixel is not opaque).
   const int mid = w / 2;
   const std::size_t rows = std::size_t(h);
-  std::vector<int> left(rows), right(rows);
+  // Kept from one call to the next: a picture whose content changes every frame (a running
+  // score's text) is looked at again without allocating.
+  thread_local std::vector<int> left, right;
+  left.resize(rows);
+  right.resize(rows);
   for (int y = 0; y < h; ++y) {
     const std::uint8_t* row = first + std::ptrdiff_t(y) * pitch + 3;
     int l = mid, r = mid;

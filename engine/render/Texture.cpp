@@ -158,4 +158,10 @@ void Texture::setPixels(Pixels pixels) {
   region_ = Rect(0, 0, float(data_->width()), float(data_->height()));
 }
 
+void Texture::swapPixels(Pixels& pixels) {
+  if (!isRoot() || !data_ || data_->isTarget()) return;
+  data_->swapPixels(pixels);
+  region_ = Rect(0, 0, float(data_->width()), float(data_->height()));
+}
+
 }  // namespace eng

@@ -73,6 +73,9 @@ class Texture : public std::enable_shared_from_this<Texture> {
   // Text fields and filters redraw their cached texture this way without a new GPU texture when
   // the size stays. Ignored on sub-textures.
   void setPixels(Pixels pixels);
+  // The same, handing the previous pixels back in `pixels` for their memory to be reused (a
+  // text field redrawn every frame then allocates nothing). `pixels` is left alone when ignored.
+  void swapPixels(Pixels& pixels);
 
   // Releases the pixels and the GPU copy (of the root, for every sub-texture sharing them when
   // called on the root; a sub-texture only marks itself). A shared texture is left alone.

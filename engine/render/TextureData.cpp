@@ -231,11 +231,13 @@ const Pixels& TextureData::pixels() {
   return pixels_;
 }
 
-void TextureData::setPixels(Pixels pixels) {
+void TextureData::setPixels(Pixels pixels) { swapPixels(pixels); }
+
+void TextureData::swapPixels(Pixels& pixels) {
   if (target_ || disposed_) return;
   flushWaitingDraws();
   const bool resized = pixels.width != width_ || pixels.height != height_;
-  pixels_ = std::move(pixels);
+  std::swap(pixels_, pixels);
   width_ = pixels_.width;
   height_ = pixels_.height;
   cpuValid_ = true;

@@ -48,6 +48,9 @@ class TextureData {
   const Pixels& pixels();
   // New content for a plain texture (uploaded on next draw).
   void setPixels(Pixels pixels);
+  // The same, handing the previous pixels back in `pixels` so that their memory can be reused
+  // for the next content. Ignored (and `pixels` left as it was) on render and disposed textures.
+  void swapPixels(Pixels& pixels);
   // Marks a render texture's GPU content as drawn into (premultiplied by the blending).
   void markDrawnInto() {
     premultiplied_ = true;

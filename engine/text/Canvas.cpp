@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace eng {
 
@@ -59,8 +60,42 @@ Canvas Canvas::cropped(int x, int y, int width, int height) const {
   return out;
 }
 
+void Canvas::reset(int width, int height) {
+  width_ = std::max(0, width);
+  height_ = std::max(0, height);
+  px_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+}
+
+void Canvas::crop(int x, int y, int width, int height) {
+  if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > width_ || y + height > height_) {
+    *this = cropped(x, y, width, height);
+    return;
+  }
+  // Row by row towards the front: each row lands at or before where it was read.
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+  for (int row = 0; row < height; ++row) {
+    const std::size_t from = (static_cast<std::size_t>(y + row) * static_cast<std::size_t>(width_) +
+                              static_cast<std::size_t>(x)) *
+                             4;
+    std::memmove(px_.data() + static_cast<std::size_t>(row) * rowBytes, px_.data() + from,
+                 rowBytes);
+  }
+  width_ = width;
+  height_ = height;
+  px_.resize(static_cast<std::size_t>(height) * rowBytes);
+}
+
 Pixels Canvas::toPixels() const {
-  Pixels pixels(width_, height_);
+  Pixels pixels;
+  toPixels(pixels);
+  return pixels;
+}
+
+void Canvas::toPixels(Pixels& pixels) const {
+  pixels.width = width_;
+  pixels.height = height_;
+  // Every byte is written below.
+  pixels.data.resize(px_.size());
   std::vector<std::uint8_t>& out = pixels.data;
   for (std::size_t i = 0; i < px_.size(); i += 4) {
     const unsigned a = px_[i + 3];
@@ -73,7 +108,6 @@ Pixels Canvas::toPixels() const {
       out[i + c] = static_cast<std::uint8_t>(std::min(255u, (px_[i + c] * 255u + a / 2) / a));
     }
   }
-  return pixels;
 }
 
 void Bitmap::sample(double x, double y, float out[4]) const {

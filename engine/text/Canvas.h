@@ -31,9 +31,16 @@ class Canvas {
   // The smallest rectangle holding every pixel that is not fully transparent (0 x 0 if none).
   Extent inkExtent() const;
   Canvas cropped(int x, int y, int width, int height) const;
+  // Makes the canvas width x height and fully transparent, keeping the memory it had.
+  void reset(int width, int height);
+  // Keeps only the part [x, x + width) x [y, y + height), which must lie inside the canvas,
+  // in place.
+  void crop(int x, int y, int width, int height);
 
   // Straight-alpha RGBA of the whole canvas (what textures are made from).
   Pixels toPixels() const;
+  // The same into `out`, reusing the memory it had.
+  void toPixels(Pixels& out) const;
 
  private:
   int width_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -127,7 +128,11 @@ TextStyle TextField::style() const {
 void TextField::ensureLayout() const {
   if (!layoutDirty_ && layoutGeneration_ == fonts().generation()) return;
   rasterDirty_ = true;
-  layout_ = layoutText(utf8::decode(text_), style(), width_, height_, hAlign_, vAlign_, autoSize_);
+  // The code points of the text, kept from one layout to the next: a text whose value changes
+  // every frame (a running score) is laid out again without allocating.
+  thread_local std::u32string codePoints;
+  utf8::decode(text_, codePoints);
+  layoutText(codePoints, style(), width_, height_, hAlign_, vAlign_, autoSize_, layout_);
   layoutGeneration_ = fonts().generation();
   layoutDirty_ = false;
 }
@@ -164,23 +169,35 @@ DisplayObject* TextField::hitTest(const Point& localPoint) {
 }
 
 void TextField::rasterize(double resolution) {
-  TextImage img = rasterizeText(layout_, style(), resolution);
+  // The drawing canvas is shared by every field and keeps its memory between texts, unless a
+  // large text made it grow past what is worth keeping.
+  constexpr std::size_t kKeptCanvasBytes = std::size_t(4) << 20;
+  thread_local TextImage img;
+  const auto trim = [] {
+    if (img.canvas.pixels().capacity() > kKeptCanvasBytes) img.canvas = Canvas();
+  };
+  rasterizeText(layout_, style(), resolution, img);
   ++rasterizations_;
   rasterDirty_ = false;
   rasterResolution_ = resolution;
   if (img.canvas.empty()) {
     if (texture_) texture_->dispose();
     texture_.reset();
+    trim();
     return;
   }
   const double r = img.resolution;
   textureRect_ =
       Rect(static_cast<float>(img.x / r), static_cast<float>(img.y / r),
            static_cast<float>(img.canvas.width() / r), static_cast<float>(img.canvas.height() / r));
+  img.canvas.toPixels(spare_);
+  trim();
   if (texture_ && texture_->isRoot() && !texture_->disposed()) {
-    texture_->setPixels(img.canvas.toPixels());  // keeps the GPU texture when the size stays
+    // Keeps the GPU texture when the size stays; the old pixels come back for the next change.
+    texture_->swapPixels(spare_);
   } else {
-    texture_ = Texture::fromPixels(img.canvas.toPixels(), "text");
+    texture_ = Texture::fromPixels(std::move(spare_), "text");
+    spare_ = Pixels();
   }
 }
 
@@ -197,6 +214,7 @@ void TextField::render(Painter& painter) {
 void TextField::dispose() {
   if (texture_) texture_->dispose();
   texture_.reset();
+  spare_ = Pixels();
   DisplayObject::dispose();
 }
 

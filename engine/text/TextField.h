@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/display/DisplayObject.h"
+#include "engine/render/Pixels.h"
 #include "engine/render/Texture.h"
 #include "engine/text/TextLayout.h"
 
@@ -89,6 +90,7 @@ class TextField : public DisplayObject {
   mutable bool rasterDirty_ = true;
   double rasterResolution_ = 0;
   TexturePtr texture_;
+  Pixels spare_;      // the texture's previous pixels, whose memory the next change reuses
   Rect textureRect_;  // where the texture sits in local coordinates
   int rasterizations_ = 0;
 };

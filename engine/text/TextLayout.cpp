@@ -96,10 +96,23 @@ void wrapParagraph(const std::u32string& t, std::size_t begin, std::size_t end, 
 TextLayout layoutText(const std::u32string& text, const TextStyle& style, double boxWidth,
                       double boxHeight, HAlign hAlign, VAlign vAlign, AutoSize autoSize) {
   TextLayout out;
+  layoutText(text, style, boxWidth, boxHeight, hAlign, vAlign, autoSize, out);
+  return out;
+}
+
+void layoutText(const std::u32string& text, const TextStyle& style, double boxWidth,
+                double boxHeight, HAlign hAlign, VAlign vAlign, AutoSize autoSize,
+                TextLayout& out) {
+  out.glyphs.clear();  // keeps its memory for the new glyphs
   const Measurer m(style);
   const bool wrap = autoSize == AutoSize::None || autoSize == AutoSize::Vertical;
 
-  std::u32string t;
+  // Working copies kept from one layout to the next, so a text laid out again allocates
+  // nothing once they have grown to it.
+  thread_local std::u32string t;
+  thread_local std::vector<Line> lines;
+  t.clear();
+  lines.clear();
   t.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == U'\r') {
@@ -110,7 +123,6 @@ TextLayout layoutText(const std::u32string& text, const TextStyle& style, double
     }
   }
 
-  std::vector<Line> lines;
   if (!t.empty()) {
     std::size_t start = 0;
     while (true) {
@@ -181,7 +193,6 @@ TextLayout layoutText(const std::u32string& text, const TextStyle& style, double
     minX = maxX = x;
   }
   out.bounds = {minX, top, maxX - minX, textHeight};
-  return out;
 }
 
 }  // namespace eng

@@ -42,5 +42,8 @@ struct TextLayout {
 
 TextLayout layoutText(const std::u32string& text, const TextStyle& style, double boxWidth,
                       double boxHeight, HAlign hAlign, VAlign vAlign, AutoSize autoSize);
+// The same into `out`, reusing the memory its glyphs had.
+void layoutText(const std::u32string& text, const TextStyle& style, double boxWidth,
+                double boxHeight, HAlign hAlign, VAlign vAlign, AutoSize autoSize, TextLayout& out);
 
 }  // namespace eng

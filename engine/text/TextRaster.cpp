@@ -7,8 +7,16 @@ namespace eng {
 
 TextImage rasterizeText(const TextLayout& layout, const TextStyle& style, double resolution) {
   TextImage img;
+  rasterizeText(layout, style, resolution, img);
+  return img;
+}
+
+void rasterizeText(const TextLayout& layout, const TextStyle& style, double resolution,
+                   TextImage& img) {
   img.resolution = resolution;
-  if (layout.glyphs.empty()) return img;
+  img.x = img.y = 0;
+  img.canvas.reset(0, 0);  // keeps its memory for the next text
+  if (layout.glyphs.empty()) return;
   const double r = resolution;
   const double margin = std::ceil(style.size * 0.25) + 2;
   const double x0 = std::max(layout.bounds.x - margin, -margin) * r;
@@ -17,11 +25,11 @@ TextImage rasterizeText(const TextLayout& layout, const TextStyle& style, double
       std::min(layout.bounds.x + layout.bounds.width + margin, layout.width + margin) * r;
   const double y1 =
       std::min(layout.bounds.y + layout.bounds.height + margin, layout.height + margin) * r;
-  if (x1 <= x0 || y1 <= y0) return img;
+  if (x1 <= x0 || y1 <= y0) return;
   img.x = static_cast<int>(std::floor(x0));
   img.y = static_cast<int>(std::floor(y0));
-  img.canvas =
-      Canvas(static_cast<int>(std::ceil(x1)) - img.x, static_cast<int>(std::ceil(y1)) - img.y);
+  img.canvas.reset(static_cast<int>(std::ceil(x1)) - img.x,
+                   static_cast<int>(std::ceil(y1)) - img.y);
   for (const PlacedGlyph& g : layout.glyphs) {
     g.font->drawGlyph(img.canvas, g.codePoint, style.size * r, style.bold, g.x * r - img.x,
                       g.baseline * r - img.y, 0xFFFFFF);
@@ -29,11 +37,14 @@ TextImage rasterizeText(const TextLayout& layout, const TextStyle& style, double
   // Only the inked part is kept: every transparent pixel left in would still be blended each
   // frame by a software renderer.
   const Canvas::Extent ink = img.canvas.inkExtent();
-  if (ink.width <= 0 || ink.height <= 0) return TextImage{Canvas(), 0, 0, r};
-  img.canvas = img.canvas.cropped(ink.x, ink.y, ink.width, ink.height);
+  if (ink.width <= 0 || ink.height <= 0) {
+    img.canvas.reset(0, 0);
+    img.x = img.y = 0;
+    return;
+  }
+  img.canvas.crop(ink.x, ink.y, ink.width, ink.height);
   img.x += ink.x;
   img.y += ink.y;
-  return img;
 }
 
 }  // namespace eng

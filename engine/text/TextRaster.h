@@ -15,5 +15,8 @@ struct TextImage {
 // The canvas covers the text's bounds plus room for glyphs that reach past their advance
 // (outlines, descenders), cut to the box widened by that room; empty for a text with no glyph.
 TextImage rasterizeText(const TextLayout& layout, const TextStyle& style, double resolution = 1);
+// The same into `img`, reusing the memory of its canvas.
+void rasterizeText(const TextLayout& layout, const TextStyle& style, double resolution,
+                   TextImage& img);
 
 }  // namespace eng

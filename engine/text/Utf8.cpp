@@ -4,6 +4,12 @@ namespace eng::utf8 {
 
 std::u32string decode(std::string_view text) {
   std::u32string out;
+  decode(text, out);
+  return out;
+}
+
+void decode(std::string_view text, std::u32string& out) {
+  out.clear();
   out.reserve(text.size());
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
@@ -46,7 +52,6 @@ std::u32string decode(std::string_view text) {
     out.push_back(cp);
     i += static_cast<std::size_t>(extra) + 1;
   }
-  return out;
 }
 
 std::string encode(char32_t cp) {

@@ -8,6 +8,8 @@
 namespace eng::utf8 {
 
 std::u32string decode(std::string_view text);
+// The same into `out`, whose memory is reused (no allocation once it has grown to the text).
+void decode(std::string_view text, std::u32string& out);
 std::string encode(char32_t codePoint);
 
 }  // namespace eng::utf8
