@@ -29,6 +29,15 @@ std::size_t SoftwareCopies::KeyHash::operator()(const Key& k) const {
   return h;
 }
 
+void SoftwareCopies::SurfaceFree::operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+
+SDL_Surface* SoftwareCopies::view(SurfaceView& kept, void* pixels, int w, int h, int pitch) {
+  const SDL_Surface* k = kept.get();
+  if (!k || k->pixels != pixels || k->w != w || k->h != h || k->pitch != pitch)
+    kept.reset(SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, kScratchFormat));
+  return kept.get();
+}
+
 bool SoftwareCopies::follow(SDL_Renderer* renderer) {
   const unsigned gen = render::detail::generation();
   if (renderer != renderer_ || gen != generation_) {
@@ -83,15 +92,15 @@ void SoftwareCopies::beginFrame() {
   scratchesUsed_ = 1;
   // A scratch picture keeps the size it grew to; one long unused gives its memory back.
   for (auto& sc : scratches_)
-    if (frame_ - sc->lastUsed > kMaxIdleFrames && !sc->pixels.empty()) sc->pixels = {};
+    if (frame_ - sc->lastUsed > kMaxIdleFrames && !sc->pixels.empty()) {
+      sc->into.reset();
+      sc->from.reset();
+      sc->stride = sc->rows = 0;
+      sc->pixels = {};
+    }
   while (!entries_.empty() && frame_ - entries_.back().lastUsed > kMaxIdleFrames)
     drop(std::prev(entries_.end()));
-  for (auto it = asked_.begin(); it != asked_.end();) {
-    if (frame_ - it->second > 2)
-      it = asked_.erase(it);
-    else
-      ++it;
-  }
+  std::erase_if(asked_, [this](const Asked& a) { return frame_ - a.frame > 2; });
 }
 
 void SoftwareCopies::drop(List::iterator it) {
@@ -126,9 +135,15 @@ SoftwareCopies::Picture SoftwareCopies::scaled(SDL_Renderer* renderer, TextureDa
   auto found = index_.find(key);
   if (found == index_.end()) {
     // Made the second frame it is asked for: a size that changes every frame is never copied.
-    auto [asked, fresh] = asked_.try_emplace(key, frame_);
-    if (fresh || asked->second == frame_) return {};
-    asked_.erase(asked);
+    const auto asked =
+        std::find_if(asked_.begin(), asked_.end(), [&key](const Asked& a) { return a.key == key; });
+    if (asked == asked_.end()) {
+      asked_.push_back({key, frame_});
+      return {};
+    }
+    if (asked->frame == frame_) return {};
+    *asked = asked_.back();  // the order does not matter
+    asked_.pop_back();
     const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
     if (!makeRoom(bytes)) return {};
     Entry entry;
@@ -238,32 +253,38 @@ SoftwareCopies::Picture SoftwareCopies::stretched(SDL_Renderer* renderer, Textur
     return {};
   Scratch* sc = scratch(w, h, keep);
   if (!sc) return {};
+  // The frame grows to hold the picture, and starts again at its size when it has grown past
+  // four times what it holds.
+  if (w > sc->stride || h > sc->rows || long(sc->stride) * long(sc->rows) > 4L * w * h) {
+    const bool fresh = long(std::max(w, sc->stride)) * long(std::max(h, sc->rows)) > 4L * w * h;
+    sc->stride = fresh ? w : std::max(w, sc->stride);
+    sc->rows = fresh ? h : std::max(h, sc->rows);
+  }
+  sc->pixels.resize(std::size_t(sc->stride) * std::size_t(sc->rows));
+  const int stride = sc->stride;
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): SDL only reads a surface it is handed
   void* first = const_cast<std::uint8_t*>(px.data.data()) +
                 (std::size_t(ry) * std::size_t(px.width) + std::size_t(rx)) * 4;
-  SDL_Surface* view =
-      SDL_CreateRGBSurfaceWithFormatFrom(first, rw, rh, 32, px.width * 4, kScratchFormat);
-  SDL_Surface* into =
-      SDL_CreateRGBSurfaceWithFormatFrom(sc->pixels.data(), w, h, 32, w * 4, kScratchFormat);
-  bool ok = view && into &&
-            (smooth ? SDL_SoftStretchLinear(view, nullptr, into, nullptr)
-                    : SDL_SoftStretch(view, nullptr, into, nullptr)) == 0;
-  SDL_FreeSurface(into);
-  SDL_FreeSurface(view);
+  SDL_Surface* from = view(sc->from, first, rw, rh, px.width * 4);
+  SDL_Surface* into = view(sc->into, sc->pixels.data(), stride, sc->rows, stride * 4);
+  const SDL_Rect area{0, 0, w, h};
+  const bool ok = from && into &&
+                  (smooth ? SDL_SoftStretchLinear(from, nullptr, into, &area)
+                          : SDL_SoftStretch(from, nullptr, into, &area)) == 0;
   if (!ok) return {};
   std::uint32_t* rows = sc->pixels.data();
   if (flipX)
     for (int y = 0; y < h; ++y)
-      std::reverse(rows + std::ptrdiff_t(y) * w, rows + std::ptrdiff_t(y + 1) * w);
+      std::reverse(rows + std::ptrdiff_t(y) * stride, rows + std::ptrdiff_t(y) * stride + w);
   if (flipY)
     for (int y = 0; y < h / 2; ++y)
-      std::swap_ranges(rows + std::ptrdiff_t(y) * w, rows + std::ptrdiff_t(y + 1) * w,
-                       rows + std::ptrdiff_t(h - 1 - y) * w);
+      std::swap_ranges(rows + std::ptrdiff_t(y) * stride, rows + std::ptrdiff_t(y) * stride + w,
+                       rows + std::ptrdiff_t(h - 1 - y) * stride);
   return Picture{
       nullptr,
       &sc->mods,
       {},
-      blend::Source{reinterpret_cast<const std::uint8_t*>(rows), w * 4, blend::Order::RGBA}};
+      blend::Source{reinterpret_cast<const std::uint8_t*>(rows), stride * 4, blend::Order::RGBA}};
 }
 
 bool SoftwareCopies::scratchTexture(SDL_Renderer* renderer, Scratch& sc) {

@@ -111,9 +111,19 @@ class SoftwareCopies {
     Rect core;
     blend::Order order = blend::Order::ARGB;
   };
+  // A surface over pixels it does not own (freed with it, the pixels left alone).
+  struct SurfaceFree {
+    void operator()(SDL_Surface* s) const;
+  };
+  using SurfaceView = std::unique_ptr<SDL_Surface, SurfaceFree>;
   struct Scratch {
     std::vector<std::uint32_t> pixels;  // bytes R, G, B, A (as texture pixels), w per row
     int w = 0, h = 0;
+    // Stretches go into a frame of the pixels, `stride` per row and `rows` high, kept from
+    // draw to draw with its surface (as the source's), so that a size that changes every frame
+    // makes no new surface while it fits the frame.
+    int stride = 0, rows = 0;
+    SurfaceView into, from;
     std::uint64_t lastUsed = 0;      // frame; the pixels of one long unused are freed
     SDL_Texture* texture = nullptr;  // made on first draw through SDL
     int textureW = 0, textureH = 0;
@@ -130,6 +140,8 @@ class SoftwareCopies {
   void drop(List::iterator it);
   Scratch* scratch(int w, int h, bool keep);
   bool scratchTexture(SDL_Renderer* renderer, Scratch& sc);
+  // `kept` if it shows those pixels so, else a new view of them in its place; null on failure.
+  static SDL_Surface* view(SurfaceView& kept, void* pixels, int w, int h, int pitch);
 
   SDL_Renderer* renderer_ = nullptr;
   unsigned generation_ = 0;
@@ -137,7 +149,13 @@ class SoftwareCopies {
   std::uint64_t frame_ = 1;
   List entries_;
   std::unordered_map<Key, List::iterator, KeyHash> index_;
-  std::unordered_map<Key, std::uint64_t, KeyHash> asked_;  // frame a copy was first asked for
+  // Copies asked for once, with the frame they were first asked for: a few at a time, kept in
+  // a list whose memory stays, as a size that changes every frame asks anew every frame.
+  struct Asked {
+    Key key;
+    std::uint64_t frame;
+  };
+  std::vector<Asked> asked_;
   std::size_t bytes_ = 0;
   std::vector<std::unique_ptr<Scratch>> scratches_;  // [0] for draws done at once
   std::size_t scratchesUsed_ = 1;                    // kept ones handed out this frame, + 1
