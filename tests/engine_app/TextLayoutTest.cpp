@@ -126,6 +126,30 @@ TEST_F(TextLayoutTest, GlyphsTheBitmapFontLacksComeFromTheFallbackFace) {
   EXPECT_GT(ink, 20);
 }
 
+// A field whose text changes is laid out and drawn again into the buffers of its last text.
+TEST_F(TextLayoutTest, ATextLaidOutAndDrawnIntoKeptBuffersLooksAsDrawnAfresh) {
+  const TextStyle s{font_.get(), hangul_.get(), 20, false};
+  TextLayout kept;
+  TextImage img;
+  std::u32string codePoints;
+  for (const char* text : {"AB CD\nABCD AB", "A한", "", "DC BA"}) {
+    utf8::decode(text, codePoints);
+    layoutText(codePoints, s, 120, 60, HAlign::Center, VAlign::Center, AutoSize::None, kept);
+    rasterizeText(kept, s, 1.5, img);
+    const TextLayout fresh = lay(text, 120, 60, HAlign::Center, VAlign::Center);
+    const TextImage drawn = rasterizeText(fresh, s, 1.5);
+    EXPECT_EQ(kept.lines, fresh.lines) << text;
+    EXPECT_EQ(kept.glyphs.size(), fresh.glyphs.size()) << text;
+    EXPECT_DOUBLE_EQ(kept.bounds.width, fresh.bounds.width) << text;
+    EXPECT_EQ(img.x, drawn.x) << text;
+    EXPECT_EQ(img.y, drawn.y) << text;
+    EXPECT_EQ(img.canvas.width(), drawn.canvas.width()) << text;
+    EXPECT_EQ(img.canvas.height(), drawn.canvas.height()) << text;
+    EXPECT_EQ(img.canvas.pixels(), drawn.canvas.pixels()) << text;
+    EXPECT_EQ(img.canvas.toPixels().data, drawn.canvas.toPixels().data) << text;
+  }
+}
+
 TEST(Utf8Test, DecodesTextAndReplacesBrokenBytes) {
   EXPECT_EQ(utf8::decode("A한"), std::u32string(U"A한"));
   EXPECT_EQ(utf8::decode("\xED\x95"), std::u32string(U"\uFFFD\uFFFD"));            // cut short
