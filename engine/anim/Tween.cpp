@@ -169,6 +169,9 @@ Tween::~Tween() = default;
 Tween& Tween::prop(Getter get, Setter set, double end) {
   Track track{std::move(get), std::move(set), 0, end};
   if (state_ == State::Running && track.get) track.start = track.get();
+  // Most tweens drive one property or a pair (x and y): room for two at once, so a pair takes
+  // one allocation rather than two.
+  if (tracks_.empty()) tracks_.reserve(2);
   tracks_.push_back(std::move(track));
   return *this;
 }
