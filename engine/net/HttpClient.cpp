@@ -60,6 +60,76 @@ bool httpAddress(const std::string& url) {
   return starts("http://") || starts("https://");
 }
 
+bool sameName(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+bool validHeader(const HttpHeader& h) {
+  // A line break would start a header (or a request) of the caller's data's choosing.
+  return validToken(h.name) && !hasLineBreak(h.value);
+}
+
+// "Name;" is curl's way of sending a header with an empty value.
+std::string headerLine(const HttpHeader& h) {
+  return h.value.empty() ? h.name + ";" : h.name + ": " + h.value;
+}
+
+bool names(const std::vector<HttpHeader>& headers, std::string_view name) {
+  return std::any_of(headers.begin(), headers.end(),
+                     [&](const HttpHeader& h) { return sameName(h.name, name); });
+}
+
+// The lines every request gets unless its caller sends its own: never changed, so the transfers
+// point at them instead of copying them.
+std::string& noCacheLine() {
+  static std::string line = "Cache-Control: no-cache";
+  return line;
+}
+std::string& noPragmaLine() {
+  static std::string line = "Pragma: no-cache";
+  return line;
+}
+// No "Expect: 100-continue" round trip before larger bodies.
+std::string& noExpectLine() {
+  static std::string line = "Expect:";
+  return line;
+}
+
+// The options every request of this client has alike, set once for each handle.
+void setCommonOptions(CURL* easy) {
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+}
+
+// Lays the header lines out as the list curl reads, without copying them: the shared lines, the
+// request's own, then the fixed ones the caller did not send itself.
+void linkHeaders(std::vector<curl_slist>& nodes, std::vector<std::string>* shared,
+                 std::vector<std::string>& own, bool cacheControl, bool pragma) {
+  const std::size_t count =
+      (shared ? shared->size() : 0) + own.size() + (cacheControl ? 0 : 1) + (pragma ? 0 : 1) + 1;
+  nodes.assign(count, curl_slist{});
+  std::size_t i = 0;
+  auto add = [&](std::string& line) {
+    nodes[i].data = line.data();
+    nodes[i].next = i + 1 < count ? &nodes[i + 1] : nullptr;
+    ++i;
+  };
+  if (shared)
+    for (std::string& line : *shared) add(line);
+  for (std::string& line : own) add(line);
+  if (!cacheControl) add(noCacheLine());
+  if (!pragma) add(noPragmaLine());
+  add(noExpectLine());
+}
+
 size_t collect(char* data, size_t size, size_t count, void* user) {
   static_cast<std::string*>(user)->append(data, size * count);
   return size * count;
@@ -67,11 +137,34 @@ size_t collect(char* data, size_t size, size_t count, void* user) {
 
 }  // namespace
 
+struct HttpHeaderList::Prepared {
+  bool valid = true;
+  bool namesCacheControl = false;
+  bool namesPragma = false;
+  std::vector<std::string> lines;
+};
+
+HttpHeaderList::HttpHeaderList(std::vector<HttpHeader> headers)
+    : headers_(std::move(headers)), prepared_(std::make_unique<Prepared>()) {
+  for (const HttpHeader& h : headers_) {
+    prepared_->valid = prepared_->valid && validHeader(h);
+    prepared_->lines.push_back(headerLine(h));
+  }
+  prepared_->namesCacheControl = names(headers_, "Cache-Control");
+  prepared_->namesPragma = names(headers_, "Pragma");
+}
+
+HttpHeaderList::~HttpHeaderList() = default;
+
 struct HttpClient::Impl {
   struct Transfer {
     RequestId id = 0;
     CURL* easy = nullptr;
-    curl_slist* headers = nullptr;
+    // The header list curl reads: nodes over the shared lines (kept alive here), the request's
+    // own lines and the fixed ones, in that order.
+    std::shared_ptr<const HttpHeaderList> sharedHeaders;
+    std::vector<std::string> ownLines;
+    std::vector<curl_slist> headerNodes;
     std::string requestBody;
     std::string responseBody;
     Completion done;
@@ -109,9 +202,14 @@ struct HttpClient::Impl {
     if (multi) curl_multi_cleanup(multi);
   }
 
-  // A handle with every option at its default.
+  // A handle with the common options set. A reused one keeps its last request's options: send()
+  // sets or undoes every other option each time, so no reset is needed between requests.
   CURL* handle() {
-    if (idle.empty()) return curl_easy_init();
+    if (idle.empty()) {
+      CURL* easy = curl_easy_init();
+      if (easy) setCommonOptions(easy);
+      return easy;
+    }
     CURL* easy = idle.back();
     idle.pop_back();
     return easy;
@@ -121,17 +219,21 @@ struct HttpClient::Impl {
     if (t.easy) {
       curl_multi_remove_handle(multi, t.easy);
       if (idle.size() < kIdleHandles) {
-        curl_easy_reset(t.easy);
+        // Nothing of the finished transfer may be read by the handle once it is gone.
+        curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, nullptr);
+        curl_easy_setopt(t.easy, CURLOPT_POSTFIELDS, nullptr);
+        curl_easy_setopt(t.easy, CURLOPT_ERRORBUFFER, nullptr);
+        curl_easy_setopt(t.easy, CURLOPT_WRITEDATA, nullptr);
+        curl_easy_setopt(t.easy, CURLOPT_PRIVATE, nullptr);
         idle.push_back(t.easy);
       } else {
         curl_easy_cleanup(t.easy);
       }
       t.easy = nullptr;
     }
-    if (t.headers) {
-      curl_slist_free_all(t.headers);
-      t.headers = nullptr;
-    }
+    t.headerNodes.clear();
+    t.ownLines.clear();
+    t.sharedHeaders.reset();
   }
 
   void refuse(RequestId id, Completion done, std::string error) {
@@ -187,8 +289,12 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion done) {
   // The trace copies and checks every body: only worth it when someone reads the trace.
   if (trace::enabled()) {
     nlohmann::json shown = nlohmann::json::object();
-    for (const HttpHeader& h : request.headers)
-      shown[traceText(h.name)] = h.secret ? "(hidden)" : traceText(h.value);
+    auto show = [&](const std::vector<HttpHeader>& headers) {
+      for (const HttpHeader& h : headers)
+        shown[traceText(h.name)] = h.secret ? "(hidden)" : traceText(h.value);
+    };
+    if (request.sharedHeaders) show(request.sharedHeaders->headers());
+    show(request.headers);
     // A request marked secret hides its whole query and body; any other has the credentials
     // in its address and body hidden.
     const std::string shownUrl = request.secret && url.find('?') != std::string::npos
@@ -220,30 +326,22 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion done) {
   t->secret = request.secret;
   t->requestBody = std::move(request.body);
 
-  for (const HttpHeader& h : request.headers) {
-    // A line break would start a header (or a request) of the caller's data's choosing.
-    if (!validToken(h.name) || hasLineBreak(h.value)) {
-      im.refuse(id, std::move(t->done), "invalid header");
-      im.drop(*t);
-      return id;
-    }
-    // "Name;" is curl's way of sending a header with an empty value.
-    const std::string line = h.value.empty() ? h.name + ";" : h.name + ": " + h.value;
-    t->headers = curl_slist_append(t->headers, line.c_str());
+  HttpHeaderList::Prepared* shared =
+      request.sharedHeaders ? request.sharedHeaders->prepared_.get() : nullptr;
+  const bool headersValid =
+      (!shared || shared->valid) &&
+      std::all_of(request.headers.begin(), request.headers.end(), validHeader);
+  if (!headersValid) {
+    im.refuse(id, std::move(t->done), "invalid header");
+    return id;
   }
-  auto caller = [&](std::string_view name) {
-    return std::any_of(request.headers.begin(), request.headers.end(), [&](const HttpHeader& h) {
-      return std::equal(h.name.begin(), h.name.end(), name.begin(), name.end(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) ==
-               std::tolower(static_cast<unsigned char>(b));
-      });
-    });
-  };
-  if (!caller("Cache-Control"))
-    t->headers = curl_slist_append(t->headers, "Cache-Control: no-cache");
-  if (!caller("Pragma")) t->headers = curl_slist_append(t->headers, "Pragma: no-cache");
-  // No "Expect: 100-continue" round trip before larger bodies.
-  t->headers = curl_slist_append(t->headers, "Expect:");
+  t->ownLines.reserve(request.headers.size());
+  for (const HttpHeader& h : request.headers) t->ownLines.push_back(headerLine(h));
+  const bool cacheControl =
+      (shared && shared->namesCacheControl) || names(request.headers, "Cache-Control");
+  const bool pragma = (shared && shared->namesPragma) || names(request.headers, "Pragma");
+  t->sharedHeaders = std::move(request.sharedHeaders);
+  linkHeaders(t->headerNodes, shared ? &shared->lines : nullptr, t->ownLines, cacheControl, pragma);
 
   CURL* easy = im.handle();
   if (!easy) {
@@ -253,21 +351,19 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion done) {
   }
   t->easy = easy;
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-  if (request.timeoutSeconds > 0)
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutSeconds * 1000));
-  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
+  curl_easy_setopt(
+      easy, CURLOPT_TIMEOUT_MS,
+      request.timeoutSeconds > 0 ? static_cast<long>(request.timeoutSeconds * 1000) : 0L);
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headerNodes.data());
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t->responseBody);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->error);
   curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
 
+  // The method of the handle's last request is undone first: a plain GET without a body.
+  curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
+  curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
+  curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
   if (method == "GET") {
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
   } else if (method == "HEAD") {

@@ -30,10 +30,30 @@ struct HttpHeader {
   bool secret = false;
 };
 
+// Headers that many requests share (a client's keys and session): checked and laid out for the
+// transfer once, then carried by every request that names them (HttpRequest::sharedHeaders).
+class HttpHeaderList {
+ public:
+  explicit HttpHeaderList(std::vector<HttpHeader> headers);
+  HttpHeaderList(const HttpHeaderList&) = delete;
+  HttpHeaderList& operator=(const HttpHeaderList&) = delete;
+  ~HttpHeaderList();
+  const std::vector<HttpHeader>& headers() const { return headers_; }
+
+ private:
+  friend class HttpClient;
+  struct Prepared;  // the header lines as the transfer reads them
+  std::vector<HttpHeader> headers_;
+  std::unique_ptr<Prepared> prepared_;
+};
+
 struct HttpRequest {
   std::string method = "GET";
   std::string url;
+  // Sent after the shared headers, if any.
   std::vector<HttpHeader> headers;
+  // Sent first; shared with other requests, never copied.
+  std::shared_ptr<const HttpHeaderList> sharedHeaders;
   // Form-encoded and appended to the url ("?" or "&").
   std::vector<std::pair<std::string, std::string>> query;
   // Sent for every method except GET and HEAD.

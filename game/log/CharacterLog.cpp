@@ -21,6 +21,11 @@ long long CharacterLog::calcLevelUpCoin() const {
   return c ? static_cast<long long>(c->levelUpCoin()) * lv_ : 0;
 }
 
-nlohmann::json CharacterLog::toObj() const { return {{"characterID", characterID_}, {"lv", lv_}}; }
+nlohmann::json CharacterLog::toObj() const {
+  nlohmann::json o = nlohmann::json::object();
+  o["characterID"] = characterID_;
+  o["lv"] = lv_;
+  return o;
+}
 
 }  // namespace pairora

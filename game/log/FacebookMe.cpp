@@ -97,45 +97,50 @@ void FacebookMe::init(const nlohmann::json& record) {
   hintLv_ = obj::readInt(private_data(), "hintLv", hintLv_);
 }
 
+// The stored forms are written member by member: a braced list would first build every member
+// as a two-element array and then take it apart, for each save.
 nlohmann::json FacebookMe::toPrivateObj() const {
-  nlohmann::json itemLogs = nlohmann::json::array();
+  nlohmann::json o = nlohmann::json::object();
+  nlohmann::json& itemLogs = o["itemLogs"] = nlohmann::json::array();
   for (const auto& l : itemLogIndex_.all()) itemLogs.push_back(l->toObj());
-  nlohmann::json characterLogs = nlohmann::json::array();
+  nlohmann::json& characterLogs = o["characterLogs"] = nlohmann::json::array();
   for (const auto& l : characterLogIndex_.all()) characterLogs.push_back(l->toObj());
-  return {{"itemLogs", std::move(itemLogs)},
-          {"characterLogs", std::move(characterLogs)},
-          {"timeLv", timeLv_},
-          {"hintLv", hintLv_},
-          {"comboLv", comboLv_},
-          {"feverLv", feverLv_}};
+  o["timeLv"] = timeLv_;
+  o["hintLv"] = hintLv_;
+  o["comboLv"] = comboLv_;
+  o["feverLv"] = feverLv_;
+  return o;
 }
 
-nlohmann::json FacebookMe::toPublicObj() const { return {{"characterID", characterID_}}; }
+nlohmann::json FacebookMe::toPublicObj() const {
+  nlohmann::json o = nlohmann::json::object();
+  o["characterID"] = characterID_;
+  return o;
+}
 
-nlohmann::json FacebookMe::toObj() const {
-  nlohmann::json o = {{"user_id", user_id_},
-                      {"nickname", nickname_},
-                      {"message_blocked", message_blocked_},
-                      {"exp", exp_},
-                      {"heart", heart_},
-                      {"heart_regen_starts_at", heart_regen_starts_at_},
-                      {"best_score", best_score_},
-                      {"season_score", season_score_},
-                      {"private_data", toPrivateObj()},
-                      {"public_data", toPublicObj()},
-                      {"messages", messages},
-                      {"hearts_received", hearts_received_},
-                      {"id", id_}};
+nlohmann::json FacebookMe::storedObj(bool withMessages) const {
+  nlohmann::json o = nlohmann::json::object();
+  o["user_id"] = user_id_;
+  o["nickname"] = nickname_;
+  o["message_blocked"] = message_blocked_;
+  o["exp"] = exp_;
+  o["heart"] = heart_;
+  o["heart_regen_starts_at"] = heart_regen_starts_at_;
+  o["best_score"] = best_score_;
+  o["season_score"] = season_score_;
+  o["private_data"] = toPrivateObj();
+  o["public_data"] = toPublicObj();
+  if (withMessages) o["messages"] = messages;
+  o["hearts_received"] = hearts_received_;
+  o["id"] = id_;
   // The season the score belongs to, once known; a new record takes the backend's.
   if (season_ > 0) o["season"] = season_;
   return o;
 }
 
-nlohmann::json FacebookMe::toUpdateObj() const {
-  nlohmann::json o = toObj();
-  o.erase("messages");
-  return o;
-}
+nlohmann::json FacebookMe::toObj() const { return storedObj(true); }
+
+nlohmann::json FacebookMe::toUpdateObj() const { return storedObj(false); }
 
 void FacebookMe::stored(const nlohmann::json&) {
   const long long now = Ticker::current().currentTime();

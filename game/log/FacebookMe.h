@@ -171,6 +171,8 @@ class FacebookMe : public FacebookGameUser,
   FacebookMe() = default;
 
  private:
+  // toObj(), with or without "messages".
+  nlohmann::json storedObj(bool withMessages) const;
   // Sets the quantity of the item's log, adding the log when the record has none.
   void setItemQty(int itemID, int value);
 

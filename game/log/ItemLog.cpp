@@ -15,6 +15,11 @@ std::shared_ptr<ItemLog> ItemLog::create(const nlohmann::json& record) {
 
 const Item* ItemLog::item() const { return Item::find(itemID_); }
 
-nlohmann::json ItemLog::toObj() const { return {{"itemID", itemID_}, {"qty", qty_}}; }
+nlohmann::json ItemLog::toObj() const {
+  nlohmann::json o = nlohmann::json::object();
+  o["itemID"] = itemID_;
+  o["qty"] = qty_;
+  return o;
+}
 
 }  // namespace pairora

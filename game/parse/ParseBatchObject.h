@@ -17,7 +17,15 @@ struct ParseBatchObject {
     return ParseBatchObject{std::move(method), std::move(path), std::move(body)};
   }
   // {"method", "path", "body"}
-  nlohmann::json toObj() const { return {{"method", method}, {"path", path}, {"body", body}}; }
+  nlohmann::json toObj() const& { return {{"method", method}, {"path", path}, {"body", body}}; }
+  // The same, taking the members instead of copying them.
+  nlohmann::json toObj() && {
+    nlohmann::json o = nlohmann::json::object();
+    o["body"] = std::move(body);
+    o["method"] = std::move(method);
+    o["path"] = std::move(path);
+    return o;
+  }
 };
 
 }  // namespace pairora

@@ -39,17 +39,20 @@ double ParseCall::retryDelayMs(int n) {
   return std::min(d, RETRY_MAX_DELAY_MS);
 }
 
-void ParseCall::call(Completion completion, const std::string& address, const std::string& method,
-                     const nlohmann::json& params, const nlohmann::json& where,
-                     ParseFailFunc onFailure, Finished finished) {
+eng::HttpRequest ParseCall::prepared(const std::string& address, const std::string& method) const {
   eng::HttpRequest request;
   request.method = method;
   request.url = manager_.url(address);
-  request.headers = manager_.headers();
-  request.headers.push_back({"Content-Type", "application/json", false});
+  // The keys, the session and the content type are the manager's shared headers (send()).
   request.headers.push_back({REQUEST_ID_HEADER, ParseIds::newRequestId(), false});
   request.timeoutSeconds = TRANSFER_LIMIT_SECONDS;
+  return request;
+}
 
+void ParseCall::call(Completion completion, const std::string& address, const std::string& method,
+                     const nlohmann::json& params, const nlohmann::json& where,
+                     ParseFailFunc onFailure, Finished finished) {
+  eng::HttpRequest request = prepared(address, method);
   nlohmann::json vars = params.is_object() ? params : nlohmann::json::object();
   if (!where.is_null()) vars["where"] = jsonText(where);
   if (method == "GET") {
@@ -57,6 +60,15 @@ void ParseCall::call(Completion completion, const std::string& address, const st
   } else {
     request.body = jsonText(vars);
   }
+  resend(std::move(request), address, std::move(completion), std::move(onFailure),
+         std::move(finished));
+}
+
+void ParseCall::callWithBody(Completion completion, const std::string& address,
+                             const std::string& method, std::string body, ParseFailFunc onFailure,
+                             Finished finished) {
+  eng::HttpRequest request = prepared(address, method);
+  request.body = std::move(body);
   resend(std::move(request), address, std::move(completion), std::move(onFailure),
          std::move(finished));
 }

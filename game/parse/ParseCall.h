@@ -52,6 +52,9 @@ class ParseCall {
   void call(Completion completion, const std::string& address, const std::string& method,
             const nlohmann::json& params, const nlohmann::json& where, ParseFailFunc onFailure = {},
             Finished finished = {});
+  // Prepares and sends a new request whose JSON body the caller wrote (a batch, built once).
+  void callWithBody(Completion completion, const std::string& address, const std::string& method,
+                    std::string body, ParseFailFunc onFailure = {}, Finished finished = {});
   // The request goes without a session (a sign-in); set before call().
   void withoutSession() { withSession_ = false; }
   // Sends a request prepared before (a retry), request id included.
@@ -62,6 +65,7 @@ class ParseCall {
   static double retryDelayMs(int n);
 
  private:
+  eng::HttpRequest prepared(const std::string& address, const std::string& method) const;
   void send();
   void onAnswer(const eng::HttpResponse& response);
   void onTimeout();

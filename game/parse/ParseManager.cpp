@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "game/parse/JsonText.h"
 
 namespace pairora {
 
@@ -61,6 +62,7 @@ ParseManager::ParseManager(std::string endpoint, std::string applicationId, std:
       queueClient_(std::make_shared<QueueClient>(*this)),
       saveQueue_(std::make_shared<SaveQueue>(queueClient_)) {
   while (!endpoint_.empty() && endpoint_.back() == '/') endpoint_.pop_back();
+  makeHeaders();
   pool_.push_back(std::make_unique<ParseCall>(*this, true));
 }
 
@@ -71,23 +73,24 @@ ParseManager::~ParseManager() {
   pool_.clear();
 }
 
-std::vector<eng::HttpHeader> ParseManager::headers() const {
-  std::vector<eng::HttpHeader> h{
-      {"X-Parse-Application-Id", applicationId_, true},
-      {"X-Parse-REST-API-Key", restApiKey_, true},
+void ParseManager::makeHeaders() {
+  auto list = [this](bool withSession) {
+    std::vector<eng::HttpHeader> h{
+        {"X-Parse-Application-Id", applicationId_, true},
+        {"X-Parse-REST-API-Key", restApiKey_, true},
+    };
+    if (withSession) h.push_back({SESSION_HEADER, sessionToken_, true});
+    h.push_back({"Content-Type", "application/json", false});
+    return std::make_shared<const eng::HttpHeaderList>(std::move(h));
   };
-  if (!sessionToken_.empty()) h.push_back({SESSION_HEADER, sessionToken_, true});
-  return h;
+  keyHeaders_ = list(false);
+  sessionHeaders_ = sessionToken_.empty() ? keyHeaders_ : list(true);
 }
 
 std::string ParseManager::url(const std::string& path) const { return endpoint_ + path; }
 
 void ParseManager::applySession(eng::HttpRequest& request, bool withSession) const {
-  auto& h = request.headers;
-  h.erase(std::remove_if(h.begin(), h.end(),
-                         [](const eng::HttpHeader& x) { return x.name == SESSION_HEADER; }),
-          h.end());
-  if (withSession && !sessionToken_.empty()) h.push_back({SESSION_HEADER, sessionToken_, true});
+  request.sharedHeaders = withSession ? sessionHeaders_ : keyHeaders_;
 }
 
 void ParseManager::renewSession(std::function<void(bool)> then) {
@@ -118,6 +121,7 @@ void ParseManager::reportFailure(const ParseFailure& failure, const ParseFailFun
 
 void ParseManager::setSessionToken(const std::string& token) {
   sessionToken_ = token;
+  makeHeaders();
   // Calls in flight stay with their requests; the pool starts afresh with one call.
   pool_.clear();
   pool_.push_back(std::make_unique<ParseCall>(*this, true));
@@ -220,9 +224,13 @@ void ParseManager::signIn(Completion completion, const nlohmann::json& authData,
 
 void ParseManager::batch(Completion completion, const nlohmann::json& requests,
                          ParseFailFunc onFailure) {
-  pooledCall().call(std::move(completion), PARSE_BATCH_API, "POST", {{"requests", requests}},
-                    nlohmann::json::object(), std::move(onFailure),
-                    [this](ParseCall& c) { release(c, true); });
+  // The text of {"requests": requests, "where": "{}"} (what call() makes of the parameters and
+  // an empty where), written straight from the operations instead of from a copy of them.
+  std::string body = R"({"requests":)";
+  appendJsonText(body, requests);
+  body += R"(,"where":"{}"})";
+  pooledCall().callWithBody(std::move(completion), PARSE_BATCH_API, "POST", std::move(body),
+                            std::move(onFailure), [this](ParseCall& c) { release(c, true); });
 }
 
 // ---- the save queue ----

@@ -122,9 +122,11 @@ class ParseManager {
   friend class ParseCall;
   class QueueClient;
 
-  std::vector<eng::HttpHeader> headers() const;
-  // The request's session header made the current one (none without a session, or for a
-  // request sent without one).
+  // The headers every request carries, built once for each session: the keys, the session
+  // (when there is one) and the content type.
+  void makeHeaders();
+  // The request's shared headers made the current ones: with the session of the moment (none
+  // without a session), or without one for a request sent without.
   void applySession(eng::HttpRequest& request, bool withSession) const;
   // Runs `then` with true once a new session is in place, false when none could be had.
   void renewSession(std::function<void(bool)> then);
@@ -144,6 +146,8 @@ class ParseManager {
   std::string applicationId_;
   std::string restApiKey_;
   std::string sessionToken_;
+  std::shared_ptr<const eng::HttpHeaderList> keyHeaders_;
+  std::shared_ptr<const eng::HttpHeaderList> sessionHeaders_;
   SessionRenewer renewer_;
   bool renewing_ = false;
   std::vector<std::function<void(bool)>> waitingForSession_;

@@ -1,5 +1,6 @@
 target_sources(${PAIRORA_TARGET} PRIVATE
   ${PAIRORA_LIST_DIR}/IParseLoggable.cpp
+  ${PAIRORA_LIST_DIR}/JsonText.cpp
   ${PAIRORA_LIST_DIR}/ParseBatchHelper.cpp
   ${PAIRORA_LIST_DIR}/ParseCall.cpp
   ${PAIRORA_LIST_DIR}/ParseFailure.cpp

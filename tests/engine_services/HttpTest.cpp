@@ -303,6 +303,44 @@ TEST(HttpClient, ARequestOnAReusedHandleCarriesNothingOfTheOneBefore) {
   EXPECT_EQ(server.connections(), 1);
 }
 
+TEST(HttpClient, SharedHeadersGoWithEveryRequestThatCarriesThem) {
+  LoopbackServer server;
+  HttpClient client;
+  const auto shared = std::make_shared<const eng::HttpHeaderList>(std::vector<eng::HttpHeader>{
+      {"X-Parse-Application-Id", "app-id-secret-value", true}, {"Cache-Control", "max-age=5"}});
+  eng::trace::setEnabled(true);
+  eng::trace::drain();
+  for (const char* own : {"1", "2"}) {
+    HttpRequest request;
+    request.url = server.url("/echo");
+    request.sharedHeaders = shared;
+    request.headers = {{"X-Own", own}};
+    EXPECT_EQ(fetch(client, request).status, 200) << own;
+  }
+  const nlohmann::json events = eng::trace::drain();
+  eng::trace::setEnabled(false);
+  const auto seen = server.received();
+  ASSERT_EQ(seen.size(), 2u);
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].headers.at("x-parse-application-id"), "app-id-secret-value") << i;
+    EXPECT_EQ(seen[i].headers.at("cache-control"), "max-age=5") << "the caller's, not the default";
+    EXPECT_EQ(seen[i].headers.at("pragma"), "no-cache") << i;
+    EXPECT_EQ(seen[i].headers.at("x-own"), i == 0 ? "1" : "2");
+  }
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0]["headers"]["X-Parse-Application-Id"], "(hidden)");
+  EXPECT_EQ(events[0]["headers"]["X-Own"], "1");
+
+  HttpRequest injected;
+  injected.url = server.url("/echo");
+  injected.sharedHeaders = std::make_shared<const eng::HttpHeaderList>(
+      std::vector<eng::HttpHeader>{{"X-Token", "a\r\nX-Evil: 1"}});
+  const HttpResponse refused = fetch(client, injected);
+  EXPECT_EQ(refused.status, 0);
+  EXPECT_EQ(refused.error, "invalid header");
+  EXPECT_EQ(server.received().size(), 2u);
+}
+
 TEST(HttpClient, SeveralInFlightCompleteOnPollAndACancelledOneNeverCompletes) {
   LoopbackServer server;
   HttpClient client;
