@@ -12,9 +12,9 @@ class PictureServer {
 
  private:
   HttpReply answer(const HttpAsked& asked) const {
-    if (asked.target == "/pic.png") return {200, png_};
-    if (asked.target == "/junk") return {200, "not a picture"};
-    return {404, "missing"};
+    if (asked.target == "/pic.png") return {200, png_, {}};
+    if (asked.target == "/junk") return {200, "not a picture", {}};
+    return {404, "missing", {}};
   }
 
   std::string png_;

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "tests/engine_services/ThreadedHttpServer.h"
 
@@ -41,14 +42,16 @@ class GraphStandIn {
     if (path.size() > 8 && path.ends_with("/picture")) {
       const std::string id = path.substr(1, path.size() - 9);
       const std::string picture = url() + "/pictures/" + id + ".png";
-      if (asked.query().find("redirect=false") != std::string::npos)
-        return {200, R"({"data":{"height":50,"is_silhouette":false,"url":")" + picture +
-                         R"(","width":50}})"};
+      if (asked.query().find("redirect=false") != std::string::npos) {
+        std::string data =
+            R"({"data":{"height":50,"is_silhouette":false,"url":")" + picture + R"(","width":50}})";
+        return {200, std::move(data), {}};
+      }
       return {302, "", "Location: " + picture + "\r\n"};
     }
     if (path.starts_with("/pictures/") && path.ends_with(".png"))
-      return {200, pictureOf_(path.substr(10, path.size() - 14))};
-    return {404, "missing"};
+      return {200, pictureOf_(path.substr(10, path.size() - 14)), {}};
+    return {404, "missing", {}};
   }
 
   std::function<std::string(const std::string& id)> pictureOf_;

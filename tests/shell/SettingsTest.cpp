@@ -84,7 +84,7 @@ TEST(SettingsTest, EveryLineEndAndAByteOrderMarkReadTheSame) {
     for (const auto& line : lines) text += line + end;
     return text;
   };
-  for (const std::string& end : {"\n", "\r\n", "\r"}) {
+  for (const std::string end : {"\n", "\r\n", "\r"}) {
     for (const std::string& prefix : {std::string(), std::string("\xEF\xBB\xBF")}) {
       SCOPED_TRACE(testing::Message() << "line end " << end.size() << ", bom " << prefix.size());
       const auto result = parseSettingsText(join(prefix, end), "s.conf");

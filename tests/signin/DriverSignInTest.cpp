@@ -104,9 +104,11 @@ TEST_F(DriverSignInTest, AGuestsRecordIsTheSameAfterARestart) {
   EXPECT_EQ(first.creates(), 1) << "the first start's record, which the guest plays on";
   // The device's sign-in and its session are credentials: the trace shows neither.
   EXPECT_EQ(first.stored("authData"), "(hidden)");
-  for (const auto& e : first.events())
-    if (e.value("kind", "") == "http-answer")
+  for (const auto& e : first.events()) {
+    if (e.value("kind", "") == "http-answer") {
       EXPECT_EQ(e.value("body", "").find("\"r:"), std::string::npos) << e.dump();
+    }
+  }
 
   const DriverRun second = run(data, kGuest);
   ASSERT_EQ(second.status, 0) << second.errors;
