@@ -21,6 +21,7 @@
 #include "bench/common/RawSdlScene.h"
 #include "bench/common/RunTimes.h"
 #include "bench/game/GamePageStage.h"
+#include "bench/game/MatchingPair.h"
 #include "engine/app/Application.h"
 #include "engine/asset/BatchLoader.h"
 #include "engine/core/Random.h"
@@ -74,18 +75,7 @@ struct GameScene {
     timeItem = EquippedItemSymbol::make(*Item::find(103), nullptr);
     while (page->setNumber() < 8) {
       if (page->timeLeft() < 15) page->useItem(*timeItem);
-      const auto& cards = page->dealtCards();
-      bool matched = false;
-      for (std::size_t i = 0; i < cards.size() && !matched; ++i) {
-        if (!cards[i]->touchable()) continue;
-        for (std::size_t j = i + 1; j < cards.size() && !matched; ++j) {
-          if (cards[j]->touchable() && cards[j]->idx() == cards[i]->idx()) {
-            page->selectCardSymbol(cards[i]);
-            page->selectCardSymbol(cards[j]);
-            matched = true;
-          }
-        }
-      }
+      const bool matched = bench::turnMatchingPair(*page);
       frames(matched ? 2 : 10);
     }
     frames(30);
@@ -210,12 +200,8 @@ int main(int argc, char** argv) {
   if (!started) return 1;
   eng::Application& app = *started;
   g_app = &app;
-  bool loaded = false;
-  const eng::Connection clocks = bench::prepareGamePageStage(app, loaded);
-  if (!loaded) {
-    std::fprintf(stderr, "the fonts or the shared atlases did not load\n");
-    return 1;
-  }
+  const auto clocks = bench::prepareGamePageStage(app);
+  if (!clocks) return 1;
 
   g_game = std::make_unique<GameScene>();
   if (!g_game->build()) {

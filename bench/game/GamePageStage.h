@@ -2,6 +2,9 @@
 // The stage a page of the game is measured on, prepared as the game's Main prepares it: the
 // seeded draws, the design canvas, the card faces' and the skeletons' clocks advanced every
 // frame, and the fonts, the lobby sky and the shared atlases the title page loads.
+#include <cstdio>
+#include <optional>
+
 #include "engine/app/Application.h"
 #include "engine/core/Connection.h"
 #include "engine/core/Random.h"
@@ -12,9 +15,9 @@
 
 namespace bench {
 
-// Returns the clocks' subscription (keep it for the run); false in `loaded` when the fonts or the
-// atlases did not arrive within 600 frames.
-inline eng::Connection prepareGamePageStage(eng::Application& app, bool& loaded) {
+// Returns the clocks' subscription (keep it for the run); nothing, with the reason on standard
+// error, when the fonts or the atlases did not arrive within 600 frames.
+inline std::optional<eng::Connection> prepareGamePageStage(eng::Application& app) {
   eng::Random::app().seed(7);
   pairora::Viewport::set(app.stage()->stageWidth(), app.stage()->stageHeight());
   eng::Connection clocks = app.stage()->connect<eng::EnterFrameEvent>(
@@ -28,7 +31,10 @@ inline eng::Connection prepareGamePageStage(eng::Application& app, bool& loaded)
   assets.loadBG_2();
   assets.loadAssets([&shared] { shared = true; });
   for (int i = 0; i < 600 && !(fonts && shared); ++i) app.advanceFrames(1);
-  loaded = fonts && shared;
+  if (!(fonts && shared)) {
+    std::fprintf(stderr, "the fonts or the shared atlases did not load\n");
+    return std::nullopt;
+  }
   app.advanceFrames(10);
   return clocks;
 }

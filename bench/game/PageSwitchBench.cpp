@@ -25,6 +25,7 @@
 
 #include "bench/common/HeadlessApp.h"
 #include "bench/common/RawSdlScene.h"
+#include "bench/game/MatchingPair.h"
 #include "engine/app/Application.h"
 #include "engine/core/Random.h"
 #include "game/log/FacebookMe.h"
@@ -94,20 +95,7 @@ void settle() {
 void play(double seconds) {
   const auto& page = UIManager::current().gamePage();
   for (int f = 0; f < static_cast<int>(seconds * 60); ++f) {
-    if (f % 10 == 0) {
-      const auto& cards = page->dealtCards();
-      bool matched = false;
-      for (std::size_t i = 0; i < cards.size() && !matched; ++i) {
-        if (!cards[i]->touchable()) continue;
-        for (std::size_t j = i + 1; j < cards.size() && !matched; ++j) {
-          if (cards[j]->touchable() && cards[j]->idx() == cards[i]->idx()) {
-            page->selectCardSymbol(cards[i]);
-            page->selectCardSymbol(cards[j]);
-            matched = true;
-          }
-        }
-      }
-    }
+    if (f % 10 == 0) bench::turnMatchingPair(*page);
     frame();
   }
 }
@@ -203,7 +191,7 @@ int main(int argc, char** argv) {
       afterFirst = rss;
       std::printf(
           "first switch: to the game page %.1f ms on its longest frame (%.1f ms in %d frames), "
-          "back to the ready page %.1f ms (%.1f ms); memory %.1f MiB\n",
+          "back to the ready page %.1f ms (%.1f ms in %d frames); memory %.1f MiB\n",
           g.longest, g.total, g.frames, r.longest, r.total, r.frames, rss);
       continue;
     }

@@ -156,12 +156,8 @@ int main(int argc, char** argv) {
   if (!started) return 1;
   eng::Application& app = *started;
   g_app = &app;
-  bool loaded = false;
-  const eng::Connection clocks = bench::prepareGamePageStage(app, loaded);
-  if (!loaded) {
-    std::fprintf(stderr, "the fonts or the shared atlases did not load\n");
-    return 1;
-  }
+  const auto clocks = bench::prepareGamePageStage(app);
+  if (!clocks) return 1;
 
   g_ready = std::make_unique<ReadyScene>();
   if (!g_ready->build()) {

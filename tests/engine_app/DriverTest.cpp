@@ -16,6 +16,7 @@
 #include "engine/time/Clock.h"
 #include "engine/time/Timer.h"
 #include "tests/engine_app/PictureServer.h"
+#include "tests/engine_services/PngBytes.h"
 
 namespace eng {
 namespace {
@@ -268,16 +269,8 @@ TEST(ApplicationTest, FramesRunTheClocksInOrderOnVirtualTime) {
 std::string pngBytes(int w, int h) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_FillRect(s, nullptr, 0xFF00FF00u);
-  const fs::path file =
-      fs::temp_directory_path() / ("engine_app_pic_" + std::to_string(::getpid()) + ".png");
-  IMG_SavePNG(s, file.c_str());
+  std::string bytes = pngBytesOf(s);
   SDL_FreeSurface(s);
-  std::string bytes;
-  {
-    std::ifstream in(file, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  fs::remove(file);
   return bytes;
 }
 

@@ -2,36 +2,26 @@
 // run however many rows show them, cancelled when a row leaves while its picture is on its way,
 // and nothing asked for an address without a host.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include "engine/app/Application.h"
 #include "engine/display/Stage.h"
 #include "game/lobby/ProfilePictures.h"
 #include "game/ui/symbol/ProfileSymbol.h"
+#include "tests/engine_services/PngBytes.h"
 #include "tests/lobby/GraphStandIn.h"
 
 namespace pairora {
 namespace {
 
-namespace fs = std::filesystem;
-
 std::string pngBytes(int w, int h) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 40, 120, 220, 255));
-  const fs::path file =
-      fs::temp_directory_path() / ("lobby_pic_" + std::to_string(::getpid()) + ".png");
-  IMG_SavePNG(s, file.string().c_str());
+  std::string bytes = pngBytesOf(s);
   SDL_FreeSurface(s);
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  fs::remove(file);
-  return bytes.str();
+  return bytes;
 }
 
 class ProfilePicturesTest : public ::testing::Test {

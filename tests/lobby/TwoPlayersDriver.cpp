@@ -7,7 +7,6 @@
 // without moving the clock of the other tests. Profile pictures come from a loopback stand-in
 // of the Graph endpoint. Without the test stack these tests skip.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,12 +18,12 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "game/ui/window/WindowTexts.h"
+#include "tests/engine_services/PngBytes.h"
 #include "tests/game/DriverSession.h"
 #include "tests/lobby/GraphStandIn.h"
 
@@ -50,16 +49,9 @@ std::string pictureOf(const std::string& id) {
   SDL_Rect face{14, 10, 22, 22}, body{8, 34, 34, 16};
   for (const SDL_Rect* r : {&face, &body})
     SDL_FillRect(s, r, SDL_MapRGBA(s->format, 240, 235, 225, 255));
-  static int serial = 0;
-  const fs::path file = fs::temp_directory_path() / ("graph_" + std::to_string(::getpid()) + "_" +
-                                                     std::to_string(++serial) + ".png");
-  IMG_SavePNG(s, file.c_str());
+  std::string bytes = pngBytesOf(s);
   SDL_FreeSurface(s);
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  fs::remove(file);
-  return bytes.str();
+  return bytes;
 }
 
 // The backend process of the test (clockServerCli.js), driven line by line like the game.
