@@ -152,11 +152,7 @@ Pixels Texture::pixels() const {
   return out;
 }
 
-void Texture::setPixels(Pixels pixels) {
-  if (!isRoot() || !data_ || data_->isTarget()) return;
-  data_->setPixels(std::move(pixels));
-  region_ = Rect(0, 0, float(data_->width()), float(data_->height()));
-}
+void Texture::setPixels(Pixels pixels) { swapPixels(pixels); }
 
 void Texture::swapPixels(Pixels& pixels) {
   if (!isRoot() || !data_ || data_->isTarget()) return;
