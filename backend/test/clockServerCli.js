@@ -8,31 +8,16 @@
 // The last two act with the server's key, for what a test checks or prepares behind the game.
 // The end of the input stops the server. Without a test stack it answers {"ok":false,"error":...}.
 
-const fs = require('fs');
-const path = require('path');
 const readline = require('readline');
+const { settings } = require('./processes');
 const { skip, startClockServer } = require('./clockServer');
-
-// A value of the stack's state file ($PAIRORA_STACK_DIR/stack.env).
-function stackValue(name) {
-  try {
-    const text = fs.readFileSync(path.join(process.env.PAIRORA_STACK_DIR || '', 'stack.env'), 'utf8');
-    for (const line of text.split('\n')) {
-      const m = /^(?:export )?([A-Z_]+)=(.*)$/.exec(line.trim());
-      if (m && m[1] === name) return m[2].replace(/^'(.*)'$/, '$1');
-    }
-  } catch {
-    // no stack: the commands that need it fail
-  }
-  return '';
-}
 
 async function asServer(url, method, p, body) {
   const res = await fetch(url + p, {
     method,
     headers: {
-      'X-Parse-Application-Id': stackValue('APP_ID'),
-      'X-Parse-Master-Key': stackValue('MASTER_KEY'),
+      'X-Parse-Application-Id': settings.APP_ID,
+      'X-Parse-Master-Key': settings.MASTER_KEY,
       'Content-Type': 'application/json',
     },
     body: body === undefined ? undefined : JSON.stringify(body),
