@@ -185,6 +185,10 @@ function load(env = process.env) {
     facebookAppSecret: raw(env, 'PAIRORA_FACEBOOK_APP_SECRET'),
     // A session lasts this long (seconds); the game then signs in again by itself.
     sessionLength: integer(env, 'PAIRORA_SESSION_LENGTH', 30 * 86400, 60, 366 * 86400),
+    // Seconds the first answer of a state-changing cloud function is kept for its request id:
+    // longer than any retry of the same operation, and longer than the six hours between two
+    // gifts, so a gift repeated late is still answered as delivered.
+    requestIdTtl: integer(env, 'PAIRORA_REQUEST_ID_TTL', 86400, 60, 30 * 86400),
     // Requests per session, per address (every route) and sign-ins per address.
     rateLimits: {
       session: rateLimit(env, 'PAIRORA_RATE_LIMIT_SESSION', { count: 600, seconds: 60 }),

@@ -116,8 +116,12 @@ async function serve() {
   const { ParseServer } = require('parse-server');
   const schema = require('./schema');
   const { GiftLedger } = require('./cloud/giftLedger');
+  const { HeartInbox } = require('./cloud/heartInbox');
+  const { RequestLedger } = require('./cloud/requestLedger');
   const defineCloud = require('./cloud/main');
-  const { trustedAddress } = require('./proxyTrust');
+  const { trustedAddress, untrustedKeyRefusal } = require('./proxyTrust');
+  const { inputChecks } = require('./inputChecks');
+  const linkedProviders = require('./cloud/linkedProviders');
   const { healthRoute } = require('./health');
   const { accessOptions } = require('./access');
   const { keptConnections } = require('./keptConnections');
@@ -127,6 +131,11 @@ async function serve() {
   const mountPath = '/1';
   // The gift ledger has a connection pool of its own, so it depends only on PostgreSQL.
   const ledger = new GiftLedger({ connectionString: config.ledgerDatabaseURI, max: config.ledgerPoolSize });
+  // The inbox and the answers of the functions that change state work on the same pool, inside
+  // the transactions of those functions.
+  const inbox = new HeartInbox(ledger.pool);
+  const requests = new RequestLedger(ledger.pool, { ttlSeconds: config.requestIdTtl });
+  const checkInput = inputChecks(mountPath);
   const logsFolder = config.logsFolder === null ? null : process.env.PARSE_SERVER_LOGS_FOLDER;
   // No key, password or session token reaches a log line, at any level.
   const loggerAdapter = new RedactingLoggerAdapter({ logsFolder, logLevel: config.logLevel }, [
@@ -163,16 +172,33 @@ async function serve() {
     logLevel: config.logLevel,
     logsFolder,
     loggerAdapter,
-    cloud: () => defineCloud(ledger),
+    // A refused save is logged by the cloud code (cloud/refusals.js) without the values Parse
+    // Server's own line would write.
+    logLevels: { triggerBeforeError: 'silent' },
+    // Bad input, sign-ins of other than one provider and keys relayed by an untrusted proxy
+    // are refused before any route (inputChecks.js, proxyTrust.js).
+    requestContextMiddleware: (req, res, next) => {
+      const refusal = untrustedKeyRefusal(req);
+      if (refusal) return next(refusal);
+      return checkInput(req, res, next);
+    },
+    cloud: () => defineCloud({ ledger, inbox, requests }),
   });
   // Parse Server creates its tables and SQL functions as it starts; two processes doing that at
   // once (machines booting together) make PostgreSQL refuse one ("tuple concurrently updated").
   // So processes start one at a time, across every machine on the database.
   await oneAtATime(ledger.pool, async () => {
     await ledger.init();
+    await inbox.init();
+    await requests.init();
     await server.start();
     // Unique owners and user ids, and the records made before records had owners.
     await ownership.prepare(ledger.pool);
+    // Users linked to a second provider before that was refused: told once per machine.
+    if (!cluster.isWorker || cluster.worker.id === 1) {
+      const report = linkedProviders.describe(await linkedProviders.find(ledger.pool));
+      if (report) say(report);
+    }
   });
 
   const app = express();
@@ -214,6 +240,7 @@ async function serve() {
     // Requests in flight are answered; idle connections close; then the pools.
     http.close(() => {
       Promise.resolve(server.handleShutdown && server.handleShutdown())
+        .then(() => requests.close())
         .then(() => ledger.close())
         .finally(() => process.exit(0));
     });

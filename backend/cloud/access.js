@@ -1,9 +1,10 @@
 'use strict';
 // Who a signed-in user is, and what a client may write to a player record ("FacebookMe").
 //
-// A user signs in through exactly one provider (server access.js): a guest is an anonymous user,
-// a social-network player a user of the development network ("devnet") or of Facebook, whose
-// provider id is their `user_id` on the network. Each user owns at most one player record: the
+// A user signs in through exactly one provider (server access.js; inputChecks.js refuses a
+// sign-in that names more than one, before Parse Server could link them): a guest is an
+// anonymous user, a social-network player a user of the development network ("devnet") or of
+// Facebook, whose provider id is their `user_id` on the network. Each user owns at most one player record: the
 // record's `owner` points to them, and its ACL lets them read and write it and every signed-in
 // user read it (the class's protected fields keep "private_data" and "messages" from everyone
 // but the owner). A client never sets the owner or the ACL, never deletes a field, never writes
@@ -15,6 +16,7 @@
 
 const schema = require('../schema');
 const errors = require('./errors');
+const { logRefusals } = require('./refusals');
 
 const CLASS = 'FacebookMe';
 const NETWORKS = ['devnet', 'facebook'];
@@ -168,7 +170,7 @@ function guardUserSave(request) {
 }
 
 function define() {
-  Parse.Cloud.beforeSave(Parse.User, guardUserSave);
+  Parse.Cloud.beforeSave(Parse.User, logRefusals('_User', guardUserSave));
 }
 
 module.exports = {

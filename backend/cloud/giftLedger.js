@@ -35,44 +35,20 @@ class GiftLedger {
     }
   }
 
-  // Records a gift at `now` (seconds) unless the last one is less than `interval` seconds old.
-  // Resolves to { taken: true, previous } or { taken: false, nextAt }.
-  async take(sender, receiver, now, interval) {
-    const { rows } = await this.pool.query(
-      `WITH prev AS (SELECT sent_at FROM ${TABLE} WHERE sender = $1 AND receiver = $2)
-       INSERT INTO ${TABLE} AS g (sender, receiver, sent_at) VALUES ($1, $2, $3)
+  // Records a gift at `now` (seconds) unless the last one is less than `interval` seconds old,
+  // on `db` (a client inside the caller's transaction, so a gift that cannot be delivered gives
+  // its slot back by being rolled back). Resolves to { taken: true } or { taken: false,
+  // nextAt }.
+  async take(db, sender, receiver, now, interval) {
+    const { rowCount } = await db.query(
+      `INSERT INTO ${TABLE} AS g (sender, receiver, sent_at) VALUES ($1, $2, $3)
        ON CONFLICT (sender, receiver) DO UPDATE SET sent_at = EXCLUDED.sent_at
-         WHERE g.sent_at <= EXCLUDED.sent_at - $4
-       RETURNING (SELECT sent_at FROM prev) AS previous`,
+         WHERE g.sent_at <= EXCLUDED.sent_at - $4`,
       [sender, receiver, now, interval]
     );
-    if (rows.length > 0) {
-      const previous = rows[0].previous;
-      return { taken: true, previous: previous === null ? null : Number(previous) };
-    }
-    const last = await this.pool.query(`SELECT sent_at FROM ${TABLE} WHERE sender = $1 AND receiver = $2`, [
-      sender,
-      receiver,
-    ]);
+    if (rowCount > 0) return { taken: true };
+    const last = await db.query(`SELECT sent_at FROM ${TABLE} WHERE sender = $1 AND receiver = $2`, [sender, receiver]);
     return { taken: false, nextAt: last.rows.length > 0 ? Number(last.rows[0].sent_at) + interval : now };
-  }
-
-  // Gives a slot back after the gift could not be delivered.
-  async giveBack(sender, receiver, now, previous) {
-    if (previous === null) {
-      await this.pool.query(`DELETE FROM ${TABLE} WHERE sender = $1 AND receiver = $2 AND sent_at = $3`, [
-        sender,
-        receiver,
-        now,
-      ]);
-    } else {
-      await this.pool.query(`UPDATE ${TABLE} SET sent_at = $4 WHERE sender = $1 AND receiver = $2 AND sent_at = $3`, [
-        sender,
-        receiver,
-        now,
-        previous,
-      ]);
-    }
   }
 
   // Resolves when the database answers within timeoutMs, rejects otherwise.
@@ -93,12 +69,12 @@ class GiftLedger {
   }
 
   // Drops every gift of a sender (a user id), or to a receiver (a record id): the player left.
-  async forgetSender(sender) {
-    await this.pool.query(`DELETE FROM ${TABLE} WHERE sender = $1`, [sender]);
+  async forgetSender(db, sender) {
+    await db.query(`DELETE FROM ${TABLE} WHERE sender = $1`, [sender]);
   }
 
-  async forgetReceiver(receiver) {
-    await this.pool.query(`DELETE FROM ${TABLE} WHERE receiver = $1`, [receiver]);
+  async forgetReceiver(db, receiver) {
+    await db.query(`DELETE FROM ${TABLE} WHERE receiver = $1`, [receiver]);
   }
 }
 

@@ -8,15 +8,17 @@
 //
 // Every function but getTime needs a session, and acts for the session's player: the sender of
 // a gift and the inbox a gift is taken from are the session's player record. The parameters
-// that name them are still accepted and must name that player.
+// that name them are still accepted and must name that player. The functions that change
+// something (sendHeart, acceptHeart, claimRecord, deleteMe) make their changes in one
+// transaction each and answer a repeated request id with their first answer (requestLedger.js).
 
 const codes = require('./errors');
 const clock = require('./clock');
 const playerRecord = require('./playerRecord');
-const { HeartInbox } = require('./heartInbox');
 const defineWithdraw = require('./withdraw');
 const access = require('./access');
 const ownership = require('./ownership');
+const { requestIdOf } = require('./requestLedger');
 
 const GIFT_INTERVAL_SECONDS = 21600;
 const OBJECT_ID = /^[A-Za-z0-9]{1,32}$/;
@@ -51,18 +53,39 @@ async function senderOf(request, claimed) {
   return record;
 }
 
-// ledger: the gift ledger (take, giveBack, forgetSender, forgetReceiver) and `pool`, a
-// node-postgres pool on the game's database, which the inbox and the gift times use.
-module.exports = function defineCloud(ledger) {
+// Refusals that are a function's answer, kept with a request id and repeated: the codes of
+// errors.js and "not found". Anything else (the database gone, a time-out) is a failure a
+// repeat tries again.
+const ANSWERS = new Set(Object.values(codes));
+const isAnswer = e => ANSWERS.has(e.code) || e.code === Parse.Error.OBJECT_NOT_FOUND;
+
+// parts: `ledger`, the gift ledger (take, forgetSender, forgetReceiver, and `pool`, a
+// node-postgres pool on the game's database); `inbox`, the heart inbox; `requests`, the request
+// ledger (requestLedger.js) the changing functions run through.
+module.exports = function defineCloud({ ledger, inbox, requests }) {
   const pool = () => ledger.pool;
-  const inbox = new HeartInbox(pool);
+
+  // A function that changes state: handler(request, db) makes its changes on db, inside the
+  // transaction in which the request id (when one was sent) keeps its answer. A failure that
+  // is no answer is told to the client as an internal error, which it sends again.
+  const changing = (name, handler) => async request => {
+    const requestId = requestIdOf(request);
+    try {
+      return await requests.run({ owner: request.user.id, requestId, name, params: request.params, isAnswer }, db => handler(request, db));
+    } catch (e) {
+      if (e instanceof Parse.Error) throw e;
+      request.log.error(`${name} failed: ${e && e.message ? e.message : e}`);
+      throw new Parse.Error(Parse.Error.INTERNAL_SERVER_ERROR, 'the request could not be finished; send it again');
+    }
+  };
+
   playerRecord.define();
-  defineWithdraw(ledger, inbox);
+  defineWithdraw(ledger, inbox, changing);
   access.define();
 
   Parse.Cloud.define('getTime', () => ({ iso: new Date(clock.nowMs()).toISOString() }));
 
-  Parse.Cloud.define('sendHeart', async request => {
+  Parse.Cloud.define('sendHeart', changing('sendHeart', async (request, db) => {
     const { receiver, user_id: named } = request.params || {};
     if (typeof receiver !== 'string' || !OBJECT_ID.test(receiver)) {
       throw refuse(codes.HEART_BAD_REQUEST, 'receiver must be the object id of a player record');
@@ -84,18 +107,14 @@ module.exports = function defineCloud(ledger) {
     if (target.get('user_id') === senderId || sender.id === target.id) throw refuse(codes.HEART_SELF, 'a player cannot gift themselves');
 
     const now = clock.nowSeconds();
-    const slot = await ledger.take(senderId, receiver, now, GIFT_INTERVAL_SECONDS);
+    // The slot and the gift are one transaction: a gift that cannot be filed leaves no slot.
+    const slot = await ledger.take(db, senderId, receiver, now, GIFT_INTERVAL_SECONDS);
     if (!slot.taken) {
       throw refuse(codes.HEART_TOO_EARLY, `the next gift to this player is possible at ${slot.nextAt}`);
     }
-    try {
-      if (!(await inbox.file(target.id, senderId))) throw refuse(codes.HEART_RECEIVER_UNKNOWN, 'no such receiver');
-    } catch (e) {
-      await ledger.giveBack(senderId, receiver, now, slot.previous);
-      throw e;
-    }
+    if (!(await inbox.file(db, target.id, senderId))) throw refuse(codes.HEART_RECEIVER_UNKNOWN, 'no such receiver');
     return { sent: true, sent_at: now };
-  }, SIGNED_IN);
+  }), SIGNED_IN);
 
   // { now, interval, gifts: [{ receiver, sent_at }] }: the receivers (player record ids) of the
   // sender's gifts, each with the time of the last one, as the ledger holds them.
@@ -114,7 +133,7 @@ module.exports = function defineCloud(ledger) {
   // { applied, heart, hearts_received, messages }: the claim `claim` of one gift of `sender` in
   // the inbox of the player record `record` (see heartInbox.js). applied is false when the inbox
   // holds no gift of that sender; the record's inbox and hearts are answered either way.
-  Parse.Cloud.define('acceptHeart', async request => {
+  Parse.Cloud.define('acceptHeart', changing('acceptHeart', async (request, db) => {
     const { record, sender, claim } = request.params || {};
     if (typeof record !== 'string' || !OBJECT_ID.test(record)) {
       throw refuse(codes.HEART_BAD_REQUEST, 'record must be the object id of a player record');
@@ -125,7 +144,7 @@ module.exports = function defineCloud(ledger) {
     }
     const own = await access.recordOf(request.user);
     if (!own || own.id !== record) throw refuse(codes.HEART_NOT_YOURS, 'record must be the signed-in player\'s own');
-    const result = await inbox.accept(record, sender, claim, clock.nowSeconds());
+    const result = await inbox.accept(db, record, sender, claim, clock.nowSeconds());
     if (!result.found) throw refuse(codes.HEART_RECEIVER_UNKNOWN, 'no such player record');
     if (result.conflict) throw refuse(codes.HEART_BAD_REQUEST, 'that claim id was used for another gift');
     return {
@@ -134,21 +153,21 @@ module.exports = function defineCloud(ledger) {
       hearts_received: result.hearts_received,
       messages: result.messages,
     };
-  }, SIGNED_IN);
+  }), SIGNED_IN);
 
   // { claimed: true }: the record `id`, made before records had owners, is now the session's
   // player's (ownership.js tells who may claim which). Claiming one's own record again answers
   // the same; a record someone else holds or may not be claimed by this player is refused.
-  Parse.Cloud.define('claimRecord', async request => {
+  Parse.Cloud.define('claimRecord', changing('claimRecord', async (request, db) => {
     const { id } = request.params || {};
     if (typeof id !== 'string' || !OBJECT_ID.test(id)) {
       throw refuse(codes.CLAIM_BAD_REQUEST, 'id must be the object id of a player record');
     }
     const identity = access.identityOf(request.user);
-    const outcome = await ownership.claim(pool(), request.user.id, identity, id);
+    const outcome = await ownership.claim(db, request.user.id, identity, id);
     if (outcome === 'claimed') return { claimed: true };
     if (outcome === 'missing') throw refuse(Parse.Error.OBJECT_NOT_FOUND, 'Object not found.');
     if (outcome === 'hasRecord') throw refuse(codes.RECORD_EXISTS, 'this player has a record already');
     throw refuse(codes.CLAIM_NOT_YOURS, 'the record is another player\'s');
-  }, SIGNED_IN);
+  }), SIGNED_IN);
 };

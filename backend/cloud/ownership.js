@@ -50,11 +50,12 @@ async function prepare(pool) {
   }
 }
 
-// The outcome of a claim of record `id` by `userId` of `identity` (access.identityOf):
-// 'claimed' (now or before), 'missing', 'taken' (someone else's), 'mismatch' (not a record this
-// identity may claim), 'hasRecord' (the user owns another record).
-async function claim(pool, userId, identity, id) {
-  const { rows } = await pool.query(`SELECT owner, user_id FROM ${TABLE} WHERE "objectId" = $1`, [id]);
+// The outcome of a claim of record `id` by `userId` of `identity` (access.identityOf), made on
+// `db` (a client inside the caller's transaction): 'claimed' (now or before), 'missing', 'taken'
+// (someone else's), 'mismatch' (not a record this identity may claim), 'hasRecord' (the user
+// owns another record).
+async function claim(db, userId, identity, id) {
+  const { rows } = await db.query(`SELECT owner, user_id FROM ${TABLE} WHERE "objectId" = $1`, [id]);
   if (rows.length === 0) return 'missing';
   const { owner, user_id: recordUserId } = rows[0];
   if (owner) return owner === userId ? 'claimed' : 'taken';
@@ -62,19 +63,23 @@ async function claim(pool, userId, identity, id) {
   const fits = identity.kind === 'network' ? recordUserId === identity.id : identity.kind === 'guest' && guestRecord;
   if (!fits) return 'mismatch';
   let result;
+  // A refused statement ends a transaction unless it ran inside a savepoint of its own.
+  await db.query('SAVEPOINT claim');
   try {
-    result = await pool.query(
+    result = await db.query(
       `UPDATE ${TABLE} SET owner = $2, _rperm = ARRAY['*', $2]::text[], _wperm = ARRAY[$2]::text[]
         WHERE "objectId" = $1 AND owner IS NULL`,
       [id, userId]
     );
+    await db.query('RELEASE SAVEPOINT claim');
   } catch (e) {
+    await db.query('ROLLBACK TO SAVEPOINT claim');
     if (e.code === UNIQUE_VIOLATION) return 'hasRecord';
     throw e;
   }
   if (result.rowCount === 1) return 'claimed';
   // Claimed by someone at the same moment.
-  const again = await pool.query(`SELECT owner FROM ${TABLE} WHERE "objectId" = $1`, [id]);
+  const again = await db.query(`SELECT owner FROM ${TABLE} WHERE "objectId" = $1`, [id]);
   return again.rows.length > 0 && again.rows[0].owner === userId ? 'claimed' : 'taken';
 }
 

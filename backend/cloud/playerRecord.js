@@ -12,6 +12,7 @@
 const clock = require('./clock');
 const season = require('./season');
 const access = require('./access');
+const { logRefusals } = require('./refusals');
 
 const CLASS = 'FacebookMe';
 
@@ -20,7 +21,7 @@ function currentSeason() {
 }
 
 function define() {
-  Parse.Cloud.beforeSave(CLASS, async request => {
+  Parse.Cloud.beforeSave(CLASS, logRefusals(CLASS, async request => {
     // Cloud code (sendHeart) changes only the inbox; it keeps the rest as stored.
     if (request.master) return;
     // Who may write what (access.js) comes first.
@@ -50,7 +51,7 @@ function define() {
       if (missing > 0) object.set('heart', (Number(object.get('heart')) || 0) + missing);
     }
     if (dirty.has('hearts_received')) object.revert('hearts_received');
-  });
+  }));
 
   Parse.Cloud.afterFind(CLASS, request => {
     const current = currentSeason();

@@ -9,8 +9,7 @@
 // session whose record no longer exists is answered as deleted, so a withdrawal repeated after a
 // lost answer succeeds.
 //
-// The record goes last: a withdrawal cut short leaves the record, and the next try finds it and
-// finishes the rest.
+// It is one transaction: a withdrawal cut short changed nothing, and the next try does it all.
 
 const codes = require('./errors');
 const access = require('./access');
@@ -24,25 +23,27 @@ function refuse(code, message) {
   return new Parse.Error(code, message);
 }
 
-// Inboxes (other records' "messages") holding gifts of userId lose every one of them. Parse's
-// Remove is applied by the database, so a gift filed at the same moment is not lost with them.
-// A saved inbox no longer matches the query, so each round finds the ones still left.
-async function removeSentGifts(userId) {
-  let inboxes = 0;
-  for (;;) {
-    const holders = await new Parse.Query(CLASS).containsAll('messages', [userId]).limit(100).find(master);
-    if (holders.length === 0) return inboxes;
-    for (const holder of holders) {
-      holder.remove('messages', userId);
-      await holder.save(null, master);
-    }
-    inboxes += holders.length;
-  }
+// Inboxes (other records' "messages") holding gifts of userId lose every one of them, in one
+// statement of the database; resolves to how many inboxes held one.
+async function removeSentGifts(db, userId) {
+  const { rowCount } = await db.query(
+    `UPDATE "FacebookMe"
+        SET messages = COALESCE(
+              (SELECT jsonb_agg(m ORDER BY i) FROM jsonb_array_elements(messages) WITH ORDINALITY AS e(m, i)
+                WHERE m <> to_jsonb($1::text)),
+              '[]'::jsonb),
+            "updatedAt" = now()
+      WHERE messages @> jsonb_build_array($1::text)`,
+    [userId]
+  );
+  return rowCount;
 }
 
-// ledger: the gift ledger (forgetSender, forgetReceiver); inbox: the heart inbox (forgetRecord).
-module.exports = function defineWithdraw(ledger, inbox) {
-  Parse.Cloud.define('deleteMe', async request => {
+// ledger: the gift ledger (forgetSender, forgetReceiver); inbox: the heart inbox (forgetRecord);
+// changing(name, handler): the function runner of requestLedger.js, which gives the handler the
+// transaction its changes are made in.
+module.exports = function defineWithdraw(ledger, inbox, changing) {
+  Parse.Cloud.define('deleteMe', changing('deleteMe', async (request, db) => {
     const { id, user_id: userId } = request.params || {};
     if (typeof id !== 'string' || !OBJECT_ID.test(id)) {
       throw refuse(codes.DELETE_BAD_REQUEST, 'id must be the object id of a player record');
@@ -62,19 +63,22 @@ module.exports = function defineWithdraw(ledger, inbox) {
       throw refuse(codes.DELETE_NOT_OWNER, 'the record is another player\'s, or carries another user id');
     }
 
-    // A user id that another record still carries (a guest's shared one, a second record of the
-    // same person) still sends those gifts: they stay.
+    // Everything goes in one transaction, the gift rows first (the order in which a gift takes
+    // its rows, so the two never wait for each other). A user id that another record still
+    // carries (a guest's shared one, a second record of the same person) still sends those
+    // gifts: they stay.
     let giftsRemoved = 0;
+    await ledger.forgetReceiver(db, id);
     if (userId !== '') {
-      const others = await new Parse.Query(CLASS).equalTo('user_id', userId).notEqualTo('objectId', id).count(master);
-      if (others === 0) {
-        giftsRemoved = await removeSentGifts(userId);
-        await ledger.forgetSender(userId);
+      const others = await db.query('SELECT 1 FROM "FacebookMe" WHERE user_id = $1 AND "objectId" <> $2 LIMIT 1', [userId, id]);
+      if (others.rowCount === 0) {
+        await ledger.forgetSender(db, userId);
+        giftsRemoved = await removeSentGifts(db, userId);
       }
     }
-    await ledger.forgetReceiver(id);
-    await inbox.forgetRecord(id);
-    await record.destroy(master);
+    await inbox.forgetRecord(db, id);
+    const gone = await db.query('DELETE FROM "FacebookMe" WHERE "objectId" = $1', [id]);
+    if (gone.rowCount === 0) return { deleted: true, found: false };
     return { deleted: true, found: true, inboxes_cleared: giftsRemoved };
-  }, { requireUser: true });
+  }), { requireUser: true });
 };

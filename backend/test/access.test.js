@@ -411,6 +411,20 @@ test('floods of sign-ins and requests are cut off per address and per session', 
   const signIns = [];
   for (let i = 0; i < 8; i++) signIns.push(await at('POST', '/1/users', { authData: { anonymous: { id: crypto.randomUUID() } } }));
   assert.deepEqual(signIns.map(r => r.status), [201, 201, 201, 201, 201, 429, 429, 429]);
+  // No proxy is trusted: a forwarding header is no other address with a budget of its own.
+  const forwarding = [
+    { 'X-Forwarded-For': '203.0.113.7' },
+    { 'X-Forwarded-For': '127.0.0.1' },
+    { Forwarded: 'for=198.51.100.1' },
+    { 'X-Real-IP': '192.0.2.1' },
+    { 'X-Forwarded-For': '203.0.113.8', 'X-Real-IP': '203.0.113.9', Forwarded: 'for=203.0.113.10' },
+  ];
+  const forwardedSignIn = headers => fetch(`${server.url}/1/users`, {
+    method: 'POST',
+    headers: { ...headers, 'X-Parse-Application-Id': processes.settings.APP_ID, 'X-Parse-REST-API-Key': processes.settings.REST_KEY, 'Content-Type': 'application/json' },
+    body: JSON.stringify({ authData: { anonymous: { id: crypto.randomUUID() } } }),
+  });
+  for (const headers of forwarding) assert.equal((await forwardedSignIn(headers)).status, 429, JSON.stringify(headers));
   const session = signIns[0].body.sessionToken;
   const statuses = [];
   for (let i = 0; i < 12; i++) statuses.push((await at('POST', '/1/functions/getTime', {}, session)).status);
@@ -418,24 +432,47 @@ test('floods of sign-ins and requests are cut off per address and per session', 
   // A batch counts each of its operations.
   const ops = { requests: [{ method: 'GET', path: '/1/classes/FacebookMe' }] };
   assert.equal((await at('POST', '/1/batch', ops, signIns[1].body.sessionToken)).status, 200);
-  // The address's own limit holds whatever the sessions.
+  // The address's own limit holds whatever the sessions and the forwarding headers.
   let last;
   for (let i = 0; i < 60; i++) last = await at('POST', '/1/functions/getTime', {});
   assert.equal(last.status, 429);
+  for (const headers of forwarding) {
+    const res = await fetch(`${server.url}/1/functions/getTime`, {
+      method: 'POST',
+      headers: { ...headers, 'X-Parse-Application-Id': processes.settings.APP_ID, 'X-Parse-REST-API-Key': processes.settings.REST_KEY },
+    });
+    assert.equal(res.status, 429, JSON.stringify(headers));
+  }
 });
 
-test('no key, token or session reaches the logs, at the verbose level', { skip: skip || processes.skip, timeout: 60000 }, async t => {
+test('no key, token, session, player data or anonymous id reaches the logs, at the verbose level', { skip: skip || processes.skip, timeout: 60000 }, async t => {
   const logs = fs.mkdtempSync(path.join(os.tmpdir(), 'pairora-logs-'));
   t.after(() => fs.rmSync(logs, { recursive: true, force: true }));
   const [server] = await processes.startServers(t, [{ PAIRORA_PARSE_LOG_LEVEL: 'verbose', PAIRORA_PARSE_LOGS: logs }]);
+  const at = (method, route, body, session) => call(method, route, body, session, server.url);
   const userId = uniqueUserId('logged');
   const me = await signIn(userId, { base: server.url });
   const objectId = newObjectId();
-  await call('POST', '/1/batch', { requests: [{ method: 'POST', path: '/1/classes/FacebookMe', body: { objectId, user_id: userId } }] }, me.session, server.url);
-  await call('GET', `/1/classes/FacebookMe/${objectId}`, undefined, me.session, server.url);
-  await call('GET', '/1/users/me', undefined, me.session, server.url);
+  const secretNote = `private-${crypto.randomBytes(8).toString('hex')}`;
+  const record = { objectId, user_id: userId, nickname: 'Logged', private_data: { note: secretNote } };
+  const create = { requests: [{ method: 'POST', path: '/1/classes/FacebookMe', body: record }] };
+  await at('POST', '/1/batch', create, me.session);
+  // The same create again, as after a lost answer: refused with code 137.
+  const retried = await at('POST', '/1/batch', create, me.session);
+  assert.equal(retried.body[0].error.code, 137, JSON.stringify(retried.body));
+  assert.ok(refused(await at('PUT', `/1/classes/FacebookMe/${objectId}`, { private_data: { note: secretNote }, surprise: secretNote }, me.session)));
+  await at('GET', `/1/classes/FacebookMe/${objectId}`, undefined, me.session);
+  await at('GET', `/1/classes/FacebookMe?where=${encodeURIComponent(JSON.stringify({ nickname: secretNote }))}`, undefined, me.session);
+  await at('GET', '/1/users/me', undefined, me.session);
   await masterCall(server.url, 'GET', '/1/schemas/FacebookMe');
-  await call('POST', '/1/functions/sendHeart', { receiver: 'NoSuchRec1' }, me.session, server.url);
+  await at('POST', '/1/functions/sendHeart', { receiver: 'NoSuchRec1' }, me.session);
+  // A guest's sign-in, a refused sign-up and a refused sign-in of two providers.
+  const guestId = crypto.randomUUID();
+  await signIn(undefined, { anonymousId: guestId, base: server.url });
+  const refusedSignUpId = crypto.randomUUID();
+  assert.ok(refused(await at('POST', '/1/users', { authData: { anonymous: { id: refusedSignUpId } }, email: 'a@b.c' })));
+  const twoProvidersId = crypto.randomUUID();
+  assert.ok(refused(await at('POST', '/1/users', { authData: { anonymous: { id: twoProvidersId }, devnet: me.authData.devnet } })));
   await server.stop();
 
   const files = fs.readdirSync(logs).map(f => path.join(logs, f));
@@ -448,7 +485,14 @@ test('no key, token or session reaches the logs, at the verbose level', { skip: 
     'the database password': processes.settings.DB_PASSWORD,
     'the session token': me.session.slice(2),
     'the sign-in token': me.authData.devnet.token,
+    'the private data': secretNote,
+    'a guest\'s anonymous id': guestId,
+    'the anonymous id of a refused sign-up': refusedSignUpId,
+    'the anonymous id of a refused sign-in': twoProvidersId,
   };
   for (const [name, value] of Object.entries(secrets)) assert.ok(!text.includes(value), `${name} is in the log`);
+  // A refused save tells its class, the fields it named and why.
+  assert.match(text, /beforeSave refused a creation of FacebookMe for user \w+, fields [^\n]*private_data[^\n]*: A duplicate value/);
+  assert.match(text, /beforeSave refused a creation of _User for user none, fields authData, email: a sign-in carries its authData only/);
   for (const f of files) assert.equal(fs.statSync(f).mode & 0o077, 0, `${f} is readable by others`);
 });
