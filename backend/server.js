@@ -194,12 +194,13 @@ async function serve() {
     await server.start();
     // Unique owners and user ids, and the records made before records had owners.
     await ownership.prepare(ledger.pool);
-    // Users linked to a second provider before that was refused: told once per machine.
-    if (!cluster.isWorker || cluster.worker.id === 1) {
-      const report = linkedProviders.describe(await linkedProviders.find(ledger.pool));
-      if (report) say(report);
-    }
   });
+  // Users linked to a second provider before that was refused: told once per machine (outside
+  // the lock: the look goes through every user, and other processes need not wait for it).
+  if (!cluster.isWorker || cluster.worker.id === 1) {
+    const report = linkedProviders.describe(await linkedProviders.find(ledger.pool));
+    if (report) say(report);
+  }
 
   const app = express();
   app.set('trust proxy', config.trustProxy);

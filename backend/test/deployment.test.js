@@ -98,6 +98,15 @@ test('deployment', { skip, timeout: 180000 }, async t => {
     assert.equal((await request(url, '/1/schemas/FacebookMe', masterKey())).status, 200);
     const relayed = await request(url, '/1/schemas/FacebookMe', { ...masterKey(), 'X-Forwarded-For': '127.0.0.1' });
     assert.equal(relayed.status, 403, JSON.stringify(relayed.body));
+    // Nor with the key in the body, as the JavaScript SDK sends it.
+    const inBody = forwarded =>
+      fetch(`${url}/1/schemas/FacebookMe`, {
+        method: 'POST',
+        headers: { 'Content-Type': 'text/plain', ...(forwarded ? { 'X-Forwarded-For': '127.0.0.1' } : {}) },
+        body: JSON.stringify({ _method: 'GET', _ApplicationId: settings.APP_ID, _MasterKey: settings.MASTER_KEY }),
+      });
+    assert.equal((await inBody(false)).status, 200);
+    assert.equal((await inBody(true)).status, 403);
   });
 
   await t.test('it refuses to start with master-key access open to a trusted proxy', () => {

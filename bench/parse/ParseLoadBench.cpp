@@ -6,10 +6,10 @@
 // measured). The players save either back to back (what the stack serves at most; every save
 // then waits for the ones queued before it) or once a second each (a steady load), spread over
 // PAIRORA_BENCH_CLIENTS client processes (default 4) so that the client is not what is measured.
-// Reports requests per second, the median and 99th percentile latency of a game-result save, and
-// the client's own CPU time per save; for comparison, the same saves one at a time through the
-// client and as bare libcurl requests. The load run then reads every record back: "lost" and
-// "duplicates" must be 0.
+// Reports requests per second, the median, 99th percentile and slowest latency of a game-result
+// save, and the client's own CPU time per save; for comparison, the same saves one at a time
+// through the client and as bare libcurl requests. The load run then reads every record back:
+// "lost" and "duplicates" must be 0.
 //
 // Each simulated player is a client of its own, signed in as a guest of its own before the run
 // (sign-ins are not timed), and sends its session with every request, as the game does. With
@@ -169,6 +169,8 @@ void reportSaves(benchmark::State& state, const std::vector<double>& latencies,
                  double cpuSecondsPerSave) {
   state.counters["save_p50_ms"] = percentile(latencies, 0.5);
   state.counters["save_p99_ms"] = percentile(latencies, 0.99);
+  // The slowest save: what a client's time-out for one request must outlast.
+  state.counters["save_max_ms"] = percentile(latencies, 1.0);
   state.counters["client_cpu_us_per_save"] = cpuSecondsPerSave * 1e6;
 }
 
