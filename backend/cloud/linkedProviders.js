@@ -28,7 +28,8 @@ function describe({ count, users }) {
   if (count === 0) return null;
   const listed = users.map(u => `${u.id} (${u.providers.join(', ')})`).join(', ');
   const more = count > users.length ? `, and ${count - users.length} more` : '';
-  return `backend: ${count} users hold more than one sign-in provider, which lets either sign in as the other: ${listed}${more}. Repair them as backend/README.md tells ("Users with more than one provider")`;
+  const who = count === 1 ? '1 user holds' : `${count} users hold`;
+  return `backend: ${who} more than one sign-in provider, which lets either sign in as the other: ${listed}${more}. Repair them as backend/README.md tells ("Users with more than one provider")`;
 }
 
 module.exports = { find, describe };

@@ -3,8 +3,8 @@
 #   bench/parse/load.sh [BUILD_DIR] [benchmark options...]      (BUILD_DIR: build/release)
 # Starts a throwaway stack (PostgreSQL and one Parse Server process), a second server of four
 # processes (PAIRORA_PARSE_WORKERS=4) on the same database, runs parse_load_bench's load run
-# against each (200 and 1000 players), prints requests per second and the median and p99 save
-# latency, and stops everything again. The players sign in as guests of their own and send their
+# against each (200 and 1000 players), prints requests per second and the median, p99 and
+# slowest save latency, and stops everything again. The players sign in as guests of their own and send their
 # sessions (PAIRORA_BENCH_SESSIONS=0: none, only against a backend without per-player access).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
