@@ -5,6 +5,7 @@
 // The ledger has its own PostgreSQL connection pool (node-postgres), apart from Parse Server's.
 
 const { Pool } = require('pg');
+const { createTables } = require('./tables');
 
 const TABLE = 'pairora_heart_gift';
 // Any fixed number: processes starting together create the table one at a time.
@@ -18,21 +19,14 @@ class GiftLedger {
     this.pool.on('error', () => {});
   }
 
-  async init() {
-    const client = await this.pool.connect();
-    try {
-      await client.query('SELECT pg_advisory_lock($1)', [INIT_LOCK]);
-      await client.query(
-        `CREATE TABLE IF NOT EXISTS ${TABLE} (
-           sender text NOT NULL,
-           receiver text NOT NULL,
-           sent_at bigint NOT NULL,
-           PRIMARY KEY (sender, receiver))`
-      );
-    } finally {
-      await client.query('SELECT pg_advisory_unlock($1)', [INIT_LOCK]).catch(() => {});
-      client.release();
-    }
+  init() {
+    return createTables(this.pool, INIT_LOCK, [
+      `CREATE TABLE IF NOT EXISTS ${TABLE} (
+         sender text NOT NULL,
+         receiver text NOT NULL,
+         sent_at bigint NOT NULL,
+         PRIMARY KEY (sender, receiver))`,
+    ]);
   }
 
   // Records a gift at `now` (seconds) unless the last one is less than `interval` seconds old,

@@ -7,6 +7,8 @@
 // The changes are made on `db`, a node-postgres client inside the caller's transaction
 // (requestLedger.js), and are kept or dropped with it.
 
+const { createTables, once } = require('./tables');
+
 const CLAIMS = 'pairora_heart_claim';
 // Any fixed number: processes creating the table at the same moment do it one at a time.
 const INIT_LOCK = 7263_1102;
@@ -15,33 +17,16 @@ class HeartInbox {
   // pool: a node-postgres pool on the game's database (or a function returning one).
   constructor(pool) {
     this.poolOf = typeof pool === 'function' ? pool : () => pool;
-    this.ready = null;
-  }
-
-  async init() {
-    if (!this.ready) {
-      this.ready = (async () => {
-        const client = await this.poolOf().connect();
-        try {
-          await client.query('SELECT pg_advisory_lock($1)', [INIT_LOCK]);
-          await client.query(
-            `CREATE TABLE IF NOT EXISTS ${CLAIMS} (
-               claim text PRIMARY KEY,
-               record text NOT NULL,
-               sender text NOT NULL,
-               applied boolean NOT NULL,
-               claimed_at bigint NOT NULL)`
-          );
-        } finally {
-          await client.query('SELECT pg_advisory_unlock($1)', [INIT_LOCK]).catch(() => {});
-          client.release();
-        }
-      })().catch(e => {
-        this.ready = null;
-        throw e;
-      });
-    }
-    return this.ready;
+    this.init = once(() =>
+      createTables(this.poolOf(), INIT_LOCK, [
+        `CREATE TABLE IF NOT EXISTS ${CLAIMS} (
+           claim text PRIMARY KEY,
+           record text NOT NULL,
+           sender text NOT NULL,
+           applied boolean NOT NULL,
+           claimed_at bigint NOT NULL)`,
+      ])
+    );
   }
 
   // Resolves to { found, applied, replayed, conflict, heart, hearts_received, messages }:

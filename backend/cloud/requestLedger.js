@@ -11,6 +11,7 @@
 
 const crypto = require('crypto');
 const clock = require('./clock');
+const { createTables, once } = require('./tables');
 
 const TABLE = 'pairora_function_request';
 // Any fixed number: processes creating the table at the same moment do it one at a time.
@@ -61,39 +62,22 @@ class RequestLedger {
   constructor(pool, { ttlSeconds }) {
     this.poolOf = typeof pool === 'function' ? pool : () => pool;
     this.ttlSeconds = ttlSeconds;
-    this.ready = null;
     this.purgeTimer = null;
-  }
-
-  async init() {
-    if (!this.ready) {
-      this.ready = (async () => {
-        const client = await this.poolOf().connect();
-        try {
-          await client.query('SELECT pg_advisory_lock($1)', [INIT_LOCK]);
-          await client.query(
-            `CREATE TABLE IF NOT EXISTS ${TABLE} (
-               owner text NOT NULL,
-               request_id text NOT NULL,
-               params text NOT NULL,
-               answer text,
-               created_at bigint NOT NULL,
-               PRIMARY KEY (owner, request_id))`
-          );
-          await client.query(`CREATE INDEX IF NOT EXISTS ${TABLE}_created_at ON ${TABLE} (created_at)`);
-        } finally {
-          await client.query('SELECT pg_advisory_unlock($1)', [INIT_LOCK]).catch(() => {});
-          client.release();
-        }
-        await this.purge();
-        this.purgeTimer = setInterval(() => this.purge().catch(() => {}), PURGE_EVERY_MS);
-        this.purgeTimer.unref();
-      })().catch(e => {
-        this.ready = null;
-        throw e;
-      });
-    }
-    return this.ready;
+    this.init = once(async () => {
+      await createTables(this.poolOf(), INIT_LOCK, [
+        `CREATE TABLE IF NOT EXISTS ${TABLE} (
+           owner text NOT NULL,
+           request_id text NOT NULL,
+           params text NOT NULL,
+           answer text,
+           created_at bigint NOT NULL,
+           PRIMARY KEY (owner, request_id))`,
+        `CREATE INDEX IF NOT EXISTS ${TABLE}_created_at ON ${TABLE} (created_at)`,
+      ]);
+      await this.purge();
+      this.purgeTimer = setInterval(() => this.purge().catch(() => {}), PURGE_EVERY_MS);
+      this.purgeTimer.unref();
+    });
   }
 
   // Forgets the answers older than the time they are kept.
