@@ -145,6 +145,50 @@ function workers(env) {
   return integer(env, 'PAIRORA_PARSE_WORKERS', 1, 1, 256);
 }
 
+// ---- state every process shares (sharedState.js) ----------------------------------------------
+
+// The Redis that holds the rate-limit counters and Parse Server's cache for every process of the
+// deployment: redis://[:PASSWORD@]HOST:PORT[/N] (rediss:// for TLS); none keeps both in each
+// process's memory, which serves one process only.
+function redisUrl(env) {
+  const value = raw(env, 'PAIRORA_REDIS_URL');
+  if (value === undefined) return null;
+  let url;
+  try {
+    url = new URL(value);
+  } catch {
+    throw new SettingError('PAIRORA_REDIS_URL must be a redis:// or rediss:// address');
+  }
+  if (!/^rediss?:$/.test(url.protocol) || !url.hostname) {
+    throw new SettingError('PAIRORA_REDIS_URL must be a redis:// or rediss:// address');
+  }
+  const db = url.pathname.replace(/^\//, '');
+  // The cache's database; the rate limits take the three after it, of Redis's 16.
+  if (db !== '' && !(/^\d+$/.test(db) && Number(db) <= 12)) {
+    throw new SettingError('PAIRORA_REDIS_URL: the path is a database number from 0 to 12');
+  }
+  return value;
+}
+
+// How the database address is pooled: "session" (PostgreSQL itself, or a pooler that gives each
+// client a server connection of its own) or "transaction" (PgBouncer's pool_mode = transaction,
+// where statements outside a transaction may run on any server connection: PostgreSQL's
+// notifications cannot pass, so the schema hooks are off and each process refetches the schema
+// every PAIRORA_PARSE_SCHEMA_CACHE_TTL seconds instead).
+function sharedSettings(env) {
+  const pooling = raw(env, 'PAIRORA_PARSE_DATABASE_POOLING') || 'session';
+  if (pooling !== 'session' && pooling !== 'transaction') {
+    throw new SettingError('PAIRORA_PARSE_DATABASE_POOLING must be session or transaction');
+  }
+  const hooks = flag(env, 'PAIRORA_PARSE_SCHEMA_HOOKS', pooling === 'session');
+  if (hooks && pooling === 'transaction') {
+    throw new SettingError(
+      'PAIRORA_PARSE_SCHEMA_HOOKS needs PostgreSQL notifications, which a pooler in transaction mode does not pass: leave it unset with PAIRORA_PARSE_DATABASE_POOLING=transaction'
+    );
+  }
+  return { redisUrl: redisUrl(env), databasePooling: pooling, enableSchemaHooks: hooks };
+}
+
 function load(env = process.env) {
   const port = integer(env, 'PAIRORA_PARSE_PORT', 1337, 0, 65535);
   const host = raw(env, 'PAIRORA_PARSE_HOST') || '127.0.0.1';
@@ -169,8 +213,8 @@ function load(env = process.env) {
     trustProxy: trust,
     masterKeyIps: keyIps,
     // Several processes on one database: a schema change made by one reaches the others through
-    // PostgreSQL notifications, and every cache of it expires after this many seconds anyway.
-    enableSchemaHooks: flag(env, 'PAIRORA_PARSE_SCHEMA_HOOKS', true),
+    // PostgreSQL notifications (enableSchemaHooks, below), and every cache of it expires after
+    // this many seconds anyway.
     schemaCacheTtl: integer(env, 'PAIRORA_PARSE_SCHEMA_CACHE_TTL', 60, 1, 86400),
     // Each process keeps users, roles and sessions in memory this long (ms).
     cacheTTL: integer(env, 'PAIRORA_PARSE_CACHE_TTL', 5000, 0, 3600000),
@@ -195,6 +239,8 @@ function load(env = process.env) {
       address: rateLimit(env, 'PAIRORA_RATE_LIMIT_ADDRESS', { count: 3000, seconds: 60 }),
       signIn: rateLimit(env, 'PAIRORA_RATE_LIMIT_SIGN_IN', { count: 60, seconds: 600 }),
     },
+    // Redis for the limits and the cache, the database's pooling, the schema hooks that follow.
+    ...sharedSettings(env),
   };
 }
 

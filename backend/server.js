@@ -9,6 +9,7 @@ const cluster = require('cluster');
 const fs = require('fs');
 const path = require('path');
 const { load, SettingError } = require('./config');
+const { withTransactionLock } = require('./pgLocks');
 
 // Whatever this process writes (logs, its pid file) is for its own user only.
 process.umask(0o077);
@@ -76,15 +77,9 @@ function supervise() {
 // Any fixed number, the same in every process on the database.
 const STARTUP_LOCK = 7263_1100;
 
-async function oneAtATime(pool, work) {
-  const client = await pool.connect();
-  try {
-    await client.query('SELECT pg_advisory_lock($1)', [STARTUP_LOCK]);
-    return await work();
-  } finally {
-    await client.query('SELECT pg_advisory_unlock($1)', [STARTUP_LOCK]).catch(() => {});
-    client.release();
-  }
+// Held for a transaction, so it also holds through PgBouncer in transaction mode (pgLocks.js).
+function oneAtATime(pool, work) {
+  return withTransactionLock(pool, STARTUP_LOCK, () => work());
 }
 
 // The passwords in the database addresses, hidden from the logs like the keys.
@@ -126,6 +121,7 @@ async function serve() {
   const { accessOptions } = require('./access');
   const { keptConnections } = require('./keptConnections');
   const { RedactingLoggerAdapter } = require('./logRedaction');
+  const { sharedOptions, sharedSecrets } = require('./sharedState');
   const ownership = require('./cloud/ownership');
 
   const mountPath = '/1';
@@ -145,9 +141,13 @@ async function serve() {
     config.facebookAppSecret,
     ...config.facebookAppIds,
     ...databasePasswords(config),
+    ...sharedSecrets(config),
   ]);
+  const access = accessOptions(config);
   const server = new ParseServer({
-    ...accessOptions(config),
+    ...access,
+    // Rate limits and the cache in Redis, when the deployment has one.
+    ...sharedOptions(config, access),
     appId: config.appId,
     restAPIKey: config.restAPIKey,
     masterKey: config.masterKey,

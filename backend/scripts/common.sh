@@ -16,6 +16,18 @@ pg_bindir() {
   return 1
 }
 
+# PgBouncer's program (Debian puts it in /usr/sbin, outside a user's PATH).
+pgbouncer_program() {
+  local p
+  for p in "$(command -v pgbouncer 2>/dev/null || true)" /usr/sbin/pgbouncer; do
+    if [[ -n $p && -x $p ]]; then
+      echo "$p"
+      return 0
+    fi
+  done
+  return 1
+}
+
 # PostgreSQL refuses to run as root; root runs it as the postgres user.
 pg_run_user() {
   if [[ $(id -u) -eq 0 ]]; then echo postgres; else id -un; fi
@@ -92,12 +104,15 @@ stack_running() {
   [[ -n $port ]] && pid_alive "$stack/run/parse.pid" && parse_healthy "$port"
 }
 
-# Stops Parse Server and PostgreSQL of the stack in $1.
+# Stops Parse Server, Redis, PgBouncer and PostgreSQL of the stack in $1.
 stop_stack() {
-  local stack=$1 pg_data pg_bin user
+  local stack=$1 pg_home pg_data pg_bin user
   stop_pid "$stack/run/parse.pid"
   stop_pid "$stack/run/parse.pid.start"
-  pg_data=$(state_value "$stack/stack.env" PG_HOME)/data
+  stop_pid "$stack/run/redis.pid"
+  pg_home=$(state_value "$stack/stack.env" PG_HOME)
+  if [[ -n $pg_home ]]; then stop_pid "$pg_home/pgbouncer/pgbouncer.pid"; fi
+  pg_data=$pg_home/data
   [[ -f $pg_data/PG_VERSION ]] || return 0
   pg_bin=$(pg_bindir) || return 0
   user=$(pg_run_user)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Stops the backend stack that start.sh started for the same stack folder: Parse Server, then
-# PostgreSQL. Safe to run when nothing runs. `--test` picks the test stack's default folder.
+# Stops the backend stack that start.sh started for the same stack folder: Parse Server, Redis,
+# PgBouncer, then PostgreSQL. Safe to run when nothing runs. `--test` picks the test stack's
+# default folder.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)

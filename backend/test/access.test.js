@@ -404,8 +404,10 @@ test('records made before sign-in are claimed once, by their own player', { skip
 });
 
 test('floods of sign-ins and requests are cut off per address and per session', { skip: skip || processes.skip, timeout: 60000 }, async t => {
+  // Limits of its own, so counted in this process alone (not in the stack's Redis, where the
+  // stack's wide ones count every test's requests from loopback).
   const [server] = await processes.startServers(t, [
-    { PAIRORA_RATE_LIMIT_SESSION: '10/60', PAIRORA_RATE_LIMIT_SIGN_IN: '5/60', PAIRORA_RATE_LIMIT_ADDRESS: '60/60' },
+    { PAIRORA_RATE_LIMIT_SESSION: '10/60', PAIRORA_RATE_LIMIT_SIGN_IN: '5/60', PAIRORA_RATE_LIMIT_ADDRESS: '60/60', PAIRORA_REDIS_URL: '' },
   ]);
   const at = (method, route, body, session) => call(method, route, body, session, server.url);
   const signIns = [];

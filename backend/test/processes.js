@@ -65,7 +65,11 @@ async function startServer(env = {}) {
       PAIRORA_PARSE_REST_KEY: settings.REST_KEY,
       PAIRORA_PARSE_MASTER_KEY: settings.MASTER_KEY,
       // Small pools: these tests run many processes beside the stack's own on one PostgreSQL.
-      PAIRORA_PARSE_DATABASE_URI: `postgres://postgres:${settings.DB_PASSWORD}@127.0.0.1:${settings.PG_PORT}/pairora?max=3`,
+      // The same database, Redis and pooling as the stack's own server (PgBouncer and Redis in a
+      // test stack), so every limit and cached session is shared with it.
+      PAIRORA_PARSE_DATABASE_URI: `postgres://postgres:${settings.DB_PASSWORD}@127.0.0.1:${settings.DATABASE_PORT || settings.PG_PORT}/pairora?max=3`,
+      PAIRORA_PARSE_DATABASE_POOLING: settings.DATABASE_POOLING || 'session',
+      ...(settings.REDIS_URL ? { PAIRORA_REDIS_URL: settings.REDIS_URL } : {}),
       PAIRORA_LEDGER_POOL_SIZE: '2',
       PAIRORA_PARSE_HOST: '127.0.0.1',
       PAIRORA_PARSE_PORT: String(port),
