@@ -15,7 +15,8 @@ packages=(
   postgresql postgresql-contrib
   xvfb xauth sox
   clang-14 libclang-rt-14-dev llvm-14
-  desktop-file-utils appstream dpkg-dev
+  desktop-file-utils appstream dpkg-dev lintian
+  redis-server pgbouncer nginx openssl iproute2 systemd
 )
 # Node.js and npm for the backend, unless the machine has them (from another source, say).
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then packages+=(nodejs npm); fi
@@ -32,8 +33,15 @@ if ((${#missing[@]})); then
     exit 1
   fi
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Redis, PgBouncer, nginx and PostgreSQL are run by the stack scripts and the tests, each on
+  # ports of their own: their system services are not started by the installation.
+  policy=/usr/sbin/policy-rc.d
+  if [[ ! -e $policy ]]; then
+    printf '#!/bin/sh\nexit 101\n' >"$policy" && chmod 755 "$policy"
+    trap 'rm -f "$policy"' EXIT
+  fi
+  apt-get -o DPkg::Lock::Timeout=900 update -qq
+  apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
 else
   echo "setup: all Debian packages present"
 fi

@@ -53,12 +53,13 @@ async function healthy(url) {
   }
 }
 
-// Starts server.js with the stack's settings and `env` on a free port; resolves once its
-// /health answers. The result has url, child, output() and stop(signal).
-async function startServer(env = {}) {
+// Starts server.js (in `cwd`, the backend folder by default) with the stack's settings and `env`
+// on a free port; resolves once its /health answers. The result has url, child, output() and
+// stop(signal).
+async function startServer(env = {}, { cwd = backendDir } = {}) {
   const port = await freePort();
   const child = spawn(process.execPath, ['server.js'], {
-    cwd: backendDir,
+    cwd,
     env: {
       PATH: process.env.PATH,
       PAIRORA_PARSE_APP_ID: settings.APP_ID,
@@ -113,8 +114,8 @@ async function startServer(env = {}) {
 
 // Starts one server per environment at the same time; every one that started is killed when
 // the test t ends, also when another failed to start (whose error is then thrown).
-async function startServers(t, envs) {
-  const results = await Promise.allSettled(envs.map(env => startServer(env)));
+async function startServers(t, envs, options) {
+  const results = await Promise.allSettled(envs.map(env => startServer(env, options)));
   const started = results.filter(r => r.status === 'fulfilled').map(r => r.value);
   t.after(() => Promise.all(started.map(s => s.stop('SIGKILL'))));
   const failed = results.find(r => r.status === 'rejected');
@@ -142,4 +143,4 @@ function client(url) {
   return call;
 }
 
-module.exports = { skip, settings, startServer, startServers, client, sleep };
+module.exports = { skip, settings, startServer, startServers, client, sleep, freePort };
