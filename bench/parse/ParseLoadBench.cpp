@@ -3,7 +3,8 @@
 // result ten times through applyLoggables, all at once, against one Parse Server process and
 // against four on the same database (bench/parse/load.sh starts both and names them in
 // PAIRORA_BENCH_ENDPOINTS="1=URL,4=URL"; without it only the one of PAIRORA_PARSE_URL is
-// measured). The players save either back to back (what the stack serves at most; every save
+// measured), and on several machines (bench/parse/hosts.sh: one host, and three hosts whose
+// endpoint lists them all, "3=URL;URL;URL", the players spread over them). The players save either back to back (what the stack serves at most; every save
 // then waits for the ones queued before it) or once a second each (a steady load), spread over
 // PAIRORA_BENCH_CLIENTS client processes (default 4) so that the client is not what is measured.
 // Reports requests per second, the median, 99th percentile and slowest latency of a game-result
@@ -249,7 +250,21 @@ std::int64_t steadyNs(Clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
 }
 
-// Runs `players` simulated players against url in this process. pause 0: each player saves
+// The addresses of a ';'-separated list ("URL" or "URL;URL;URL": several hosts).
+std::vector<std::string> urlList(const std::string& urls) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= urls.size()) {
+    std::size_t end = urls.find(';', start);
+    if (end == std::string::npos) end = urls.size();
+    if (end > start) out.push_back(urls.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+// Runs `players` simulated players against url in this process (player i on the i-th address of
+// the list, round the list again, when url names several hosts). pause 0: each player saves
 // again as soon as its last save is done (the most the stack serves); otherwise each saves once
 // per pause, starting spread over the first pause (a steady load).
 LoadResult runPlayers(const std::string& url, int players, std::chrono::milliseconds pause,
@@ -263,10 +278,13 @@ LoadResult runPlayers(const std::string& url, int players, std::chrono::millisec
 
   // Every player signs in first; the run measures their saves.
   int signingIn = players;
+  std::vector<std::string> urls = urlList(url);
+  if (urls.empty()) urls.push_back(url);
   for (int i = 0; i < players; ++i) {
     auto& p = all[static_cast<std::size_t>(i)];
+    const std::string& host = urls[static_cast<std::size_t>(i) % urls.size()];
     p.parse =
-        std::make_unique<ParseManager>(url, stack().appId, stack().restKey, "",
+        std::make_unique<ParseManager>(host, stack().appId, stack().restKey, "",
                                        [&out](const pairora::ParseFailure&) { ++out.failures; });
     signInAsGuest(*p.parse, [&signingIn, &p, &out](const std::string& user) {
       p.user = user;
@@ -551,6 +569,16 @@ void BM_BareCurlSave(benchmark::State& state) {
 BENCHMARK(BM_LoadRun)
     ->ArgNames({"players", "processes", "pause_ms"})
     ->ArgsProduct({{200, 1000}, {1, 4}, {0, 1000}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// The layout of several machines (bench/parse/hosts.sh): 1000 players saving once a second each,
+// against one host of one process and spread over three hosts ("hosts" names the endpoint
+// "1=URL" or "3=URL;URL;URL" of PAIRORA_BENCH_ENDPOINTS).
+BENCHMARK(BM_LoadRun)
+    ->Name("BM_HostsLoadRun")
+    ->ArgNames({"players", "hosts", "pause_ms"})
+    ->ArgsProduct({{1000}, {1, 3}, {1000}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

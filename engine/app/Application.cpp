@@ -48,6 +48,19 @@ bool hasScheme(const std::string& url, const char* scheme) {
   return true;
 }
 
+// Whether SDL found a display to show a window on. Without one (neither DISPLAY nor
+// WAYLAND_DISPLAY), SDL 2.26 falls back to its offscreen or dummy driver unasked, and a window
+// would "open" where nobody sees it; those drivers count only when asked for by name
+// (SDL_VIDEODRIVER, as tests and QA runs do).
+bool hasDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  const std::string name = driver;
+  if (name != "offscreen" && name != "dummy") return true;
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return asked != nullptr && *asked != '\0';
+}
+
 // The address without its query and fragment, for log lines.
 std::string withoutQuery(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
 
@@ -94,6 +107,12 @@ bool Application::start() {
     return false;
   }
   sdlStarted_ = true;
+  if (!options_.headless && !hasDisplay()) {
+    error_ =
+        "no display to open a window on (DISPLAY and WAYLAND_DISPLAY lead to none): run with "
+        "--headless to play without a window";
+    return false;
+  }
 
   // Created hidden: a visible window is shown once it fits the desktop.
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;

@@ -216,34 +216,62 @@ SettingsResult parseSettingsText(std::string_view text, const std::string& fileN
   return {settings, {}, {}};
 }
 
-SettingsResult loadSettings(const EnvLookup& env) {
-  const std::filesystem::path path = settingsFilePath(env);
-  const bool named = !env("PAIRORA_SETTINGS").value_or("").empty();
-  SettingsResult result{Settings{}, {}, {}};
+std::vector<SettingsFile> settingsFiles(const EnvLookup& env) {
+  if (auto named = env("PAIRORA_SETTINGS"); named && !named->empty()) {
+    return {SettingsFile{*named, true, false}};
+  }
+  std::vector<SettingsFile> files{SettingsFile{settingsFilePath(env), false, false}};
+  // The base directory specification: a colon-separated list, relative entries ignored.
+  const std::string dirs = env("XDG_CONFIG_DIRS").value_or("");
+  std::size_t start = 0;
+  bool any = false;
+  while (start <= dirs.size()) {
+    std::size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string dir = dirs.substr(start, end - start);
+    if (!dir.empty() && dir.front() == '/') {
+      files.push_back({std::filesystem::path(dir) / "pairora" / "settings.conf", false, true});
+      any = true;
+    }
+    start = end + 1;
+  }
+  if (!any) files.push_back({"/etc/xdg/pairora/settings.conf", false, true});
+  return files;
+}
 
-  const eng::SmallFile file = eng::readSmallFile(path, kMaxSettingsFileBytes);
-  switch (file.outcome) {
-    case eng::SmallFile::Outcome::Read:
-      result = parseSettingsText(file.text, path.string());
-      if (!result.settings) return result;
-      if ((file.mode & 0044) != 0) {
-        char mode[8];
-        std::snprintf(mode, sizeof mode, "%04o", file.mode & 07777u);
-        result.warnings.push_back(path.string() + " can be read by other users (mode " + mode +
-                                  "); it holds the backend keys: chmod 600 it");
+SettingsResult loadSettings(const EnvLookup& env) {
+  SettingsResult result{Settings{}, {}, {}};
+  for (const SettingsFile& place : settingsFiles(env)) {
+    const eng::SmallFile file = eng::readSmallFile(place.path, kMaxSettingsFileBytes);
+    switch (file.outcome) {
+      case eng::SmallFile::Outcome::Read: {
+        SettingsResult read = parseSettingsText(file.text, place.path.string());
+        if (!read.settings) return read;
+        for (const char* key : Settings::keys()) {
+          std::string& mine = *result.settings->field(key);
+          if (mine.empty()) mine = *read.settings->field(key);
+        }
+        if (!place.machine && (file.mode & 0044) != 0) {
+          char mode[8];
+          std::snprintf(mode, sizeof mode, "%04o", file.mode & 07777u);
+          result.warnings.push_back(place.path.string() +
+                                    " can be read by other users (mode " + mode +
+                                    "); it holds the backend keys: chmod 600 it");
+        }
+        break;
       }
-      break;
-    case eng::SmallFile::Outcome::Missing:
-      if (named) {
-        return {std::nullopt,
-                path.string() + ": no such settings file (named by PAIRORA_SETTINGS)",
-                {}};
-      }
-      break;
-    case eng::SmallFile::Outcome::NotRegular:
-    case eng::SmallFile::Outcome::TooLarge:
-    case eng::SmallFile::Outcome::Unreadable:
-      return {std::nullopt, path.string() + ": " + file.reason, {}};
+      case eng::SmallFile::Outcome::Missing:
+        if (place.named) {
+          return {std::nullopt,
+                  place.path.string() + ": no such settings file (named by PAIRORA_SETTINGS)",
+                  {}};
+        }
+        break;
+      case eng::SmallFile::Outcome::NotRegular:
+      case eng::SmallFile::Outcome::TooLarge:
+      case eng::SmallFile::Outcome::Unreadable:
+        return {std::nullopt, place.path.string() + ": " + file.reason, {}};
+    }
   }
 
   for (const char* key : Settings::keys()) {

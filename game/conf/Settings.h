@@ -3,11 +3,14 @@
 // endpoint and the support address. They come from a settings file and the environment, never
 // from source, and their values are never written to a log or the driver trace.
 //
-// File: $PAIRORA_SETTINGS, else $XDG_CONFIG_HOME/pairora/settings.conf, else
-// ~/.config/pairora/settings.conf. UTF-8 text (a byte-order mark is accepted), lines ending in
-// LF, CR LF or CR: "key = value", "#" comment lines and blank lines; each key at most once.
-// Only a regular file of at most kMaxSettingsFileBytes is read. Environment variables
-// PAIRORA_<KEY in capitals> override the file. An empty value counts as not set.
+// Files: $PAIRORA_SETTINGS alone when it is set; else the user's own,
+// $XDG_CONFIG_HOME/pairora/settings.conf (~/.config/pairora/settings.conf), over the machine's,
+// pairora/settings.conf in each folder of $XDG_CONFIG_DIRS (/etc/xdg by default), where a
+// distribution or a studio puts the settings of everyone on the machine. Each key comes from the
+// first file that sets it. UTF-8 text (a byte-order mark is accepted), lines ending in LF, CR LF
+// or CR: "key = value", "#" comment lines and blank lines; each key at most once per file. Only a
+// regular file of at most kMaxSettingsFileBytes is read. Environment variables
+// PAIRORA_<KEY in capitals> override every file. An empty value counts as not set.
 #include <array>
 #include <cstddef>
 #include <filesystem>
@@ -64,14 +67,23 @@ inline constexpr std::size_t kMaxSettingsFileBytes = 64 * 1024;
 // Why a value is not acceptable for the key, or empty when it is.
 std::string validateSetting(std::string_view key, std::string_view value);
 
-// The file the settings are read from.
+// The user's own settings file ($PAIRORA_SETTINGS when set).
 std::filesystem::path settingsFilePath(const EnvLookup& env);
+
+// A file the settings may come from, in the order they are read.
+struct SettingsFile {
+  std::filesystem::path path;
+  bool named = false;   // by PAIRORA_SETTINGS: it must exist
+  bool machine = false;  // for everyone on the machine: readable by all, as it should be
+};
+std::vector<SettingsFile> settingsFiles(const EnvLookup& env);
 
 // Reads settings text; fileName only serves the messages.
 SettingsResult parseSettingsText(std::string_view text, const std::string& fileName);
 
-// The file (absent is fine unless PAIRORA_SETTINGS names it), then the environment on top. A
-// path that is not a regular file, too large or cannot be read is refused with the cause.
+// The files (absent is fine unless PAIRORA_SETTINGS names it), each key from the first that
+// sets it, then the environment on top. A path that is not a regular file, too large or cannot
+// be read is refused with the cause, and so is a malformed file wherever it lies.
 SettingsResult loadSettings(const EnvLookup& env);
 
 }  // namespace pairora

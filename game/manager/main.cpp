@@ -45,9 +45,14 @@ const std::vector<eng::OptionSpec>& gameOptions() {
 
 std::string usage() {
   return eng::usageText("pairora", gameOptions()) +
+         "\nKeys:\n"
+         "  F11, Alt+Enter     switch between the window and full screen\n"
+         "  Escape, Backspace  the back key of a phone: each page decides (pause, go back, leave)\n"
+         "\nSettings: $XDG_CONFIG_HOME/pairora/settings.conf over /etc/xdg/pairora/settings.conf "
+         "(or\n$PAIRORA_SETTINGS alone); pairora(6) lists the keys, the variables and the files.\n"
          "\nExit status: 0 when the game ends normally, 1 when the settings file is refused, 2 "
-         "when\nthe command line is wrong, the asset package is missing or damaged, or no window "
-         "can open.\n";
+         "when\nthe command line is wrong, the asset package is missing or damaged, or there is "
+         "no display\n(without --headless) or no window can open.\n";
 }
 
 // Reads the settings; false (after saying why) when they are malformed.

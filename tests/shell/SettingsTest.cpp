@@ -238,6 +238,57 @@ TEST(SettingsTest, TheGameNeitherHangsNorAbortsOnAFifoOrDeviceInPlaceOfItsFiles)
   std::filesystem::remove_all(dir);
 }
 
+// The user's own file over the machine's ($XDG_CONFIG_DIRS, in its order): each key from the
+// first file that sets it, the environment over all of them. PAIRORA_SETTINGS names the one file.
+TEST(SettingsTest, TheMachinesFilesServeUnderTheUsersOwn) {
+  const auto dir = std::filesystem::path(testing::TempDir()) /
+                   ("pairora_settings_machine_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  const auto write = [&](const std::string& folder, const std::string& text) {
+    std::filesystem::create_directories(dir / folder / "pairora");
+    std::ofstream(dir / folder / "pairora" / "settings.conf") << text;
+    // Readable by everyone, as a machine's file is: no warning for those.
+    std::filesystem::permissions(dir / folder / "pairora" / "settings.conf",
+                                 std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_read |
+                                     std::filesystem::perms::others_read);
+  };
+  write("user", "parse_url = https://mine.example\nsupport_email =\n");
+  write("studio", "parse_url = https://studio.example\nparse_app_id = " + kAppId +
+                      "\nsupport_email = help@studio.example\n");
+  write("distro", "parse_app_id = " + std::string(40, 'x') + "\nparse_rest_key = " + kRestKey +
+                      "\ngraph_url = https://graph.example\n");
+  const std::string dirs = "relative/ignored:" + (dir / "studio").string() + "::" +
+                           (dir / "distro").string();
+  auto result = loadSettings(envOf({{"XDG_CONFIG_HOME", (dir / "user").string()},
+                                    {"XDG_CONFIG_DIRS", dirs},
+                                    {"PAIRORA_GRAPH_URL", "https://env.example"}}));
+  ASSERT_TRUE(result.settings) << result.error;
+  EXPECT_EQ(result.settings->parse_url, "https://mine.example");
+  EXPECT_EQ(result.settings->parse_app_id, kAppId) << "the first machine folder wins";
+  EXPECT_EQ(result.settings->parse_rest_key, kRestKey);
+  EXPECT_EQ(result.settings->support_email, "help@studio.example") << "empty is not set";
+  EXPECT_EQ(result.settings->graph_url, "https://env.example");
+  ASSERT_EQ(result.warnings.size(), 1u) << "only the user's own file should be private";
+  EXPECT_NE(result.warnings[0].find((dir / "user").string()), std::string::npos);
+
+  EXPECT_EQ(settingsFiles(envOf({{"HOME", "/h"}})).back().path, "/etc/xdg/pairora/settings.conf");
+  const auto named =
+      settingsFiles(envOf({{"PAIRORA_SETTINGS", "/a.conf"}, {"XDG_CONFIG_DIRS", dirs}}));
+  ASSERT_EQ(named.size(), 1u);
+  EXPECT_EQ(named[0].path, "/a.conf");
+
+  // A broken file of the machine's is refused like the user's own, by its name.
+  write("broken", "parse_url = nowhere\n");
+  result = loadSettings(envOf({{"XDG_CONFIG_HOME", (dir / "user").string()},
+                               {"XDG_CONFIG_DIRS", (dir / "broken").string()}}));
+  EXPECT_FALSE(result.settings);
+  EXPECT_EQ(result.error, (dir / "broken" / "pairora" / "settings.conf").string() +
+                              ":1: parse_url must be an http:// or https:// address");
+  std::filesystem::remove_all(dir);
+}
+
 TEST(SettingsTest, FileLocation) {
   EXPECT_EQ(settingsFilePath(envOf({{"PAIRORA_SETTINGS", "/a/b.conf"}, {"XDG_CONFIG_HOME", "/x"}})),
             "/a/b.conf");

@@ -1,9 +1,15 @@
 #include "game/manager/media/GameAssetManager.h"
 
+#include <filesystem>
+#include <system_error>
+#include <utility>
+#include <vector>
+
 #include "engine/asset/Package.h"
 #include "engine/core/Log.h"
 #include "engine/text/FontRegistry.h"
 #include "game/conf/EmbeddedAsset.h"
+#include "game/manager/media/SystemFonts.h"
 #include "game/toolkit/asset/PackageRoot.h"
 
 namespace pairora {
@@ -27,6 +33,12 @@ std::string filePath(const std::string& packagePath) {
   return p ? p->string() : std::string();
 }
 
+bool inPackage(const std::string& packagePath) {
+  const auto p = eng::package::resolve(packagePath);
+  std::error_code ec;
+  return p && std::filesystem::exists(*p, ec);
+}
+
 }  // namespace
 
 GameAssetManager& GameAssetManager::current() {
@@ -45,9 +57,28 @@ void GameAssetManager::loadFonts(std::function<void()> completion) {
   fontLoader_.clear();
   fontLoader_.add(EmbeddedAsset::xml_stroke, "stroke");
   fontLoader_.add(EmbeddedAsset::xml_plain, "plain");
-  for (const auto& face : kTrueTypeFaces) fontLoader_.add(face.path, face.name);
-  fontLoader_.start([this, done = std::move(completion)] {
+  // A face the package leaves out (an installed game on a system with the same fonts) comes
+  // from the system's copy; the package's own wins where it has one.
+  std::vector<std::pair<std::string, std::filesystem::path>> fromSystem;
+  for (const auto& face : kTrueTypeFaces) {
+    if (inPackage(face.path)) {
+      fontLoader_.add(face.path, face.name);
+    } else if (auto system = SystemFont::find(face.name)) {
+      fromSystem.emplace_back(face.name, *system);
+    } else {
+      const auto expected = SystemFont::pathOf(face.name);
+      eng::log::warn("fonts: the package has no " + std::string(face.path) +
+                     (expected.empty() ? std::string()
+                                       : " and the system no " + expected.string() +
+                                             " (Debian package fonts-nanum)"));
+    }
+  }
+  fontLoader_.start([this, fromSystem = std::move(fromSystem), done = std::move(completion)] {
     eng::FontRegistry& registry = eng::fonts();
+    for (const auto& [name, path] : fromSystem) {
+      if (!registry.addTrueType(name, path.string()))
+        eng::log::warn("fonts: cannot read " + path.string());
+    }
     for (const auto& f : fontLoader_.files()) {
       if (!f.ok) {
         eng::log::warn("fonts: cannot read " + f.url + " (" + f.error + ")");
