@@ -131,6 +131,34 @@ TEST_F(CommandLineTest, AMissingOrDamagedPackageFailsAtOnceWithOneMessage) {
   EXPECT_NE(gone.err.find("is damaged: fonts/plain.fnt is missing"), std::string::npos) << gone.err;
 }
 
+// Without a display SDL would fall back to a driver that draws nowhere, and the game would run
+// unseen until killed: without --headless it stops with one line instead; with it, it runs.
+TEST_F(CommandLineTest, NoDisplayWithoutHeadlessStopsWithOneLine) {
+  const fs::path settings = dir / "complete.conf";
+  std::ofstream(settings) << "parse_url = http://127.0.0.1:9\nparse_app_id = " << std::string(40, 'a')
+                          << "\nparse_rest_key = " << std::string(40, 'b')
+                          << "\nfacebook_app_id = 123456789012345\ngraph_url = http://127.0.0.1:9"
+                          << "\nsupport_email = a@b.example\n";
+  fs::permissions(settings, fs::perms::owner_read | fs::perms::owner_write);
+  const auto runWithoutDisplay = [&](const std::string& args) {
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER PAIRORA_SETTINGS='" +
+        settings.string() + "' PAIRORA_DATA_DIR='" + (dir / "data").string() + "' timeout 60 '" +
+        PAIRORA_EXECUTABLE "' " + args + " < /dev/null > '" + (dir / "out").string() + "' 2> '" +
+        (dir / "err").string() + "'";
+    const int status = std::system(command.c_str());
+    return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readAll(dir / "out"),
+                   readAll(dir / "err")};
+  };
+  const Outcome windowed = runWithoutDisplay("");
+  EXPECT_EQ(windowed.status, 2) << windowed.err;
+  EXPECT_EQ(windowed.err.rfind("pairora: error: no display", 0), 0u) << windowed.err;
+  EXPECT_NE(windowed.err.find("--headless"), std::string::npos) << windowed.err;
+  EXPECT_EQ(windowed.err.find('\n'), windowed.err.size() - 1) << windowed.err;
+  const Outcome headless = runWithoutDisplay("--driver");
+  EXPECT_EQ(headless.status, 0) << headless.err;
+}
+
 TEST_F(CommandLineTest, VerboseShowsTheInformationalLog) {
   const Outcome quiet = run("--driver", R"({"cmd":"quit"})", true);
   EXPECT_EQ(quiet.status, 0) << quiet.err;
