@@ -4,13 +4,13 @@
 // against four on the same database (bench/parse/load.sh starts both and names them in
 // PAIRORA_BENCH_ENDPOINTS="1=URL,4=URL"; without it only the one of PAIRORA_PARSE_URL is
 // measured), and on several machines (bench/parse/hosts.sh: one host, and three hosts whose
-// endpoint lists them all, "3=URL;URL;URL", the players spread over them). The players save either back to back (what the stack serves at most; every save
-// then waits for the ones queued before it) or once a second each (a steady load), spread over
-// PAIRORA_BENCH_CLIENTS client processes (default 4) so that the client is not what is measured.
-// Reports requests per second, the median, 99th percentile and slowest latency of a game-result
-// save, and the client's own CPU time per save; for comparison, the same saves one at a time
-// through the client and as bare libcurl requests. The load run then reads every record back:
-// "lost" and "duplicates" must be 0.
+// endpoint lists them all, "3=URL;URL;URL", the players spread over them). The players save either
+// back to back (what the stack serves at most; every save then waits for the ones queued before it)
+// or once a second each (a steady load), spread over PAIRORA_BENCH_CLIENTS client processes
+// (default 4) so that the client is not what is measured. Reports requests per second, the median,
+// 99th percentile and slowest latency of a game-result save, and the client's own CPU time per
+// save; for comparison, the same saves one at a time through the client and as bare libcurl
+// requests. The load run then reads every record back: "lost" and "duplicates" must be 0.
 //
 // Each simulated player is a client of its own, signed in as a guest of its own before the run
 // (sign-ins are not timed), and sends its session with every request, as the game does. With

@@ -61,6 +61,24 @@ bool hasDisplay() {
   return asked != nullptr && *asked != '\0';
 }
 
+// Without a driver named, SDL tries the drivers of real displays and then falls back to its
+// offscreen and dummy ones: names only the former for it, leaving Wayland out where no Wayland
+// session can be (its library would complain on the terminal before SDL gives up on it).
+void chooseRealVideoDrivers() {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (asked != nullptr && *asked != '\0') return;
+  const bool waylandPossible =
+      SDL_getenv("WAYLAND_DISPLAY") != nullptr || SDL_getenv("XDG_RUNTIME_DIR") != nullptr;
+  std::string list;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string name = SDL_GetVideoDriver(i);
+    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+    if (name == "wayland" && !waylandPossible) continue;
+    list += (list.empty() ? "" : ",") + name;
+  }
+  if (!list.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, list.c_str());
+}
+
 // The address without its query and fragment, for log lines.
 std::string withoutQuery(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
 
@@ -102,8 +120,12 @@ bool Application::start() {
   }
   // Ctrl-C ends a driver run at once instead of waiting for its next input line.
   if (options_.driver) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (!options_.headless) chooseRealVideoDrivers();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-    error_ = std::string("SDL cannot start its video: ") + SDL_GetError();
+    error_ = options_.headless || SDL_getenv("SDL_VIDEODRIVER") != nullptr
+                 ? std::string("SDL cannot start its video: ") + SDL_GetError()
+                 : std::string("no display to open a window on (") + SDL_GetError() +
+                       "): run with --headless to play without a window";
     return false;
   }
   sdlStarted_ = true;

@@ -254,9 +254,8 @@ SettingsResult loadSettings(const EnvLookup& env) {
         if (!place.machine && (file.mode & 0044) != 0) {
           char mode[8];
           std::snprintf(mode, sizeof mode, "%04o", file.mode & 07777u);
-          result.warnings.push_back(place.path.string() +
-                                    " can be read by other users (mode " + mode +
-                                    "); it holds the backend keys: chmod 600 it");
+          result.warnings.push_back(place.path.string() + " can be read by other users (mode " +
+                                    mode + "); it holds the backend keys: chmod 600 it");
         }
         break;
       }

@@ -73,7 +73,7 @@ std::filesystem::path settingsFilePath(const EnvLookup& env);
 // A file the settings may come from, in the order they are read.
 struct SettingsFile {
   std::filesystem::path path;
-  bool named = false;   // by PAIRORA_SETTINGS: it must exist
+  bool named = false;    // by PAIRORA_SETTINGS: it must exist
   bool machine = false;  // for everyone on the machine: readable by all, as it should be
 };
 std::vector<SettingsFile> settingsFiles(const EnvLookup& env);

@@ -135,8 +135,8 @@ TEST_F(CommandLineTest, AMissingOrDamagedPackageFailsAtOnceWithOneMessage) {
 // unseen until killed: without --headless it stops with one line instead; with it, it runs.
 TEST_F(CommandLineTest, NoDisplayWithoutHeadlessStopsWithOneLine) {
   const fs::path settings = dir / "complete.conf";
-  std::ofstream(settings) << "parse_url = http://127.0.0.1:9\nparse_app_id = " << std::string(40, 'a')
-                          << "\nparse_rest_key = " << std::string(40, 'b')
+  std::ofstream(settings) << "parse_url = http://127.0.0.1:9\nparse_app_id = "
+                          << std::string(40, 'a') << "\nparse_rest_key = " << std::string(40, 'b')
                           << "\nfacebook_app_id = 123456789012345\ngraph_url = http://127.0.0.1:9"
                           << "\nsupport_email = a@b.example\n";
   fs::permissions(settings, fs::perms::owner_read | fs::perms::owner_write);

@@ -248,19 +248,18 @@ TEST(SettingsTest, TheMachinesFilesServeUnderTheUsersOwn) {
     std::filesystem::create_directories(dir / folder / "pairora");
     std::ofstream(dir / folder / "pairora" / "settings.conf") << text;
     // Readable by everyone, as a machine's file is: no warning for those.
-    std::filesystem::permissions(dir / folder / "pairora" / "settings.conf",
-                                 std::filesystem::perms::owner_read |
-                                     std::filesystem::perms::owner_write |
-                                     std::filesystem::perms::group_read |
-                                     std::filesystem::perms::others_read);
+    std::filesystem::permissions(
+        dir / folder / "pairora" / "settings.conf",
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+            std::filesystem::perms::group_read | std::filesystem::perms::others_read);
   };
   write("user", "parse_url = https://mine.example\nsupport_email =\n");
   write("studio", "parse_url = https://studio.example\nparse_app_id = " + kAppId +
                       "\nsupport_email = help@studio.example\n");
   write("distro", "parse_app_id = " + std::string(40, 'x') + "\nparse_rest_key = " + kRestKey +
                       "\ngraph_url = https://graph.example\n");
-  const std::string dirs = "relative/ignored:" + (dir / "studio").string() + "::" +
-                           (dir / "distro").string();
+  const std::string dirs =
+      "relative/ignored:" + (dir / "studio").string() + "::" + (dir / "distro").string();
   auto result = loadSettings(envOf({{"XDG_CONFIG_HOME", (dir / "user").string()},
                                     {"XDG_CONFIG_DIRS", dirs},
                                     {"PAIRORA_GRAPH_URL", "https://env.example"}}));
