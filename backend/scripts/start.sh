@@ -400,7 +400,12 @@ else
     [[ -z $RATE_LIMIT_SIGN_IN ]] || export PAIRORA_RATE_LIMIT_SIGN_IN=$RATE_LIMIT_SIGN_IN
     export PAIRORA_PARSE_DATABASE_URI="postgres://postgres:$DB_PASSWORD@127.0.0.1:$db_port/pairora"
     if ((use_pgbouncer)); then export PAIRORA_PARSE_DATABASE_POOLING=transaction; else unset PAIRORA_PARSE_DATABASE_POOLING; fi
-    if [[ -n $redis_url ]]; then export PAIRORA_REDIS_URL=$redis_url; else unset PAIRORA_REDIS_URL; fi
+    # Its password too reaches the server as a file of the stack, like the master key.
+    unset PAIRORA_REDIS_URL PAIRORA_REDIS_URL_FILE
+    if [[ -n $redis_url ]]; then
+      (umask 077 && printf '%s\n' "$redis_url" >"$stack/run/redis.url")
+      export PAIRORA_REDIS_URL_FILE=$stack/run/redis.url
+    fi
     export PAIRORA_PARSE_PORT=$PARSE_PORT PAIRORA_PARSE_HOST=127.0.0.1 PAIRORA_PARSE_LOGS=$stack/logs/parse
     export PAIRORA_PARSE_PID_FILE=$parse_pid_file
     export NODE_ENV=production

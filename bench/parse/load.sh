@@ -39,7 +39,11 @@ four_port=$("$root/backend/scripts/node" -e 'const s=require("net").createServer
 (
   cd "$root/backend"
   export PAIRORA_PARSE_APP_ID=$APP_ID PAIRORA_PARSE_REST_KEY=$REST_KEY PAIRORA_PARSE_MASTER_KEY_FILE=$PAIRORA_STACK_DIR/run/master.key
-  export PAIRORA_PARSE_DATABASE_URI="postgres://postgres:$DB_PASSWORD@127.0.0.1:$PG_PORT/pairora"
+  # The same database path and Redis as the stack's own server (PgBouncer and Redis in a test
+  # stack), so both are measured alike.
+  export PAIRORA_PARSE_DATABASE_URI="postgres://postgres:$DB_PASSWORD@127.0.0.1:${DATABASE_PORT:-$PG_PORT}/pairora"
+  export PAIRORA_PARSE_DATABASE_POOLING=${DATABASE_POOLING:-session}
+  if [[ -n ${REDIS_URL:-} ]]; then export PAIRORA_REDIS_URL=$REDIS_URL; fi
   export PAIRORA_PARSE_PORT=$four_port PAIRORA_PARSE_WORKERS=4 PAIRORA_PARSE_LOGS=$PAIRORA_STACK_DIR/logs/four NODE_ENV=production
   # Every simulated player signs in and plays from this one address: the limits per address are
   # as wide as the test stack's (the limit per session is the one exported above).
