@@ -121,7 +121,7 @@ async function serve() {
   const { accessOptions } = require('./access');
   const { keptConnections } = require('./keptConnections');
   const { RedactingLoggerAdapter } = require('./logRedaction');
-  const { sharedOptions, sharedSecrets } = require('./sharedState');
+  const { sharedOptions, sharedSecrets, redisPing } = require('./sharedState');
   const ownership = require('./cloud/ownership');
 
   const mountPath = '/1';
@@ -144,10 +144,11 @@ async function serve() {
     ...sharedSecrets(config),
   ]);
   const access = accessOptions(config);
+  // Rate limits and the cache in Redis, when the deployment has one.
+  const shared = sharedOptions(config, access);
   const server = new ParseServer({
     ...access,
-    // Rate limits and the cache in Redis, when the deployment has one.
-    ...sharedOptions(config, access),
+    ...shared,
     appId: config.appId,
     restAPIKey: config.restAPIKey,
     masterKey: config.masterKey,
@@ -208,7 +209,7 @@ async function serve() {
   // A request relayed by a proxy this server does not trust gets no address of its own: it never
   // counts as coming from an address with master-key access (the proxy's, say loopback).
   app.use(trustedAddress(config.trustProxy, say));
-  app.get('/health', healthRoute(ledger));
+  app.get('/health', healthRoute(ledger, redisPing(shared)));
   // The client posts batches to "/1/batch/"; Parse Server's batch handler wants the address to
   // end in "batch", so the trailing slash is dropped before it routes.
   app.use((req, res, next) => {

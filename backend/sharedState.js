@@ -38,6 +38,28 @@ function sharedOptions(config, options) {
   };
 }
 
+// A check that the cache's Redis answers within `ms` (for /health), or null without Redis. A
+// client that lost its connection queues commands until it is back, so it is not asked then.
+function redisPing(options) {
+  const client = options.cacheAdapter && options.cacheAdapter.client;
+  if (!client) return null;
+  return ms =>
+    new Promise((resolve, reject) => {
+      if (!client.isReady) return reject(new Error('not connected'));
+      const timer = setTimeout(() => reject(new Error('timeout')), ms);
+      client.ping().then(
+        () => {
+          clearTimeout(timer);
+          resolve();
+        },
+        e => {
+          clearTimeout(timer);
+          reject(e);
+        }
+      );
+    });
+}
+
 // The Redis password, hidden from the logs like the keys.
 function sharedSecrets(config) {
   if (!config.redisUrl) return [];
@@ -49,4 +71,4 @@ function sharedSecrets(config) {
   }
 }
 
-module.exports = { sharedOptions, sharedSecrets, databaseUrl };
+module.exports = { sharedOptions, sharedSecrets, redisPing, databaseUrl };

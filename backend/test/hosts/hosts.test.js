@@ -3,10 +3,12 @@
 // of its own (network namespaces, run.sh sets them up), and clients that spread their requests
 // over the hosts, each client from an address of its own: a limit counts every request wherever
 // it lands, a session ended on one host is refused by the others at once, a withdrawn player's
-// record is gone everywhere, and a client that retries loses no save while a host dies.
+// record is gone everywhere, a client that retries loses no save while a host dies, and the
+// hosts' health checks tell when Redis is gone.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const crypto = require('crypto');
+const fs = require('fs');
 const http = require('http');
 
 const env = process.env;
@@ -201,6 +203,24 @@ test('several hosts on one database and one Redis', { skip, timeout: 240000 }, a
       assert.equal(read.body.season_score, rounds, `${p.id}: ${JSON.stringify(read.body)}`);
       // At least every save (one answered but lost on the way may have been sent twice).
       assert.ok(read.body.exp >= rounds, `${p.id} lost a save: ${read.body.exp} of ${rounds} counted`);
+    }
+  });
+
+  await t.test("the hosts' health checks tell when their Redis is gone", async () => {
+    const alive = hosts.filter((_, i) => i !== 1);
+    for (const host of alive) {
+      const res = await request(host, 'GET', '/health');
+      assert.equal(res.status, 200, JSON.stringify(res.body));
+      assert.equal(res.body.redis, 'ok');
+    }
+    process.kill(Number(fs.readFileSync(env.PAIRORA_REDIS_PID_FILE, 'utf8')), 'SIGKILL');
+    for (const host of alive) {
+      let res;
+      const deadline = Date.now() + 5000;
+      while ((res = await request(host, 'GET', '/health')).status === 200 && Date.now() < deadline) await sleep(100);
+      assert.equal(res.status, 503, `${host}: ${JSON.stringify(res.body)}`);
+      assert.equal(res.body.redis, 'unreachable');
+      assert.equal(res.body.database, 'ok');
     }
   });
 });

@@ -10,7 +10,7 @@
 #   net_up SCRATCH HOSTS WORKERS CLIENT_ADDRESSES   (then run things with net_client CMD...)
 #   net_down
 # net_up sets NET_HOST_URLS (comma-separated), NET_HOST_PIDS (the hosts' server.js, in order),
-# NET_CLIENT_ADDRESSES, NET_APP_ID, NET_REST_KEY, NET_MASTER_KEY. Each host's server gets the
+# NET_CLIENT_ADDRESSES, NET_APP_ID, NET_REST_KEY, NET_MASTER_KEY, NET_REDIS_PID_FILE. Each host's server gets the
 # caller's PAIRORA_RATE_LIMIT_* variables.
 
 NET_SUBNET=10.77.0
@@ -129,6 +129,7 @@ save ""
 appendonly no
 EOF
   net_in redis redis-server "$scratch/redis/redis.conf" || { net_say "Redis did not start"; return 1; }
+  NET_REDIS_PID_FILE=$scratch/redis/redis.pid
 
   # ---- the Parse Server hosts, started together as machines booting at once ----
   NET_HOST_URLS=
