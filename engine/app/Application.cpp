@@ -12,6 +12,7 @@
 #include "engine/app/RendererChoice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/SafeCall.h"
 #include "engine/core/Trace.h"
 #include "engine/display/KeyboardEvent.h"
 #include "engine/net/HttpClient.h"
@@ -264,7 +265,10 @@ int Application::run() {
     const double begin = now();
     const double dt = frames_ > 0 ? begin - last : 1.0 / frameRate_;
     last = begin;
-    runFrame(options_.headless ? kVirtualFrame : dt);
+    // What a frame lets out (a touch handler that throws) is logged and the game goes on; a
+    // request's or a timer's own failure ends only that callback (SafeCall.h). The driver's
+    // frames are not caught here: the command answers "the command failed" instead.
+    safeCall("a frame", [&] { runFrame(options_.headless ? kVirtualFrame : dt); });
     // Frames start on a steady grid of the frame rate; a frame that ran late restarts the grid
     // instead of hurrying to catch up.
     const double period = options_.headless ? kVirtualFrame : 1.0 / frameRate_;
@@ -292,6 +296,10 @@ void Application::advanceFrames(long long n) {
 
 void Application::runFrame(double dt) {
   inFrame_ = true;
+  struct EndOfFrame {
+    bool& inFrame;
+    ~EndOfFrame() { inFrame = false; }
+  } endOfFrame{inFrame_};
   pumpEvents();
   mouse_.endOfFrameInput();
   ++frames_;
@@ -304,7 +312,6 @@ void Application::runFrame(double dt) {
   http().poll();
   // A window nobody can see is not drawn.
   if (!options_.headless && windowState_.visible()) renderFrame();
-  inFrame_ = false;
 }
 
 void Application::drawStage() {

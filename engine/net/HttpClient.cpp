@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/core/SafeCall.h"
 #include "engine/core/Trace.h"
 #include "engine/net/TraceRedaction.h"
 #include "engine/text/Utf8.h"
@@ -483,7 +484,8 @@ void HttpClient::poll() {
                   {{"status", item.response.status},
                    {"body", item.secret ? std::string("(hidden)")
                                         : traceText(redact::body(item.response.body))}});
-    if (item.done) item.done(item.response);
+    // A completion that throws ends only itself; the answers after it are still delivered.
+    if (item.done) safeCall("an HTTP request's completion", [&] { item.done(item.response); });
   }
   im.polling = false;
 }

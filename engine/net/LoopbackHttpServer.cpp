@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/core/SafeCall.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Timer.h"
 
@@ -122,6 +123,17 @@ std::string LoopbackHttpServer::Request::value(const std::string& name) const {
   return {};
 }
 
+std::size_t LoopbackHttpServer::Request::count(const std::string& name) const {
+  std::size_t n = 0;
+  for (const auto& [k, v] : query) n += k == name ? 1 : 0;
+  return n;
+}
+
+std::optional<std::string> LoopbackHttpServer::Request::only(const std::string& name) const {
+  if (count(name) != 1) return std::nullopt;
+  return value(name);
+}
+
 LoopbackHttpServer::LoopbackHttpServer(Handler handler)
     : LoopbackHttpServer(std::move(handler), timers()) {}
 
@@ -185,6 +197,22 @@ std::vector<std::pair<std::string, std::string>> LoopbackHttpServer::parseQuery(
   return vars;
 }
 
+std::optional<LoopbackHttpServer::Request> LoopbackHttpServer::parseHead(std::string_view head) {
+  // "GET /path?query HTTP/1.1"
+  const std::string_view line = head.substr(0, head.find("\r\n"));
+  const std::size_t sp1 = line.find(' ');
+  if (sp1 == std::string_view::npos || sp1 == 0) return std::nullopt;
+  const std::size_t sp2 = line.find(' ', sp1 + 1);
+  if (sp2 == std::string_view::npos || sp2 == sp1 + 1) return std::nullopt;
+  Request request;
+  request.method = std::string(line.substr(0, sp1));
+  const std::string target(line.substr(sp1 + 1, sp2 - sp1 - 1));
+  const std::size_t q = target.find('?');
+  request.path = target.substr(0, q);
+  if (q != std::string::npos) request.query = parseQuery(target.substr(q + 1));
+  return request;
+}
+
 void LoopbackHttpServer::poll() {
   // Held for the whole poll: the handler may destroy the server.
   const std::shared_ptr<Impl> im = impl_;
@@ -218,22 +246,16 @@ void LoopbackHttpServer::poll() {
     // Taken out first: the handler may end the server, and its clients with it.
     const int fd = c.fd;
     c.fd = -1;
-    // "GET /path?query HTTP/1.1"
-    const std::string line = c.head.substr(0, c.head.find("\r\n"));
-    const std::size_t sp1 = line.find(' ');
-    const std::size_t sp2 = sp1 == std::string::npos ? sp1 : line.find(' ', sp1 + 1);
     Response response;
-    if (sp1 == std::string::npos || sp2 == std::string::npos) {
+    if (const std::optional<Request> request = parseHead(c.head); !request) {
       response = {400, "text/plain; charset=utf-8", "bad request\n"};
     } else {
-      Request request;
-      request.method = line.substr(0, sp1);
-      const std::string target = line.substr(sp1 + 1, sp2 - sp1 - 1);
-      const std::size_t q = target.find('?');
-      request.path = target.substr(0, q);
-      if (q != std::string::npos) request.query = parseQuery(target.substr(q + 1));
       const Handler handler = im->handler;  // survives the server's end inside the call
-      response = handler ? handler(request) : Response{404, "text/plain; charset=utf-8", ""};
+      response = Response{404, "text/plain; charset=utf-8", ""};
+      // A handler that throws is answered as a failure of the server, and polling goes on.
+      if (handler &&
+          !safeCall("the loopback server's handler", [&] { response = handler(*request); }))
+        response = {500, "text/plain; charset=utf-8", "internal error\n"};
     }
     Impl::send(fd, response);
     ::close(fd);

@@ -12,7 +12,9 @@
 // answering is still answered).
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,6 +36,11 @@ class LoopbackHttpServer {
     std::vector<std::pair<std::string, std::string>> query;
     // The first value of a query variable; empty when absent.
     std::string value(const std::string& name) const;
+    // The value of a variable given exactly once; none when it is absent or repeated (a
+    // request that names a variable twice is taken for neither value).
+    std::optional<std::string> only(const std::string& name) const;
+    // How many times the variable is given.
+    std::size_t count(const std::string& name) const;
   };
   struct Response {
     int status = 200;
@@ -62,6 +69,9 @@ class LoopbackHttpServer {
 
   // Percent-decoding of a query component ("+" as a space); malformed escapes stay as they are.
   static std::string decode(const std::string& text);
+  // The request of a request head ("GET /path?query HTTP/1.1\r\n..."); none when its request
+  // line has no method, target and version.
+  static std::optional<Request> parseHead(std::string_view head);
   // The variables of a query text ("a=1&b=2").
   static std::vector<std::pair<std::string, std::string>> parseQuery(const std::string& query);
 

@@ -4,6 +4,8 @@
 #include <limits>
 #include <utility>
 
+#include "engine/core/SafeCall.h"
+
 namespace eng {
 namespace {
 
@@ -81,13 +83,14 @@ void Timer::expire() {
   Callback complete = last ? onComplete : Callback();
   bool destroyed = false;
   bool* outer = std::exchange(destroyedFlag_, &destroyed);
-  if (tick) tick();
+  // A callback that throws ends only itself: logged, and the timer goes on as if it had returned.
+  if (tick) safeCall("a timer", tick);
   if (destroyed) {
     if (outer) *outer = true;
     return;
   }
   destroyedFlag_ = outer;
-  if (complete) complete();
+  if (complete) safeCall("a timer's completion", complete);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -154,7 +157,7 @@ void TimerScheduler::advance(double dtSeconds) {
       std::function<void()> fn = std::move(call->fn);
       call->disconnect();  // fired: its connection reads as ended from now on
       std::erase(delays_, call);
-      if (fn) fn();
+      if (fn) safeCall("a delayed call", fn);
     } else {
       timer->expire();
     }

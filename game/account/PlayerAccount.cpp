@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/store/LocalStore.h"
 #include "game/conf/StoreKeys.h"
+#include "game/core/object/JsonReader.h"
 
 namespace pairora {
 
@@ -36,10 +37,10 @@ std::string newDeviceUserId() {
 }
 
 std::string storedDeviceUserId(const nlohmann::json& kept) {
-  if (!kept.is_object() || !kept.contains("anonymous") || !kept["anonymous"].is_object()) return {};
-  const nlohmann::json& anonymous = kept["anonymous"];
-  if (!anonymous.contains("id") || !anonymous["id"].is_string()) return {};
-  return anonymous["id"].get<std::string>();
+  JsonReader read(kept, "the device's sign-in");
+  const std::string id = read.object("anonymous").text("id").value_or("");
+  if (!read.ok() && !kept.is_null()) eng::log::warn("player account: " + read.failure());
+  return read.ok() ? id : std::string();
 }
 
 }  // namespace
@@ -51,7 +52,7 @@ bool PlayerAccount::hasDeviceRecord() const { return store_.has(StoreKeys::ID); 
 std::string PlayerAccount::deviceRecordId() const {
   const nlohmann::json value = store_.get(StoreKeys::ID);
   // A value of another type still says a record was made; it names none.
-  return value.is_string() ? value.get<std::string>() : std::string();
+  return JsonReader(value, "the stored record id").asText().value_or("");
 }
 
 void PlayerAccount::setDeviceRecord(const std::string& id) {

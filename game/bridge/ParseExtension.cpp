@@ -6,16 +6,17 @@
 
 #include "engine/core/Log.h"
 #include "engine/time/Clock.h"
+#include "engine/time/Timer.h"
 #include "game/account/IPlayerSlot.h"
 #include "game/account/PlayerAccount.h"
+#include "game/bridge/RecordLoading.h"
 #include "game/core/manager/Ticker.h"
-#include "game/core/object/ObjRead.h"
+#include "game/core/object/JsonReader.h"
 #include "game/kakao/FacebookFriend.h"
 #include "game/kakao/FacebookGameFriend.h"
 #include "game/kakao/FacebookUser.h"
 #include "game/log/FacebookMe.h"
 #include "game/messenger/IMessengerExtension.h"
-#include "game/parse/ParseCodes.h"
 #include "game/parse/ParseManager.h"
 #include "game/parse/ParseTimeHelper.h"
 #include "game/social/SocialNetwork.h"
@@ -26,68 +27,29 @@ namespace {
 
 constexpr const char* GET_TIME = "getTime";
 
-// A failure for an answer that came but cannot be used.
-ParseFailure unexpectedAnswer(std::string message, std::string path) {
-  ParseFailure failure;
-  failure.reason = ParseFailure::Reason::UnexpectedAnswer;
-  failure.message = std::move(message);
-  failure.path = std::move(path);
-  return failure;
+std::string functionPath(const char* name) {
+  return std::string(ParseManager::PARSE_CLOUD_CODE) + name;
 }
 
-// The oldest record first: every device that looks a player up settles on the same one.
-const nlohmann::json& recordOrder() {
-  static const nlohmann::json order = {{"order", "createdAt,objectId"}, {"limit", 1}};
-  return order;
-}
+// The oldest first (by creation, then id): a friend with two records (made at the same moment
+// on two devices) is shown by the oldest, the one they play on.
+struct FriendRecord {
+  std::string objectId, userId, createdAt;
+  long long exp = 0, bestScore = 0, seasonScore = 0;
+  nlohmann::json publicData;
+};
 
-bool olderThan(const nlohmann::json& a, const nlohmann::json& b) {
-  const std::string ca = obj::readString(a, "createdAt");
-  const std::string cb = obj::readString(b, "createdAt");
-  if (ca != cb) return ca < cb;  // ISO texts of one form sort as their times
-  return obj::readString(a, "objectId") < obj::readString(b, "objectId");
-}
-
-// The first object of a query answer, or null.
-nlohmann::json firstResult(const nlohmann::json& answer) {
-  if (!answer.is_object() || !answer.contains("results") || !answer["results"].is_array() ||
-      answer["results"].empty())
-    return nullptr;
-  const nlohmann::json& first = answer["results"][0];
-  return first.is_object() && first.contains("objectId") && first["objectId"].is_string()
-             ? first
-             : nlohmann::json(nullptr);
-}
-
-constexpr const char* CLAIM_RECORD = "claimRecord";
-// Codes of the backend's refusals of a create or a claim (its cloud/errors.js).
-constexpr int CLAIM_BAD_REQUEST = 4220;
-constexpr int CLAIM_NOT_YOURS = 4221;
-constexpr int RECORD_EXISTS = 4222;
-
-// A create refused because the user has a record already (4222), or because its id is taken
-// by the user's own earlier create (137): the answer of that earlier create was lost.
-bool userHasRecord(const ParseFailure& failure) {
-  return failure.reason == ParseFailure::Reason::ErrorCode &&
-         (failure.code == RECORD_EXISTS || failure.code == ParseCodes::DUPLICATE_VALUE);
-}
-
-bool claimRefused(const ParseFailure& failure) {
-  return failure.reason == ParseFailure::Reason::ErrorCode &&
-         (failure.code == CLAIM_BAD_REQUEST || failure.code == CLAIM_NOT_YOURS ||
-          failure.code == RECORD_EXISTS);
-}
-
-bool isNotFound(const nlohmann::json& answer) {
-  return answer.is_object() && obj::readInt(answer, "code") == ParseCodes::OBJECT_NOT_FOUND;
+bool olderThan(const FriendRecord& a, const FriendRecord& b) {
+  if (a.createdAt != b.createdAt) return a.createdAt < b.createdAt;  // ISO texts sort as times
+  return a.objectId < b.objectId;
 }
 
 std::vector<std::shared_ptr<FacebookFriend>> friendList(const nlohmann::json& payload,
                                                         const char* key) {
   std::vector<std::shared_ptr<FacebookFriend>> list;
-  if (!payload.is_object() || !payload.contains(key) || !payload[key].is_array()) return list;
-  for (const auto& f : payload[key])
-    if (f.is_object()) list.push_back(FacebookFriend::create(f));
+  JsonReader read(payload, "a friends status");
+  for (JsonReader f : read.listOr(key))
+    if (f.isObject()) list.push_back(FacebookFriend::create(f.json()));
   return list;
 }
 
@@ -130,66 +92,76 @@ ParseExtension::~ParseExtension() = default;
 
 bool ParseExtension::hasToken() const { return account_.hasDeviceRecord(); }
 
-void ParseExtension::makeMe() { player_.setMe(FacebookMe::make(account_.deviceRecordId())); }
+void ParseExtension::makeMe() {
+  player_.setMe(FacebookMe::makeAwaitingLoad(account_.deviceRecordId()));
+}
 
 void ParseExtension::createMe(Completion completion, ParseFailFunc onFailure) {
-  auto me = FacebookMe::makeFirstRun();
-  player_.setMe(me);
-  if (!parse()) return;
-  // The id is stored only once the backend has the record: an interrupted first start leaves
-  // nothing behind, and the next start creates the record again (or, when the backend had it
-  // already, finds it as the device user's own).
-  auto stored = [life = lifeline_.callback, this, completion](const std::string& id) {
+  if (!parse()) {
+    player_.setMe(FacebookMe::makeFirstRun());
+    return;
+  }
+  startLoading(RecordLoading::Goal::FirstRecord, std::move(completion), std::move(onFailure));
+}
+
+void ParseExtension::startLoading(RecordLoading::Goal goal, Completion completion,
+                                  ParseFailFunc onFailure) {
+  // One loading at a time: a new sign-in's takes over from the one under way.
+  if (loading_ && !loading_->finished()) loading_->supersede();
+  // The loading has logged its failure.
+  auto failed = [life = lifeline_.callback, this, onFailure](const ParseFailure& failure) {
     life([&] {
-      account_.setDeviceRecord(id);
-      if (completion) completion();
+      if (onFailure) {
+        onFailure(failure);
+      } else if (parse() && parse()->onFailFunc) {
+        parse()->onFailFunc(failure);
+      }
     });
   };
-  withSession(
-      [life = lifeline_.callback, this, me, stored, onFailure] {
-        life([&] {
-          if (!samePlayer(me)) return;
-          me->save(
-              [stored, weak = std::weak_ptr<FacebookMe>(me)] {
-                auto made = weak.lock();
-                if (made && !made->id().empty()) stored(made->id());
-              },
-              [life = lifeline_.callback, this, me, stored,
-               onFailure](const ParseFailure& failure) {
-                life([&] {
-                  if (!userHasRecord(failure)) return fail(onFailure, failure);
-                  findOwnRecord(
-                      [this, me, stored, onFailure, failure](const nlohmann::json& own) {
-                        if (!samePlayer(me)) return;
-                        if (own.is_null()) return fail(onFailure, failure);
-                        const std::string id = own["objectId"].get<std::string>();
-                        player_.setMe(FacebookMe::make(id));
-                        stored(id);
-                      },
-                      onFailure);
-                });
-              });
-        });
-      },
-      onFailure);
+  RecordLoading::Context context{
+      backend_, account_, player_,
+      [life = lifeline_.callback, this](const Completion& then, const ParseFailFunc& signInFailed) {
+        life([&] { withSession(then, signInFailed); });
+      }};
+  // The old loading may be inside its own callback: it is dropped on a later frame.
+  if (loading_) retired_ += eng::delay(0, [old = std::move(loading_)] {});
+  loading_ = std::make_shared<RecordLoading>(std::move(context), goal, std::move(completion),
+                                             std::move(failed));
+  loading_->start();
+}
+
+bool ParseExtension::samePlayer(const std::shared_ptr<FacebookMe>& me) const {
+  return player_.me() == me;
+}
+
+std::optional<RecordLoading::State> ParseExtension::loadingState() const {
+  if (!loading_) return std::nullopt;
+  return loading_->state();
 }
 
 void ParseExtension::signInAsGuest() {
   account_.signInAsGuest();
   // With a backend the guest plays on the device's own record, loaded by loadGameMe; without
   // one the record lives in memory, in its first-run state.
-  auto me = recordForIdentity();
-  if (parse()) {
-    me->setId(account_.deviceRecordId());
-  } else {
+  if (!parse()) {
+    auto me = recordForIdentity();
     me->setFirstRunState();
+    player_.setMe(std::move(me));
+    return;
   }
-  player_.setMe(me);
+  player_.setMe(placeholderForIdentity(account_.deviceRecordId()));
 }
 
 void ParseExtension::signInWithNetwork(const std::string& userId, const std::string& nickname) {
   account_.signInWithNetwork(userId, nickname);
-  player_.setMe(recordForIdentity());
+  player_.setMe(parse() ? placeholderForIdentity("") : recordForIdentity());
+}
+
+std::shared_ptr<FacebookMe> ParseExtension::placeholderForIdentity(const std::string& id) const {
+  auto me = FacebookMe::makeAwaitingLoad(id);
+  me->set_user_id(account_.userId());
+  me->set_nickname(account_.nickname());
+  return me;
 }
 
 std::shared_ptr<FacebookMe> ParseExtension::recordForIdentity() const {
@@ -199,46 +171,29 @@ std::shared_ptr<FacebookMe> ParseExtension::recordForIdentity() const {
   return me;
 }
 
-std::shared_ptr<FacebookMe> ParseExtension::adopt(const nlohmann::json& stored) {
-  auto me = recordForIdentity();
-  me->setId(stored["objectId"].get<std::string>());
-  me->init(stored);
-  account_.setRecordId(me->id());
-  player_.setMe(me);
-  return me;
-}
-
 void ParseExtension::loadGameInfo(Completion completion, ParseFailFunc onFailure) {
   if (!parse()) return;
   callbacks_->loadGameInfo = std::move(completion);
   const double before = clockMs_();
-  auto report = [this, onFailure](const ParseFailure& failure) {
-    eng::log::warn(failure.describe());
-    if (onFailure) {
-      onFailure(failure);
-    } else if (parse() && parse()->onFailFunc) {
-      parse()->onFailFunc(failure);
-    }
-  };
   parse()->callCloudFunc(
-      [life = lifeline_.callback, this, before, report](const nlohmann::json& answer) {
+      [life = lifeline_.callback, this, before, onFailure](const nlohmann::json& answer) {
         life([&] {
           const double after = clockMs_();
           // The whole time from request to answer, to the nearest second.
           const auto latency = static_cast<std::int64_t>((after - before + 500) / 1000);
-          const nlohmann::json result = obj::readObject(answer, "result");
-          const auto serverTime = ParseTimeHelper::convertGMTtoTime(obj::readString(result, "iso"));
-          if (!serverTime) {
-            return report(unexpectedAnswer("getTime answered without a time",
-                                           std::string(ParseManager::PARSE_CLOUD_CODE) + GET_TIME));
-          }
+          JsonReader read(answer, "the getTime answer");
+          const std::string iso = read.object("result").text("iso").value_or("");
+          const auto serverTime = ParseTimeHelper::convertGMTtoTime(iso);
+          if (read.ok() && !serverTime) read.fail("result.iso is not a time");
+          if (!read.ok())
+            return fail(onFailure, ParseFailure::unusable(read.failure(), functionPath(GET_TIME)));
           Ticker::current().setInitialTime(static_cast<std::int32_t>(*serverTime + latency));
           Completion done = std::move(callbacks_->loadGameInfo);
           callbacks_->loadGameInfo = nullptr;
           if (done) done();
         });
       },
-      GET_TIME, ParseManager::none(), std::move(onFailure));
+      GET_TIME, ParseManager::none(), onFailure);
 }
 
 void ParseExtension::loadGameMe(Completion completion, ParseFailFunc onFailure) {
@@ -255,218 +210,15 @@ void ParseExtension::loadGameMe(Completion completion, ParseFailFunc onFailure) 
       if (completion) completion();
     });
   };
-  if (account_.isNetworkPlayer()) {
-    loadNetworkRecord(me, std::move(loaded), std::move(onFailure));
-  } else {
-    loadGuestRecord(me, std::move(loaded), std::move(onFailure));
-  }
-}
-
-bool ParseExtension::samePlayer(const std::shared_ptr<FacebookMe>& me) const {
-  return player_.me() == me;
-}
-
-void ParseExtension::loadNetworkRecord(const std::shared_ptr<FacebookMe>& me, Completion completion,
-                                       ParseFailFunc onFailure) {
-  const std::string userId = account_.userId();
-  // The player's record found by their user id: adopted as it is when it has its owner, claimed
-  // first when it was made before records had owners (and read again, now as its owner's, since
-  // until then its hidden fields did not show).
-  auto found = [life = lifeline_.callback, this, me, userId, completion,
-                onFailure](const nlohmann::json& record) {
-    life([&] {
-      if (!samePlayer(me) || account_.userId() != userId) return;
-      if (record.contains("owner")) {
-        adopt(record);
-        if (completion) completion();
-        return;
-      }
-      const std::string id = record["objectId"].get<std::string>();
-      claimRecord(
-          id,
-          [this, me, id, completion, onFailure](bool claimed) {
-            if (!samePlayer(me)) return;
-            if (!claimed) {
-              return fail(onFailure, unexpectedAnswer("the player's record could not be claimed",
-                                                      std::string(ParseManager::PARSE_CLOUD_CODE) +
-                                                          CLAIM_RECORD));
-            }
-            parse()->findByID(
-                [life = lifeline_.callback, this, me, completion](const nlohmann::json& again) {
-                  life([&] {
-                    if (!samePlayer(me) || !again.is_object() || !again.contains("objectId") ||
-                        !again["objectId"].is_string())
-                      return;
-                    adopt(again);
-                    if (completion) completion();
-                  });
-                },
-                FacebookMe::CLASS_NAME, id, onFailure);
-          },
-          onFailure);
-    });
-  };
-  // The player's first game anywhere: their record is made now. Should another device have
-  // made one at the same moment (an older version could), the oldest is the player's from then
-  // on on every device, and this one is given up; a create the backend refuses because the
-  // player has a record already finds that one.
-  auto create = [life = lifeline_.callback, this, userId, found, completion, onFailure] {
-    life([&] {
-      auto settle = [life = lifeline_.callback, this, userId, found, completion,
-                     onFailure](bool made) {
-        life([&] {
-          const std::shared_ptr<FacebookMe> mine = player_.me();
-          parse()->find(
-              [life = lifeline_.callback, this, mine, made, found,
-               completion](const nlohmann::json& again) {
-                life([&] {
-                  if (!samePlayer(mine)) return;
-                  const nlohmann::json oldest = firstResult(again);
-                  if (!made) {
-                    if (!oldest.is_null()) found(oldest);
-                    return;
-                  }
-                  if (!oldest.is_null() && oldest["objectId"] != mine->id()) {
-                    adopt(oldest);
-                    // Given up: no longer anyone's.
-                    mine->set_user_id("");
-                    mine->set_nickname("");
-                    mine->save();
-                  } else {
-                    account_.setRecordId(mine->id());
-                  }
-                  if (completion) completion();
-                });
-              },
-              FacebookMe::CLASS_NAME, recordOrder(), {{"user_id", userId}}, onFailure);
-        });
-      };
-      createRecord(
-          [settle] { settle(true); },
-          [life = lifeline_.callback, this, settle, onFailure](const ParseFailure& failure) {
-            life([&] {
-              if (!userHasRecord(failure)) return fail(onFailure, failure);
-              settle(false);
-            });
-          });
-    });
-  };
-  withSession(
-      [life = lifeline_.callback, this, me, userId, found, create, onFailure] {
-        life([&] {
-          if (!samePlayer(me)) return;
-          parse()->find(
-              [life = lifeline_.callback, this, me, userId, found,
-               create](const nlohmann::json& answer) {
-                life([&] {
-                  if (!samePlayer(me) || account_.userId() != userId) return;
-                  if (const nlohmann::json record = firstResult(answer); !record.is_null())
-                    return found(record);
-                  create();
-                });
-              },
-              FacebookMe::CLASS_NAME, recordOrder(), {{"user_id", userId}}, onFailure);
-        });
-      },
-      onFailure);
-}
-
-void ParseExtension::loadGuestRecord(const std::shared_ptr<FacebookMe>& me, Completion completion,
-                                     ParseFailFunc onFailure) {
-  auto keep = [life = lifeline_.callback, this, completion](const std::string& id) {
-    life([&] {
-      account_.setDeviceRecord(id);
-      account_.setRecordId(id);
-      if (completion) completion();
-    });
-  };
-  auto createDeviceRecord = [life = lifeline_.callback, this, keep, onFailure] {
-    life([&] {
-      createRecord([life, this, keep] { life([&] { keep(player_.me()->id()); }); },
-                   [life, this, keep, onFailure](const ParseFailure& failure) {
-                     life([&] {
-                       if (!userHasRecord(failure)) return fail(onFailure, failure);
-                       // The device's user made its record already (that answer was lost).
-                       const std::shared_ptr<FacebookMe> mine = player_.me();
-                       findOwnRecord(
-                           [this, mine, keep, onFailure, failure](const nlohmann::json& own) {
-                             if (!samePlayer(mine)) return;
-                             if (own.is_null()) return fail(onFailure, failure);
-                             adopt(own);
-                             keep(own["objectId"].get<std::string>());
-                           },
-                           onFailure);
-                     });
-                   });
-    });
-  };
-  // A guest's record as read: adopted when it is the device user's own, else (gone from the
-  // backend, another device's, or written by an older version as a social-network player's
-  // record) replaced by a record of the guest's own.
-  auto adoptOrCreate = [this, me, completion, createDeviceRecord](const nlohmann::json& answer) {
-    if (!samePlayer(me)) return;
-    if (isNotFound(answer) || !answer.is_object() || !answer.contains("objectId") ||
-        !answer["objectId"].is_string() ||
-        !PlayerAccount::isGuestUserId(obj::readString(answer, "user_id")) ||
-        obj::readString(obj::readObject(answer, "owner"), "objectId") !=
-            account_.sessionUserObjectId())
-      return createDeviceRecord();
-    adopt(answer);
-    if (completion) completion();
-  };
-  auto load = [life = lifeline_.callback, this, me, adoptOrCreate, createDeviceRecord,
-               onFailure](const std::string& id) {
-    parse()->findByID(
-        [life, this, me, id, adoptOrCreate, createDeviceRecord,
-         onFailure](const nlohmann::json& answer) {
-          life([&] {
-            if (!samePlayer(me)) return;
-            if (!isNotFound(answer)) return adoptOrCreate(answer);
-            // Unreadable: gone, or made before records had owners and closed until its device
-            // claims it (by the id only that device kept), as now; then read as its owner.
-            claimRecord(
-                id,
-                [life, this, me, id, adoptOrCreate, createDeviceRecord, onFailure](bool ok) {
-                  if (!samePlayer(me)) return;
-                  if (!ok) return createDeviceRecord();
-                  parse()->findByID(
-                      [life, adoptOrCreate](const nlohmann::json& again) {
-                        life([&] { adoptOrCreate(again); });
-                      },
-                      FacebookMe::CLASS_NAME, id, onFailure);
-                },
-                onFailure);
-          });
-        },
-        FacebookMe::CLASS_NAME, id, onFailure);
-  };
-  withSession(
-      [life = lifeline_.callback, this, load, createDeviceRecord] {
-        life([&] {
-          const std::string id = account_.deviceRecordId();
-          if (id.empty()) return createDeviceRecord();
-          load(id);
-        });
-      },
-      onFailure);
-}
-
-void ParseExtension::createRecord(Completion done, ParseFailFunc onFailure) {
-  auto me = recordForIdentity();
-  me->setFirstRunState();
-  player_.setMe(me);
-  me->save(
-      [life = lifeline_.callback, this, me, done = std::move(done)] {
-        life([&] {
-          if (samePlayer(me) && !me->id().empty() && done) done();
-        });
-      },
-      std::move(onFailure));
+  startLoading(account_.isNetworkPlayer() ? RecordLoading::Goal::NetworkRecord
+                                          : RecordLoading::Goal::DeviceRecord,
+               std::move(loaded), std::move(onFailure));
 }
 
 // ---- the backend user ----
 
 void ParseExtension::fail(const ParseFailFunc& onFailure, const ParseFailure& failure) {
+  eng::log::warn(failure.describe());
   if (onFailure) {
     onFailure(failure);
   } else if (parse() && parse()->onFailFunc) {
@@ -481,7 +233,6 @@ nlohmann::json ParseExtension::backendAuthData() {
   return {{credential->provider,
            {{"id", account_.userId()}, {credential->tokenField, credential->token}}}};
 }
-
 void ParseExtension::signInBackendUser(std::function<void(const std::optional<std::string>&)> done,
                                        ParseFailFunc onFailure) {
   const nlohmann::json authData = backendAuthData();
@@ -493,25 +244,26 @@ void ParseExtension::signInBackendUser(std::function<void(const std::optional<st
   };
   if (authData.is_null()) {
     return failed(
-        unexpectedAnswer("the social network gives nothing to sign in to the backend with",
-                         ParseManager::SIGN_IN_PATH));
+        ParseFailure::unusable("the social network gives nothing to sign in to the backend with",
+                               ParseManager::SIGN_IN_PATH));
   }
   parse()->signIn(
       [life = lifeline_.callback, this, who, done, failed](const nlohmann::json& user) {
         bool alive = false;
         life([&] {
           alive = true;
-          const std::string token = obj::readString(user, "sessionToken");
-          if (token.empty()) {
-            return failed(unexpectedAnswer("the sign-in answered without a session",
-                                           ParseManager::SIGN_IN_PATH));
-          }
+          JsonReader read(user, "the sign-in answer");
+          const std::string token = read.text("sessionToken").value_or("");
+          const std::string objectId = read.textOr("objectId", "");
+          if (read.ok() && token.empty()) read.fail("an empty session");
+          if (!read.ok())
+            return failed(ParseFailure::unusable(read.failure(), ParseManager::SIGN_IN_PATH));
           // The identity changed while the sign-in was on its way: this session is no one's.
           if (account_.backendUser() != who) {
-            if (done) done(std::nullopt);
-            return;
+            return failed(ParseFailure::unusable("the player changed during the sign-in",
+                                                 ParseManager::SIGN_IN_PATH));
           }
-          account_.setSession(who, token, obj::readString(user, "objectId"));
+          account_.setSession(who, token, objectId);
           if (parse()) parse()->setSessionToken(token);
           if (done) done(token);
         });
@@ -553,34 +305,6 @@ void ParseExtension::withSession(Completion then, ParseFailFunc onFailure) {
       std::move(onFailure));
 }
 
-void ParseExtension::claimRecord(const std::string& id, std::function<void(bool)> done,
-                                 ParseFailFunc onFailure) {
-  parse()->callCloudFunc(
-      [life = lifeline_.callback, done](const nlohmann::json& answer) {
-        life([&] {
-          // {"result": {"claimed": true}}, or the error object of a record that is gone.
-          const nlohmann::json result = obj::readObject(answer, "result");
-          done(result.is_object() && result.value("claimed", false));
-        });
-      },
-      CLAIM_RECORD, {{"id", id}},
-      [life = lifeline_.callback, this, done, onFailure](const ParseFailure& failure) {
-        life([&] {
-          if (claimRefused(failure)) return done(false);
-          fail(onFailure, failure);
-        });
-      });
-}
-
-void ParseExtension::findOwnRecord(std::function<void(const nlohmann::json&)> found,
-                                   ParseFailFunc onFailure) {
-  const nlohmann::json owner = {
-      {"__type", "Pointer"}, {"className", "_User"}, {"objectId", account_.sessionUserObjectId()}};
-  parse()->find([life = lifeline_.callback, found](
-                    const nlohmann::json& answer) { life([&] { found(firstResult(answer)); }); },
-                FacebookMe::CLASS_NAME, recordOrder(), {{"owner", owner}}, std::move(onFailure));
-}
-
 void ParseExtension::loadGameFriends(Completion completion, FriendsFailure onSocialFailure,
                                      ParseFailFunc onFailure) {
   const std::shared_ptr<FacebookMe> me = player_.me();
@@ -589,7 +313,10 @@ void ParseExtension::loadGameFriends(Completion completion, FriendsFailure onSoc
       [life = lifeline_.callback, this, me, completion, onSocialFailure, onFailure](
           const std::optional<std::vector<SocialFriend>>& list, SocialError error) {
         life([&] {
-          if (!samePlayer(me)) return;
+          if (!samePlayer(me)) {
+            return fail(onFailure,
+                        ParseFailure::unusable("the player changed meanwhile", "the friends list"));
+          }
           if (!list) {
             if (onSocialFailure) onSocialFailure(error);
             return;
@@ -609,9 +336,13 @@ void ParseExtension::loadGameFriends(Completion completion, FriendsFailure onSoc
             return;
           }
           parse()->findAll(
-              [life = lifeline_.callback, this, me, completion](const nlohmann::json& objects) {
+              [life = lifeline_.callback, this, me, completion,
+               onFailure](const nlohmann::json& objects) {
                 life([&] {
-                  if (!samePlayer(me)) return;
+                  if (!samePlayer(me)) {
+                    return fail(onFailure, ParseFailure::unusable("the player changed meanwhile",
+                                                                  "the friends' records"));
+                  }
                   fillFriendRows(me, objects);
                   if (completion) completion();
                 });
@@ -624,23 +355,36 @@ void ParseExtension::loadGameFriends(Completion completion, FriendsFailure onSoc
 
 void ParseExtension::fillFriendRows(const std::shared_ptr<FacebookMe>& me,
                                     const nlohmann::json& objects) {
-  if (!objects.is_array()) return;
-  std::vector<nlohmann::json> sorted;
-  for (const auto& o : objects)
-    if (o.is_object()) sorted.push_back(o);
-  // A friend with two records (made at the same moment on two devices) is shown by the oldest,
-  // the one they play on.
-  std::sort(sorted.begin(), sorted.end(), olderThan);
+  // The friends' records as they came: a row whose values cannot be read is left as it was.
+  std::vector<FriendRecord> records;
+  JsonReader list(objects, "the friends' records");
+  if (!list.json().is_array()) return;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    JsonReader read(objects[i], "a friend's record");
+    FriendRecord r;
+    r.objectId = read.text("objectId").value_or("");
+    r.userId = read.text("user_id").value_or("");
+    r.createdAt = read.textOr("createdAt", "");
+    r.exp = read.integerOr("exp", 0LL);
+    r.bestScore = read.integerOr("best_score", 0LL);
+    r.seasonScore = read.integerOr("season_score", 0LL);
+    r.publicData = read.objectOr("public_data").json();
+    if (!read.ok()) {
+      eng::log::warn("friends ranking: " + read.failure() + "; the row keeps zeros");
+      continue;
+    }
+    records.push_back(std::move(r));
+  }
+  std::sort(records.begin(), records.end(), olderThan);
   std::set<std::string> filled;
-  for (const auto& o : sorted) {
-    const std::string userId = obj::readString(o, "user_id");
-    const FacebookGameFriendPtr row = me->appFriendIndex.findByKey(userId);
-    if (!row || !filled.insert(userId).second) continue;
-    row->setId(obj::readString(o, "objectId"));
-    row->set_exp(obj::readLong(o, "exp"));
-    if (o.contains("public_data")) row->set_public_data(o["public_data"]);
-    row->set_best_score(obj::readLong(o, "best_score"));
-    row->set_season_score(obj::readLong(o, "season_score"));
+  for (const auto& r : records) {
+    const FacebookGameFriendPtr row = me->appFriendIndex.findByKey(r.userId);
+    if (!row || !filled.insert(r.userId).second) continue;
+    row->setId(r.objectId);
+    row->set_exp(r.exp);
+    if (!r.publicData.is_null()) row->set_public_data(r.publicData);
+    row->set_best_score(r.bestScore);
+    row->set_season_score(r.seasonScore);
   }
 }
 
@@ -766,7 +510,8 @@ void ParseExtension::onStatus(const MessengerStatus& status) {
              code == "useHeartError" || code == UPDATE_ME || code == UPDATE_RESULT ||
              code == LOAD_GAME_FRIENDS) {
     // No operation of the game waits for these.
-  } else if (payload.is_object() && obj::readInt(payload, "status") == FAILURE_STATUS) {
+  } else if (JsonReader read(payload, "a status");
+             read.isObject() && read.integerOr("status", 0) == FAILURE_STATUS) {
     if (onError) onError();
   }
 }

@@ -14,13 +14,14 @@
 // the backend no longer accepts the session. A record made before records had owners is claimed
 // once for the user (the cloud function "claimRecord") when loading finds it unowned.
 //
-// loadGameMe finds a social-network
-// player's record by their user id on any device and creates one only when none exists; a guest
-// plays on the device's own record. A record that has disappeared from the backend is made anew
-// in its first-run state rather than loaded from an error.
+// loadGameMe and createMe are record loadings (RecordLoading): a social-network player's record
+// is found by their user id on any device and created only when none exists; a guest plays on
+// the device's own record. A record that has disappeared from the backend is made anew in its
+// first-run state rather than loaded from an error; an answer that cannot be read is a failure.
 //
 // Every completion runs on a later frame, from a backend answer or a status. Backend failures
-// reach the onFailure handler of the call when it has one, else the backend client's hook.
+// (a request that failed, an answer that cannot be used) reach the onFailure handler of the call
+// when it has one, else the backend client's hook; every operation ends in one or the other.
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,6 +30,7 @@
 #include <string>
 
 #include "engine/core/Connection.h"
+#include "game/bridge/RecordLoading.h"
 #include "game/parse/ParseFailure.h"
 
 namespace pairora {
@@ -113,15 +115,17 @@ class ParseExtension {
   // --- account and clock ---
   // Whether the device holds a record id (an empty one included).
   bool hasToken() const;
-  // The player record becomes a new one with the stored id and initial values, to be loaded.
+  // The player record becomes one standing in for the stored id's until it is loaded (it is
+  // never saved: FacebookMe::makeAwaitingLoad).
   void makeMe();
   // The player record becomes a new first-run record, created on the backend; the device stores
   // its id once the backend has answered, then the completion runs.
   void createMe(Completion completion, ParseFailFunc onFailure = {});
-  // The guest signs in: the identity and the player record (the device's own, to be loaded).
+  // The guest signs in: the identity and the player record (the device's own, standing in
+  // until loadGameMe loads it).
   void signInAsGuest();
-  // A social-network user signs in: the identity, and a new player record carrying it (to be
-  // loaded; never the record of the device or of someone signed in before).
+  // A social-network user signs in: the identity, and a new player record carrying it (standing
+  // in until loaded; never the record of the device or of someone signed in before).
   void signInWithNetwork(const std::string& userId, const std::string& nickname);
   // Signs the backend user of the identity in (the device's own while nobody has signed in)
   // unless it has a session already, then runs the completion. Loading and creating records do
@@ -138,6 +142,8 @@ class ParseExtension {
                        ParseFailFunc onFailure = {});
   // A guest's ranking: the player's own row only.
   void makeGuestRanking();
+  // Where the last record loading is (none before the first).
+  std::optional<RecordLoading::State> loadingState() const;
 
   // --- messenger operations (each answered by the status of its name) ---
   void logout(PayloadCompletion completion);
@@ -163,10 +169,9 @@ class ParseExtension {
 
  private:
   struct Callbacks;
-  void loadNetworkRecord(const std::shared_ptr<FacebookMe>& me, Completion completion,
-                         ParseFailFunc onFailure);
-  void loadGuestRecord(const std::shared_ptr<FacebookMe>& me, Completion completion,
-                       ParseFailFunc onFailure);
+  // Starts finding, claiming or creating the record of the identity (RecordLoading); a loading
+  // under way is superseded.
+  void startLoading(RecordLoading::Goal goal, Completion completion, ParseFailFunc onFailure);
   // Runs `then` once the client carries a session of the identity's backend user, signing that
   // user in when the account holds none; a sign-in that fails reaches onFailure.
   void withSession(Completion then, ParseFailFunc onFailure);
@@ -176,19 +181,12 @@ class ParseExtension {
                          ParseFailFunc onFailure);
   // What the identity signs in to the backend with; null when the social network has nothing.
   nlohmann::json backendAuthData();
-  // Claims the unowned record `id` for the session's user; done(true) once it is theirs,
-  // done(false) when the backend refuses the claim.
-  void claimRecord(const std::string& id, std::function<void(bool)> done, ParseFailFunc onFailure);
-  // The record the session's user owns (a create whose answer was lost made it): found is given
-  // the stored object, or null.
-  void findOwnRecord(std::function<void(const nlohmann::json&)> found, ParseFailFunc onFailure);
+  // Logs the failure and hands it to onFailure, else to the backend client's hook.
   void fail(const ParseFailFunc& onFailure, const ParseFailure& failure);
   // A new record object carrying the identity signed in (user id, nickname).
   std::shared_ptr<FacebookMe> recordForIdentity() const;
-  // The player record becomes a new one loaded from a stored object.
-  std::shared_ptr<FacebookMe> adopt(const nlohmann::json& stored);
-  // The player record becomes a new first-run record, created on the backend; then done runs.
-  void createRecord(Completion done, ParseFailFunc onFailure);
+  // The same, standing in for the record until it is loaded (FacebookMe::makeAwaitingLoad).
+  std::shared_ptr<FacebookMe> placeholderForIdentity(const std::string& id) const;
   void fillFriendRows(const std::shared_ptr<FacebookMe>& me, const nlohmann::json& objects);
   bool samePlayer(const std::shared_ptr<FacebookMe>& me) const;
   ParseManager* parse() const { return backend_ ? backend_() : nullptr; }
@@ -200,8 +198,10 @@ class ParseExtension {
   IMessengerExtension& messenger_;
   std::function<double()> clockMs_;
   std::unique_ptr<Callbacks> callbacks_;
-  eng::Connection status_;    // the messenger extension's statuses
-  eng::Connections pending_;  // requests of the social network
+  std::shared_ptr<RecordLoading> loading_;  // the last record loading started
+  eng::Connections retired_;                // loadings taken over, dropped on a later frame
+  eng::Connection status_;                  // the messenger extension's statuses
+  eng::Connections pending_;                // requests of the social network
   // Callbacks handed to the backend client run through this, so none runs once the bridge is
   // gone. Declared last: it ends first.
   eng::Guarded<const std::function<void()>&> lifeline_ =

@@ -3,7 +3,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "game/core/object/ObjRead.h"
+#include "game/core/object/JsonReader.h"
 #include "game/data/ItemQty.h"
 
 namespace pairora {
@@ -52,9 +52,9 @@ const std::vector<const Item*>& Item::sellings() {
 }
 
 Item Item::create(const nlohmann::json& record) {
-  return Item(obj::readInt(record, "id"), obj::readString(record, "name"),
-              obj::readString(record, "tKey"), obj::readInt(record, "price"),
-              obj::readString(record, "detail"));
+  JsonReader read(record, "an item");
+  return Item(read.integerOr("id", 0), read.textOr("name", ""), read.textOr("tKey", ""),
+              read.integerOr("price", 0), read.textOr("detail", ""));
 }
 
 const Item* ItemQty::item() const { return Item::find(itemID); }

@@ -5,6 +5,7 @@
 #include "engine/store/LocalStore.h"
 #include "game/conf/GameConfig.h"
 #include "game/conf/StoreKeys.h"
+#include "game/core/object/JsonReader.h"
 
 namespace pairora {
 
@@ -37,7 +38,7 @@ std::vector<int> GameHelper::pickRandomIntegers(int minValue, int maxValue, int 
 
 double GameHelper::storedNumber(const std::string& key, double fallback) {
   const nlohmann::json value = getLocalStore().get(key);
-  return value.is_number() ? value.get<double>() : fallback;
+  return JsonReader(value, "a stored setting").asNumber().value_or(fallback);
 }
 
 double GameHelper::bgmVolume() {
@@ -61,7 +62,7 @@ std::optional<std::string> GameHelper::storedId() {
   if (!store.has(StoreKeys::ID)) return std::nullopt;
   const nlohmann::json value = store.get(StoreKeys::ID);
   // A broken value still says that a record was made; it names none, like a guest's.
-  return value.is_string() ? value.get<std::string>() : std::string();
+  return JsonReader(value, "the stored record id").asText().value_or("");
 }
 
 void GameHelper::writeId(const std::string& id) {

@@ -1,6 +1,6 @@
 #include "game/kakao/FacebookFriend.h"
 
-#include "game/core/object/ObjRead.h"
+#include "game/core/object/JsonReader.h"
 
 namespace pairora {
 
@@ -10,9 +10,10 @@ FacebookFriend::FacebookFriend(std::string user_id, std::string nickname, bool m
       supported_device_(supported_device) {}
 
 std::shared_ptr<FacebookFriend> FacebookFriend::create(const nlohmann::json& record) {
-  return std::make_shared<FacebookFriend>(
-      obj::readString(record, "user_id"), obj::readString(record, "nickname"),
-      obj::readBool(record, "message_blocked"), obj::readBool(record, "supported_device", true));
+  JsonReader read(record, "a friend");
+  return std::make_shared<FacebookFriend>(read.textOr("user_id", ""), read.textOr("nickname", ""),
+                                          read.flagOr("message_blocked", false),
+                                          read.flagOr("supported_device", true));
 }
 
 }  // namespace pairora

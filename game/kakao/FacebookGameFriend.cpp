@@ -3,7 +3,7 @@
 #include "engine/store/LocalStore.h"
 #include "game/conf/GameConfig.h"
 #include "game/conf/StoreKeys.h"
-#include "game/core/object/ObjRead.h"
+#include "game/core/object/JsonReader.h"
 #include "game/data/GameInfo.h"
 
 namespace pairora {
@@ -36,13 +36,14 @@ FacebookGameFriend::FacebookGameFriend(std::string user_id, int rank, long long 
 }
 
 std::shared_ptr<FacebookGameFriend> FacebookGameFriend::create(const nlohmann::json& record) {
+  JsonReader read(record, "a ranking row");
+  const JsonReader publicData = read.objectOr("public_data");
   auto f = std::make_shared<FacebookGameFriend>(
-      obj::readString(record, "user_id"), obj::readInt(record, "rank"),
-      obj::readLong(record, "best_score"), obj::readString(record, "nickname"),
-      obj::readBool(record, "message_blocked"), 0, obj::readLong(record, "season_score"),
-      obj::readLong(record, "last_season_score"), obj::readLong(record, "exp"),
-      obj::readObject(record, "public_data"), obj::readBool(record, "supported_device", true));
-  f->setId(obj::readString(record, "objectId", obj::readString(record, "id")));
+      read.textOr("user_id", ""), read.integerOr("rank", 0), read.integerOr("best_score", 0LL),
+      read.textOr("nickname", ""), read.flagOr("message_blocked", false), 0,
+      read.integerOr("season_score", 0LL), read.integerOr("last_season_score", 0LL),
+      read.integerOr("exp", 0LL), publicData.json(), read.flagOr("supported_device", true));
+  f->setId(read.textOr("objectId", read.textOr("id", "")));
   return f;
 }
 
@@ -56,16 +57,16 @@ void FacebookGameFriend::set_public_data(nlohmann::json v) {
 }
 
 int FacebookGameFriend::characterID() const {
-  if (!public_data().is_object()) return 1;
-  return obj::readInt(public_data(), "characterID", 1);
+  JsonReader read(public_data(), "a friend's public data");
+  return read.integerOr("characterID", 1);
 }
 
 long long FacebookGameFriend::last_message_sent_at() const {
   const nlohmann::json sent = store().get(StoreKeys::LAST_MESSAGE_SENT_AT);
-  if (!sent.is_object()) return StoreKeys::DEFAULT_LAST_MESSAGE_SENT_AT;
-  const auto it = sent.find(user_id_);
-  if (it == sent.end() || !it->is_number()) return StoreKeys::DEFAULT_LAST_MESSAGE_SENT_AT;
-  return it->get<long long>();
+  JsonReader read(sent, "the stored heart gift times");
+  if (!read.isObject()) return StoreKeys::DEFAULT_LAST_MESSAGE_SENT_AT;
+  return read.integerOr(user_id_.c_str(),
+                        static_cast<long long>(StoreKeys::DEFAULT_LAST_MESSAGE_SENT_AT));
 }
 
 void FacebookGameFriend::recordMessageSent(long long now) const {

@@ -1,7 +1,7 @@
 #include "game/kakao/FacebookUser.h"
 
 #include "game/conf/Settings.h"
-#include "game/core/object/ObjRead.h"
+#include "game/core/object/JsonReader.h"
 
 namespace pairora {
 
@@ -23,9 +23,9 @@ FacebookUser::FacebookUser(std::string user_id, std::string nickname, bool messa
       message_blocked_(message_blocked) {}
 
 std::shared_ptr<FacebookUser> FacebookUser::create(const nlohmann::json& record) {
-  return std::make_shared<FacebookUser>(obj::readString(record, "user_id"),
-                                        obj::readString(record, "nickname"),
-                                        obj::readBool(record, "message_blocked"));
+  JsonReader read(record, "a user");
+  return std::make_shared<FacebookUser>(read.textOr("user_id", ""), read.textOr("nickname", ""),
+                                        read.flagOr("message_blocked", false));
 }
 
 std::string FacebookUser::profile_image_url() const {

@@ -2,7 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
+#include "game/core/object/JsonReader.h"
 #include "game/log/FacebookMe.h"
+#include "game/parse/ParseIds.h"
 #include "game/parse/ParseManager.h"
 #include "game/parse/SendHeartCodes.h"
 
@@ -12,16 +15,27 @@ namespace {
 
 // Makes the device's gift times follow the backend's list ([{receiver, sent_at}]) for every
 // friend row with a record: the backend's time, or none when it knows of no gift.
-void followTimes(const FacebookMe& me, const nlohmann::json& gifts) {
-  if (!gifts.is_array()) return;
+struct Gift {
+  std::string receiver;
+  long long sentAt = 0;
+};
+
+// The backend's list, read whole before anything follows it: none (with why) when one entry
+// has the wrong form.
+std::optional<std::vector<Gift>> giftsOf(JsonReader& result) {
+  std::vector<Gift> gifts;
+  for (JsonReader g : result.list("gifts"))
+    gifts.push_back({g.text("receiver").value_or(""), g.integer("sent_at").value_or(0)});
+  if (!result.ok()) return std::nullopt;
+  return gifts;
+}
+
+void followTimes(const FacebookMe& me, const std::vector<Gift>& gifts) {
   for (const auto& row : me.appFriendIndex.all()) {
     if (row->id().empty() || row->user_id() == me.user_id()) continue;
     long long sentAt = -1;
-    for (const auto& g : gifts) {
-      if (g.is_object() && g.value("receiver", "") == row->id() && g.contains("sent_at") &&
-          g["sent_at"].is_number())
-        sentAt = g["sent_at"].get<long long>();
-    }
+    for (const Gift& g : gifts)
+      if (g.receiver == row->id()) sentAt = g.sentAt;
     if (sentAt >= 0)
       row->recordMessageSent(sentAt);
     else
@@ -48,6 +62,11 @@ HeartGifts::Outcome outcomeOf(const ParseFailure& failure) {
 
 }  // namespace
 
+HeartGifts::HeartGifts(ParseManager* parse, std::function<std::string()> requestIds)
+    : parse_(parse), requestIds_(std::move(requestIds)) {
+  if (!requestIds_) requestIds_ = [] { return ParseIds::newRequestId(); };
+}
+
 eng::Connection HeartGifts::send(const FacebookMe& me, const FacebookGameFriendPtr& friendRow,
                                  Done done) {
   eng::Guarded<Outcome> guarded = eng::guard<Outcome>(std::move(done));
@@ -58,29 +77,50 @@ eng::Connection HeartGifts::send(const FacebookMe& me, const FacebookGameFriendP
     return connection;
   }
   std::weak_ptr<FacebookGameFriend> row = friendRow;
-  const nlohmann::json params = {{"receiver", friendRow->id()}, {"user_id", me.user_id()}};
+  const std::string receiver = friendRow->id();
+  const nlohmann::json params = {{"receiver", receiver}, {"user_id", me.user_id()}};
+  // The gift to this friend that is still unanswered keeps its request id.
+  auto& ids = *unanswered_;
+  if (!ids.count(receiver)) ids[receiver] = requestIds_();
+  const std::string requestId = ids[receiver];
+  const std::weak_ptr<std::map<std::string, std::string>> unanswered = unanswered_;
+  auto answered = [unanswered, receiver, requestId] {
+    const auto kept = unanswered.lock();
+    if (!kept) return;
+    const auto it = kept->find(receiver);
+    if (it != kept->end() && it->second == requestId) kept->erase(it);
+  };
   parse_->callCloudFunc(
-      [row, finish](const nlohmann::json& answer) {
-        const nlohmann::json& result =
-            answer.is_object() ? answer.value("result", nlohmann::json()) : nlohmann::json();
-        if (!result.is_object() || !result.value("sent", false)) {
+      [row, finish, answered](const nlohmann::json& answer) {
+        JsonReader read(answer, "the sendHeart answer");
+        JsonReader result = read.object("result");
+        const bool sent = result.flag("sent").value_or(false);
+        const long long sentAt = result.integerOr("sent_at", -1LL);
+        if (!read.ok()) {
+          // Not an answer that can be told: the gift stays unanswered, tried again with its id.
+          eng::log::warn(read.failure());
           finish(Outcome::Failed);
           return;
         }
-        if (auto r = row.lock()) {
-          if (result.contains("sent_at") && result["sent_at"].is_number())
-            r->recordMessageSent(result["sent_at"].get<long long>());
+        answered();
+        if (!sent) {
+          finish(Outcome::Failed);
+          return;
         }
+        if (auto r = row.lock(); r && sentAt >= 0) r->recordMessageSent(sentAt);
         finish(Outcome::Sent);
       },
       "sendHeart", params,
-      [row, finish](const ParseFailure& failure) {
+      [row, finish, answered](const ParseFailure& failure) {
         const Outcome outcome = outcomeOf(failure);
+        // A refusal is the backend's answer; a failed request is not (it may have been filed).
+        if (failure.reason == ParseFailure::Reason::ErrorCode) answered();
         if (outcome == Outcome::Blocked) {
           if (auto r = row.lock()) r->set_message_blocked(true);
         }
         finish(outcome);
-      });
+      },
+      requestId);
   return connection;
 }
 
@@ -97,13 +137,15 @@ eng::Connection HeartGifts::syncTimes(const std::shared_ptr<FacebookMe>& me,
   parse_->callCloudFunc(
       [player, finish](const nlohmann::json& answer) {
         const auto p = player.lock();
-        const nlohmann::json result =
-            answer.is_object() ? answer.value("result", nlohmann::json()) : nlohmann::json();
-        if (!p || !result.is_object()) {
+        JsonReader read(answer, "the heartGiftTimes answer");
+        JsonReader result = read.object("result");
+        const std::optional<std::vector<Gift>> gifts = giftsOf(result);
+        if (!p || !gifts) {
+          if (!read.ok()) eng::log::warn(read.failure());
           finish(false);
           return;
         }
-        followTimes(*p, result.value("gifts", nlohmann::json()));
+        followTimes(*p, *gifts);
         finish(true);
       },
       "heartGiftTimes", {{"user_id", me->user_id()}},

@@ -6,8 +6,14 @@
 // backend refused is never taken for sent, and a device that lost its store learns the times
 // again.
 //
+// A gift carries a request id that it keeps until the backend has answered it: a gift sent again
+// after a lost answer (the player taps again) goes with the same id, and the backend answers it
+// with its first answer, so a gift that was delivered is told as delivered, once.
+//
 // A request's answer runs only while the connection it returned is held.
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "engine/core/Connection.h"
@@ -29,8 +35,9 @@ class HeartGifts {
   };
   using Done = std::function<void(Outcome)>;
 
-  // parse may be null (no backend: every request fails at once).
-  explicit HeartGifts(ParseManager* parse) : parse_(parse) {}
+  // parse may be null (no backend: every request fails at once). requestIds makes a new
+  // request id.
+  explicit HeartGifts(ParseManager* parse, std::function<std::string()> requestIds = {});
 
   // Sends the player's heart to the friend's record.
   [[nodiscard]] eng::Connection send(const FacebookMe& me, const FacebookGameFriendPtr& friendRow,
@@ -40,8 +47,15 @@ class HeartGifts {
   [[nodiscard]] eng::Connection syncTimes(const std::shared_ptr<FacebookMe>& me,
                                           std::function<void(bool)> done);
 
+  // Gifts sent without an answer, by the friend's record id: their request ids (for tests).
+  const std::map<std::string, std::string>& unanswered() const { return *unanswered_; }
+
  private:
   ParseManager* parse_;
+  std::function<std::string()> requestIds_;
+  // Shared with the answers on their way, which may come after this object has gone.
+  std::shared_ptr<std::map<std::string, std::string>> unanswered_ =
+      std::make_shared<std::map<std::string, std::string>>();
 };
 
 }  // namespace pairora

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
+#include "game/core/object/JsonReader.h"
 #include "game/log/FacebookMe.h"
 #include "game/log/PlayerEconomy.h"
 #include "game/parse/ParseIds.h"
@@ -35,31 +37,47 @@ bool HeartInbox::receive(const std::shared_ptr<FacebookMe>& me, const std::strin
     }
   };
   parse_->callCloudFunc(
-      [player, finish, settle](const nlohmann::json& reply) {
-        settle();
-        const auto p = player.lock();
-        const nlohmann::json result =
-            reply.is_object() ? reply.value("result", nlohmann::json()) : nlohmann::json();
-        if (!p || !result.is_object() || !result.contains("messages") ||
-            !result["messages"].is_array()) {
+      [player, flag, finish, settle](const nlohmann::json& reply) {
+        // Read whole before anything changes: an answer of the wrong form changes nothing, and
+        // the claim stays unsettled like one that got no answer.
+        JsonReader read(reply, "the acceptHeart answer");
+        JsonReader result = read.object("result");
+        std::vector<std::string> inbox;
+        for (JsonReader m : result.list("messages"))
+          if (auto from = m.asText()) inbox.push_back(std::move(*from));
+        const std::optional<long long> received =
+            result.has("hearts_received") ? result.integer("hearts_received") : std::nullopt;
+        const bool applied = result.flagOr("applied", false);
+        if (!read.ok()) {
+          eng::log::warn(read.failure());
+          if (auto f = flag.lock()) *f = false;
           finish(Outcome::Failed);
           return;
         }
-        p->messages.clear();
-        for (const auto& m : result["messages"])
-          if (m.is_string()) p->messages.push_back(m.get<std::string>());
-        if (result.contains("hearts_received") && result["hearts_received"].is_number())
-          PlayerEconomy::creditReceivedHearts(*p, result["hearts_received"].get<long long>());
+        settle();
+        const auto p = player.lock();
+        if (!p) {
+          finish(Outcome::Failed);
+          return;
+        }
+        p->messages = std::move(inbox);
+        if (received) PlayerEconomy::creditReceivedHearts(*p, *received);
         // The hearts go out with the record's next save, after any save already under way.
         p->save();
-        finish(result.value("applied", false) ? Outcome::Received : Outcome::Gone);
+        finish(applied ? Outcome::Received : Outcome::Gone);
       },
       "acceptHeart", {{"record", me->id()}, {"sender", sender}, {"claim", claim}},
-      [flag, finish](const ParseFailure&) {
-        // The claim stays unsettled: the next receive of this sender sends it again.
-        if (auto f = flag.lock()) *f = false;
+      [flag, finish, settle](const ParseFailure& failure) {
+        // A refusal is the backend's answer: the claim is settled. Without an answer it stays
+        // unsettled: the next receive of this sender sends it again, with the same ids.
+        if (failure.reason == ParseFailure::Reason::ErrorCode) {
+          settle();
+        } else if (auto f = flag.lock()) {
+          *f = false;
+        }
         finish(Outcome::Failed);
-      });
+      },
+      claim);
   return true;
 }
 

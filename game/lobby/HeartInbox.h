@@ -5,8 +5,9 @@
 // the backend credited since its own count (PlayerEconomy::creditReceivedHearts), and is saved.
 //
 // One claim is in flight at a time (a second receive meanwhile is refused). A claim that ended
-// without an answer is sent again, with the same claim id, by the next receive of a gift of
-// that sender: if the first one reached the backend, the heart is not added twice.
+// without an answer it could use is sent again, with the same claim id (also its request id), by
+// the next receive of a gift of that sender: if the first one reached the backend, the heart is
+// not added twice. A refusal of the backend settles the claim.
 #include <functional>
 #include <map>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/core/object/ObjRead.h"
+#include "game/core/object/JsonReader.h"
 #include "game/data/Character.h"
 
 namespace pairora {
@@ -10,8 +10,17 @@ namespace pairora {
 CharacterLog::CharacterLog(int characterID, int lv) : characterID_(characterID), lv_(lv) {}
 
 std::shared_ptr<CharacterLog> CharacterLog::create(const nlohmann::json& record) {
-  return std::make_shared<CharacterLog>(obj::readInt(record, "characterID"),
-                                        obj::readInt(record, "lv", 1));
+  // Whatever it holds: what is missing or mistyped takes its default.
+  JsonReader fields(record, "a character log");
+  return std::make_shared<CharacterLog>(fields.integerOr("characterID", 0),
+                                        fields.integerOr("lv", 1));
+}
+
+std::shared_ptr<CharacterLog> CharacterLog::read(JsonReader& record) {
+  const std::optional<int> characterID = record.integer<int>("characterID");
+  const int lv = record.integerOr("lv", 1);
+  if (!characterID) return nullptr;
+  return std::make_shared<CharacterLog>(*characterID, lv);
 }
 
 const Character* CharacterLog::character() const { return Character::find(characterID_); }

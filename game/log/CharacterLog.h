@@ -7,12 +7,15 @@
 namespace pairora {
 
 class Character;
+class JsonReader;
 
 class CharacterLog : public Log {
  public:
   CharacterLog(int characterID, int lv);
-  // From an object with "characterID" and "lv".
+  // From an object with "characterID" and "lv" (1 when absent or of another type).
   static std::shared_ptr<CharacterLog> create(const nlohmann::json& record);
+  // The same through a reader that notes what is missing or mistyped; null then.
+  static std::shared_ptr<CharacterLog> read(JsonReader& record);
 
   int characterID() const { return characterID_; }
   int lv() const { return lv_; }

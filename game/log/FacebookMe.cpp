@@ -6,7 +6,7 @@
 #include "engine/time/Timer.h"
 #include "game/conf/GameConfig.h"
 #include "game/core/manager/Ticker.h"
-#include "game/core/object/ObjRead.h"
+#include "game/core/object/JsonReader.h"
 #include "game/data/GameInfo.h"
 #include "game/data/Item.h"
 #include "game/data/Level.h"
@@ -20,21 +20,6 @@ namespace {
 
 constexpr int FIRST_RUN_RUBIES = 5;
 
-std::vector<nlohmann::json> listOf(const nlohmann::json& o, const char* key) {
-  std::vector<nlohmann::json> list;
-  if (o.is_object() && o.contains(key) && o[key].is_array())
-    for (const auto& e : o[key]) list.push_back(e);
-  return list;
-}
-
-// The text entries of a list (other entries are skipped).
-std::vector<std::string> textsOf(const nlohmann::json& list) {
-  std::vector<std::string> texts;
-  for (const auto& m : list)
-    if (m.is_string()) texts.push_back(m.get<std::string>());
-  return texts;
-}
-
 }  // namespace
 
 std::shared_ptr<FacebookMe> FacebookMe::make(const std::string& id) {
@@ -46,6 +31,12 @@ std::shared_ptr<FacebookMe> FacebookMe::make(const std::string& id) {
 std::shared_ptr<FacebookMe> FacebookMe::makeFirstRun(const std::string& id) {
   auto me = make(id);
   me->setFirstRunState();
+  return me;
+}
+
+std::shared_ptr<FacebookMe> FacebookMe::makeAwaitingLoad(const std::string& id) {
+  auto me = make(id);
+  me->awaitingLoad_ = true;
   return me;
 }
 
@@ -63,38 +54,49 @@ void FacebookMe::setFirstRunState() {
   hintLv_ = 1;
 }
 
-void FacebookMe::init(const nlohmann::json& record) {
-  if (!record.is_object()) {
-    eng::log::warn("player record: the stored object is not an object; the record keeps its state");
-    return;
-  }
-  message_blocked_ = obj::readBool(record, "message_blocked", message_blocked_);
-  exp_ = obj::readLong(record, "exp", exp_);
-  heart_ = obj::readInt(record, "heart", heart_);
-  heart_regen_starts_at_ = obj::readLong(record, "heart_regen_starts_at", heart_regen_starts_at_);
-  best_score_ = obj::readLong(record, "best_score", best_score_);
-  season_score_ = obj::readLong(record, "season_score", season_score_);
-  if (record.contains("private_data")) set_private_data(record["private_data"]);
-  if (record.contains("public_data")) set_public_data(record["public_data"]);
-  if (record.contains("messages") && record["messages"].is_array())
-    messages = textsOf(record["messages"]);
-  season_ = obj::readInt(record, "season", season_);
-  last_season_score_ = obj::readLong(record, "last_season_score", last_season_score_);
-  hearts_received_ = obj::readLong(record, "hearts_received", hearts_received_);
+std::optional<std::string> FacebookMe::problemOf(const nlohmann::json& record) {
+  auto check = make();
+  return check->init(record);
+}
 
-  characterID_ = obj::readInt(public_data(), "characterID", characterID_);
-  if (obj::has(private_data(), "itemLogs")) {
-    auto logs = listOf(private_data(), "itemLogs");
-    itemLogIndex_.reset(logs);
+std::optional<std::string> FacebookMe::init(const nlohmann::json& record) {
+  JsonReader read(record, "the stored player record");
+  if (!read.isObject()) {
+    read.fail("it is not an object");
+    eng::log::warn("player record: " + read.failure() + "; the record keeps its state");
+    return read.failure();
   }
-  if (obj::has(private_data(), "characterLogs")) {
-    auto logs = listOf(private_data(), "characterLogs");
-    characterLogIndex_.reset(logs);
+  message_blocked_ = read.flagOr("message_blocked", message_blocked_);
+  exp_ = read.integerOr("exp", exp_);
+  heart_ = read.integerOr("heart", heart_);
+  heart_regen_starts_at_ = read.integerOr("heart_regen_starts_at", heart_regen_starts_at_);
+  best_score_ = read.integerOr("best_score", best_score_);
+  season_score_ = read.integerOr("season_score", season_score_);
+  JsonReader privateData = read.objectOr("private_data");
+  JsonReader publicData = read.objectOr("public_data");
+  if (read.has("private_data")) set_private_data(privateData.json());
+  if (read.has("public_data")) set_public_data(publicData.json());
+  if (read.has("messages")) {
+    std::vector<std::string> inbox;
+    for (JsonReader m : read.list("messages"))
+      if (auto sender = m.asText()) inbox.push_back(std::move(*sender));
+    messages = std::move(inbox);
   }
-  timeLv_ = obj::readInt(private_data(), "timeLv", timeLv_);
-  feverLv_ = obj::readInt(private_data(), "feverLv", feverLv_);
-  comboLv_ = obj::readInt(private_data(), "comboLv", comboLv_);
-  hintLv_ = obj::readInt(private_data(), "hintLv", hintLv_);
+  season_ = read.integerOr("season", season_);
+  last_season_score_ = read.integerOr("last_season_score", last_season_score_);
+  hearts_received_ = read.integerOr("hearts_received", hearts_received_);
+
+  characterID_ = publicData.integerOr("characterID", characterID_);
+  // Logs already held keep their place (and their values).
+  for (JsonReader log : privateData.listOr("itemLogs")) itemLogIndex_.add(ItemLog::read(log));
+  for (JsonReader log : privateData.listOr("characterLogs"))
+    characterLogIndex_.add(CharacterLog::read(log));
+  timeLv_ = privateData.integerOr("timeLv", timeLv_);
+  feverLv_ = privateData.integerOr("feverLv", feverLv_);
+  comboLv_ = privateData.integerOr("comboLv", comboLv_);
+  hintLv_ = privateData.integerOr("hintLv", hintLv_);
+  if (!read.ok()) return read.failure();
+  return std::nullopt;
 }
 
 // The stored forms are written member by member: a braced list would first build every member
@@ -243,6 +245,19 @@ void FacebookMe::checkLevelUp(std::function<void()> next) {
 }
 
 void FacebookMe::save(std::function<void()> completion, ParseFailFunc onFailure) {
+  if (awaitingLoad_) {
+    eng::log::info("player record: not loaded from the backend yet; the change is not saved");
+    if (onFailure) {
+      unsaved_ += eng::delay(0, [onFailure = std::move(onFailure)] {
+        ParseFailure failure;
+        failure.reason = ParseFailure::Reason::Unreachable;
+        failure.message = "the player record has not been loaded from the backend";
+        failure.path = std::string("/1/classes/") + CLASS_NAME;
+        onFailure(failure);
+      });
+    }
+    return;
+  }
   const std::shared_ptr<SaveQueue> queue = saveQueue_.lock();
   auto self = weak_from_this().lock();
   if (!queue || !self) {

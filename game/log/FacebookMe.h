@@ -43,12 +43,22 @@ class FacebookMe : public FacebookGameUser,
   static std::shared_ptr<FacebookMe> make(const std::string& id = "");
   // A record in the first-run state (five hearts, five rubies, character 1 ...).
   static std::shared_ptr<FacebookMe> makeFirstRun(const std::string& id = "");
+  // A record that stands in for one not loaded from the backend yet (its id, when the device
+  // knows it): it is never saved, so what it holds (initial values) never replaces what the
+  // backend has. Its saves fail as a backend that cannot be reached fails them; loading the
+  // record makes a new one.
+  static std::shared_ptr<FacebookMe> makeAwaitingLoad(const std::string& id = "");
+  bool awaitingLoad() const { return awaitingLoad_; }
 
   // Puts the record into the first-run state, in the fixed order.
   void setFirstRunState();
   // Loads a stored object; user_id, nickname and id are not taken from it. Logs already held
-  // keep their place; missing members leave the fields as they are.
-  void init(const nlohmann::json& record);
+  // keep their place; missing members leave the fields as they are. Returns what is wrong with
+  // it (a member of another type than the record writes), none when it was read whole: a record
+  // read with a fault is not one to play on and save over the stored one.
+  std::optional<std::string> init(const nlohmann::json& record);
+  // What init() would find wrong with a stored object, without touching a record.
+  static std::optional<std::string> problemOf(const nlohmann::json& record);
 
   // IParseLoggable
   std::string id() const override { return id_; }
@@ -165,7 +175,8 @@ class FacebookMe : public FacebookGameUser,
 
   // Hands the record to its save queue (with a completion: at once; without: gathered for 1 s).
   // Without a queue (a guest with no backend) the change stays in memory and the completion
-  // runs on the next frame, as if saved: there is nowhere else to keep it.
+  // runs on the next frame, as if saved: there is nowhere else to keep it. A record awaiting
+  // its load is not saved: onFailure hears so on the next frame.
   void save(std::function<void()> completion = {}, ParseFailFunc onFailure = {});
 
   FacebookMe() = default;
@@ -189,6 +200,7 @@ class FacebookMe : public FacebookGameUser,
   std::weak_ptr<SaveQueue> saveQueue_;
   eng::Connections unsaved_;  // completions of saves without a queue, due next frame
   PlayerHooks hooks_;
+  bool awaitingLoad_ = false;
   int season_ = 0;
   long long last_season_score_ = 0;
   long long hearts_received_ = 0;

@@ -7,12 +7,15 @@
 namespace pairora {
 
 class Item;
+class JsonReader;
 
 class ItemLog : public Log {
  public:
   ItemLog(int itemID, int qty);
-  // From an object with "itemID" and "qty".
+  // From an object with "itemID" and "qty" (0 when absent or of another type).
   static std::shared_ptr<ItemLog> create(const nlohmann::json& record);
+  // The same through a reader that notes what is missing or mistyped; null then.
+  static std::shared_ptr<ItemLog> read(JsonReader& record);
 
   int itemID() const { return itemID_; }
   int qty() const { return qty_; }

@@ -70,9 +70,14 @@ void GameManager::setMe(std::shared_ptr<FacebookMe> me) {
 
 void GameManager::settlePendingResult() {
   if (!me_) return;
-  const auto entry = pendingResults_.read();
-  const PendingResults::Settlement settled = pendingResults_.settle(*me_);
-  if (!settled.owed) return;
+  auto entry = pendingResults_.read();
+  // A result this run earned while the record could not be loaded is still on screen: its
+  // window pays it (on the loaded record), here it only learns the record's values.
+  const bool learnOnly = entry && !entry->beforeKnown && pendingResults_.writtenThisRun(*entry);
+  const bool deviceRecord = !me_->id().empty() && me_->id() == account_->deviceRecordId();
+  const PendingResults::Settlement settled = pendingResults_.settle(*me_, deviceRecord, learnOnly);
+  if (!settled.owed || learnOnly) return;
+  if (settled.learned) entry = pendingResults_.read();
   if (!settled.changed()) {
     pendingResults_.clear();
     return;

@@ -3,6 +3,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/TypeName.h"
 #include "engine/core/Trace.h"
+#include "game/bridge/ParseExtension.h"
 #include "game/conf/GameConfig.h"
 #include "game/conf/Settings.h"
 #include "game/core/helper/ApplicationHelper.h"
@@ -11,7 +12,7 @@
 #include "game/log/FacebookMe.h"
 #include "game/manager/GameManager.h"
 #include "game/manager/Main.h"
-#include "game/manager/StoredPlayer.h"
+#include "game/manager/StartSignIn.h"
 #include "game/manager/media/GameAssetManager.h"
 #include "game/manager/media/SoundManager.h"
 #include "game/parse/ParseManager.h"
@@ -20,6 +21,7 @@
 #include "game/ui/page/GamePage.h"
 #include "game/ui/page/ReadyPage.h"
 #include "game/ui/page/TitlePage.h"
+#include "game/ui/window/AlertWindow.h"
 #include "game/ui/window/CharacterLevelUpWindow.h"
 #include "game/ui/window/CharacterWindow.h"
 #include "game/ui/window/ConfirmWindow.h"
@@ -30,6 +32,7 @@
 #include "game/ui/window/SettingWindow.h"
 #include "game/ui/window/ShopWindow.h"
 #include "game/ui/window/Window.h"
+#include "game/ui/window/WindowTexts.h"
 
 namespace pairora {
 
@@ -130,11 +133,20 @@ void UIManager::start(eng::DisplayObjectContainer& main) {
     });
     titleDelay_ = std::move(openFirst.connection);
     // The title page signs the player in itself; a page opened in its place (development)
-    // starts on the record the device's store names.
+    // signs the device's player in first (StartSignIn).
     if (startPage_ == "title") {
       openFirst.callback();
+    } else if (ParseExtension* bridge = GameManager::current().extension()) {
+      StartSignIn::View view;
+      view.tellUnreachable = [this] {
+        whenFirstPageShown(
+            [this] { openWindow(std::make_shared<AlertWindow>(WindowTexts::SERVER_UNREACHABLE)); });
+      };
+      view.refresh = [this] { refreshGages(); };
+      startSignIn_ = std::make_unique<StartSignIn>(*bridge, std::move(view));
+      startSignIn_->start(std::move(openFirst.callback));
     } else {
-      StoredPlayer::signIn(std::move(openFirst.callback));
+      openFirst.callback();
     }
   });
 
@@ -168,10 +180,19 @@ void UIManager::showPage(const std::shared_ptr<Page>& page) {
   currentPage_ = page;
   main_->addChildAt(page, 0);
   eng::trace::emit("page", {{"name", nameOf(*page)}});
+  firstPageShown_ = true;
   if (auto then = std::move(afterFirstPage_)) {
     afterFirstPage_ = nullptr;
     then();
   }
+  auto waiting = std::move(whenFirstPage_);
+  whenFirstPage_.clear();
+  for (auto& fn : waiting) fn();
+}
+
+void UIManager::whenFirstPageShown(std::function<void()> fn) {
+  if (firstPageShown_) return fn();
+  whenFirstPage_.push_back(std::move(fn));
 }
 
 bool UIManager::isOpen(const eng::DisplayObject& window) const {
@@ -395,6 +416,9 @@ const std::shared_ptr<ProgressWindow>& UIManager::progressWindow() {
 
 void UIManager::reset() {
   titleDelay_.reset();
+  startSignIn_.reset();
+  firstPageShown_ = false;
+  whenFirstPage_.clear();
   if (windowContainer_) {
     removeAllWindows();
     windowContainer_->removeFromParent();

@@ -38,6 +38,7 @@ class CharacterWindow;
 class ProgressWindow;
 class CharacterLog;
 class AssetHelper;
+class StartSignIn;
 
 class UIManager : public IPageManagable, public IWindowHost {
  public:
@@ -129,6 +130,8 @@ class UIManager : public IPageManagable, public IWindowHost {
  private:
   UIManager() = default;
   void showPage(const std::shared_ptr<Page>& page);
+  // Runs fn once the first page is shown (windows opened before would be taken down with it).
+  void whenFirstPageShown(std::function<void()> fn);
   // What the ready page uses of the application.
   LobbyServices lobbyServices();
   // Whether the object is one of the windows on the window layer.
@@ -146,6 +149,9 @@ class UIManager : public IPageManagable, public IWindowHost {
   std::string startPage_ = "title";
   bool opensFirstPage_ = true;
   std::function<void()> afterFirstPage_;
+  bool firstPageShown_ = false;
+  std::vector<std::function<void()>> whenFirstPage_;
+  std::unique_ptr<StartSignIn> startSignIn_;  // the sign-in of a run opened on another page
 
   std::shared_ptr<TitlePage> titlePage_;
   std::shared_ptr<ReadyPage> readyPage_;

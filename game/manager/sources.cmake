@@ -4,4 +4,4 @@ target_sources(${PAIRORA_TARGET} PRIVATE
   ${PAIRORA_LIST_DIR}/DevWindows.cpp
   ${PAIRORA_LIST_DIR}/Main.cpp
   ${PAIRORA_LIST_DIR}/Pairora2.cpp
-  ${PAIRORA_LIST_DIR}/StoredPlayer.cpp)
+  ${PAIRORA_LIST_DIR}/StartSignIn.cpp)

@@ -5,7 +5,9 @@
 #include "engine/core/Log.h"
 #include "game/account/IPlayerSlot.h"
 #include "game/account/PlayerAccount.h"
+#include "game/core/object/JsonReader.h"
 #include "game/log/FacebookMe.h"
+#include "game/parse/ParseIds.h"
 #include "game/parse/ParseManager.h"
 #include "game/social/SocialNetwork.h"
 
@@ -13,14 +15,15 @@ namespace pairora {
 
 namespace {
 
+// The arguments of a call are the game's own; read all the same, never trusted to be right.
 std::string textArg(const nlohmann::json& args, std::size_t i) {
-  if (!args.is_array() || i >= args.size() || !args[i].is_string()) return {};
-  return args[i].get<std::string>();
+  if (!args.is_array() || i >= args.size()) return {};
+  return JsonReader(args[i], "an argument").asText().value_or("");
 }
 
 bool boolArg(const nlohmann::json& args, std::size_t i, bool fallback) {
-  if (!args.is_array() || i >= args.size() || !args[i].is_boolean()) return fallback;
-  return args[i].get<bool>();
+  if (!args.is_array() || i >= args.size()) return fallback;
+  return JsonReader(args[i], "an argument").asFlag().value_or(fallback);
 }
 
 nlohmann::json userObj(const std::string& id, const std::string& name, bool blocked) {
@@ -87,18 +90,32 @@ void MessengerExtension::deleteMe() {
   if (!me || me->id().empty()) return fail("deleteMeError", "no player record to delete");
   ParseManager* parse = backend_ ? backend_() : nullptr;
   if (!parse) return fail("deleteMeError", "no backend");
+  const std::string id = me->id();
+  if (!deletions_.count(id)) deletions_[id] = ParseIds::newRequestId();
   parse->callCloudFunc(
-      [life = lifeline_.callback, this](const nlohmann::json& answered) {
+      [life = lifeline_.callback, this, id](const nlohmann::json& answered) {
         life([&] {
-          if (answered.is_object() && answered.contains("error"))
+          // {"result": {"deleted": true, ...}}, or the error object of a record already gone.
+          JsonReader read(answered, "the deleteMe answer");
+          if (read.isObject() && read.has("error")) {
+            deletions_.erase(id);
             return fail("deleteMeError", "the backend refused to delete the record");
+          }
+          const bool deleted = read.object("result").flag("deleted").value_or(false);
+          if (!read.ok()) return fail("deleteMeError", read.failure());
+          deletions_.erase(id);
+          if (!deleted) return fail("deleteMeError", "the backend did not delete the record");
           answer("deleteMe", nlohmann::json::object());
         });
       },
-      DELETE_FUNCTION, {{"id", me->id()}, {"user_id", me->user_id()}},
-      [life = lifeline_.callback, this](const ParseFailure& failure) {
-        life([&] { fail("deleteMeError", failure.describe()); });
-      });
+      DELETE_FUNCTION, {{"id", id}, {"user_id", me->user_id()}},
+      [life = lifeline_.callback, this, id](const ParseFailure& failure) {
+        life([&] {
+          if (failure.reason == ParseFailure::Reason::ErrorCode) deletions_.erase(id);
+          fail("deleteMeError", failure.describe());
+        });
+      },
+      deletions_[id]);
 }
 
 void MessengerExtension::unregister() {

@@ -21,6 +21,7 @@
 // the backend ("sendHeart" and the player's record), so "sendGameMessage", "acceptMessage" and
 // "acceptAllMessages" answer with "status" -500 under their own names.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -72,6 +73,9 @@ class MessengerExtension : public IMessengerExtension {
   PlayerAccount& account_;
   IPlayerSlot& player_;
   Backend backend_;
+  // The unanswered deletion's request id, by record: a deletion tried again after a lost
+  // answer is the same request, answered by the backend with its first answer.
+  std::map<std::string, std::string> deletions_;
   Listeners<MessengerStatus> listeners_;
   eng::Connections pending_;  // answers on their way, requests of the social network
   eng::Connection login_;     // the sign-in under way

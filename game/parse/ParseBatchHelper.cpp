@@ -1,17 +1,12 @@
 #include "game/parse/ParseBatchHelper.h"
 
-#include "game/core/object/ObjRead.h"
+#include "game/core/object/JsonReader.h"
 #include "game/parse/ParseCodes.h"
 #include "game/parse/ParseManager.h"
 
 namespace pairora {
 
 namespace {
-
-bool isText(const nlohmann::json& o, const char* key) {
-  return o.is_object() && o.contains(key) && o[key].is_string() &&
-         !o[key].get_ref<const std::string&>().empty();
-}
 
 BatchEntryResult unusable(std::string message) {
   return {BatchEntryResult::Kind::Unusable, 0, {}, std::move(message)};
@@ -40,11 +35,9 @@ void ParseBatchHelper::applyResults(const std::vector<std::shared_ptr<IParseLogg
                                     const nlohmann::json& results) {
   if (!results.is_array()) return;
   for (std::size_t i = 0; i < records.size() && i < results.size(); ++i) {
-    const auto& r = results[i];
-    if (!r.is_object() || !r.contains("success") || !r["success"].is_object()) continue;
-    const auto& success = r["success"];
-    if (!success.contains("objectId") || !success["objectId"].is_string()) continue;
-    if (records[i]) records[i]->setId(success["objectId"].get<std::string>());
+    JsonReader read(results[i], "a batch result");
+    const std::string id = read.objectOr("success").textOr("objectId", "");
+    if (read.ok() && !id.empty() && records[i]) records[i]->setId(id);
   }
 }
 
@@ -53,32 +46,33 @@ BatchEntryResult ParseBatchHelper::readResult(const nlohmann::json& operation,
   using Kind = BatchEntryResult::Kind;
   if (!result) return unusable("no answer entry for the operation");
   if (!result->is_object()) return unusable("the answer entry is not an object");
-  const bool create =
-      operation.is_object() && operation.value("method", "") == ParseBatchObject::POST;
+  // The operation is our own; its method and the id a create proposed are read all the same.
+  JsonReader own(operation, "the batch operation");
+  const bool create = own.textOr("method", "") == ParseBatchObject::POST;
 
-  if (result->contains("error")) {
-    const nlohmann::json& error = (*result)["error"];
-    long long code = 0;
-    if (!error.is_object() || !error.contains("code") || !obj::toLong(error["code"], code))
-      return {Kind::Refused, 0, {}, "an error without a code"};
-    std::string message = obj::readString(error, "error");
-    const int c = static_cast<int>(code);
+  JsonReader read(*result, "the answer entry");
+  if (read.has("error")) {
+    JsonReader error = read.object("error");
+    const std::optional<int> code = error.integer<int>("code");
+    std::string message = error.textOr("error", "");
+    if (!code) return {Kind::Refused, 0, {}, "an error without a code"};
+    const int c = *code;
     if (ParseCodes::retryHelps(c)) return {Kind::Retry, c, {}, std::move(message)};
-    if (c == ParseCodes::DUPLICATE_VALUE && create && operation.contains("body") &&
-        isText(operation["body"], "objectId"))
-      return {Kind::Exists, c, operation["body"]["objectId"].get<std::string>(),
-              std::move(message)};
+    const std::string proposed = own.objectOr("body").textOr("objectId", "");
+    if (c == ParseCodes::DUPLICATE_VALUE && create && !proposed.empty())
+      return {Kind::Exists, c, proposed, std::move(message)};
     return {Kind::Refused, c, {}, std::move(message)};
   }
 
-  if (!result->contains("success") || !(*result)["success"].is_object())
-    return unusable("the answer entry has neither success nor error");
-  const nlohmann::json& success = (*result)["success"];
+  JsonReader success = read.object("success");
+  if (!read.ok()) return unusable("the answer entry has neither success nor error");
   if (create) {
-    if (!isText(success, "objectId")) return unusable("a create answered without an object id");
-    return {Kind::Stored, 0, success["objectId"].get<std::string>(), {}};
+    const std::string id = success.textOr("objectId", "");
+    if (!read.ok() || id.empty()) return unusable("a create answered without an object id");
+    return {Kind::Stored, 0, id, {}};
   }
-  if (!isText(success, "updatedAt")) return unusable("an update answered without updatedAt");
+  if (success.textOr("updatedAt", "").empty() || !read.ok())
+    return unusable("an update answered without updatedAt");
   return {Kind::Stored, 0, {}, {}};
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "game/core/object/ObjRead.h"
+#include "game/core/object/JsonReader.h"
 #include "game/parse/JsonText.h"
 #include "game/parse/ParseCodes.h"
 #include "game/parse/ParseIds.h"
@@ -39,12 +39,14 @@ double ParseCall::retryDelayMs(int n) {
   return std::min(d, RETRY_MAX_DELAY_MS);
 }
 
-eng::HttpRequest ParseCall::prepared(const std::string& address, const std::string& method) const {
+eng::HttpRequest ParseCall::prepared(const std::string& address, const std::string& method) {
   eng::HttpRequest request;
   request.method = method;
   request.url = manager_.url(address);
   // The keys, the session and the content type are the manager's shared headers (send()).
-  request.headers.push_back({REQUEST_ID_HEADER, ParseIds::newRequestId(), false});
+  std::string id = requestId_.empty() ? ParseIds::newRequestId() : std::move(requestId_);
+  requestId_.clear();
+  request.headers.push_back({REQUEST_ID_HEADER, std::move(id), false});
   request.timeoutSeconds = TRANSFER_LIMIT_SECONDS;
   return request;
 }
@@ -113,8 +115,9 @@ void ParseCall::onAnswer(const eng::HttpResponse& response) {
   const bool isError = answer.is_object() && (answer.contains("error") ||
                                               (response.status >= 400 && answer.contains("code")));
   if (isError) {
-    long long code = 0;
-    if (answer.contains("code")) obj::toLong(answer["code"], code);
+    // An error's code and text as far as they can be read: a code of another type is no code.
+    JsonReader read(answer, "the error answer");
+    const int code = read.integerOr("code", 0);
     const char* textKey = answer.contains("error") ? "error" : "message";
     const std::string text = answer.contains(textKey) ? textOf(answer[textKey]) : std::string();
     if (code == ParseCodes::INVALID_SESSION_TOKEN && withSession_ && !sessionRenewed_ &&
@@ -135,19 +138,12 @@ void ParseCall::onAnswer(const eng::HttpResponse& response) {
       });
       return;
     }
-    if (ParseCodes::retryHelps(static_cast<int>(code)) ||
-        response.status == ParseCodes::TOO_MANY_REQUESTS_STATUS) {
-      retryLater(ParseFailure::Reason::Overloaded, static_cast<int>(code), response.status, text);
+    if (ParseCodes::retryHelps(code) || response.status == ParseCodes::TOO_MANY_REQUESTS_STATUS) {
+      retryLater(ParseFailure::Reason::Overloaded, code, response.status, text);
     } else if (code == ParseCodes::OBJECT_NOT_FOUND) {
       finishWith(answer);
     } else {
-      fail({ParseFailure::Reason::ErrorCode,
-            static_cast<int>(code),
-            response.status,
-            text,
-            {},
-            0,
-            {}});
+      fail({ParseFailure::Reason::ErrorCode, code, response.status, text, {}, 0, {}});
     }
     return;
   }
@@ -188,8 +184,29 @@ void ParseCall::fail(ParseFailure failure) {
 
 void ParseCall::finishWith(const nlohmann::json& answer) {
   Completion completion = std::move(completion_);
+  ParseFailFunc own = std::move(onFailure_);
+  std::string path = path_;
+  const int tries = tries_;
+  auto life = manager_.lifeline_.callback;
+  ParseManager* manager = &manager_;
   end();  // may destroy this call
-  if (completion) completion(answer);
+  if (!completion) return;
+  // A completion that throws (an answer read in a way that cannot cope with it) fails the
+  // request like an unusable answer: its failure handler hears of it, the game goes on.
+  std::string thrown;
+  try {
+    completion(answer);
+    return;
+  } catch (const std::exception& e) {
+    thrown = e.what();
+  } catch (...) {
+    thrown = "an exception";
+  }
+  life([&] {
+    ParseFailure failure = ParseFailure::unusable("reading the answer failed: " + thrown, path);
+    failure.tries = tries;
+    manager->reportFailure(failure, own);
+  });
 }
 
 void ParseCall::end() {

@@ -57,6 +57,9 @@ class ParseCall {
                     std::string body, ParseFailFunc onFailure = {}, Finished finished = {});
   // The request goes without a session (a sign-in); set before call().
   void withoutSession() { withSession_ = false; }
+  // The request carries this request id instead of a new one (an operation the player tries
+  // again: the backend answers an id it has seen with its first answer); set before call().
+  void withRequestId(std::string id) { requestId_ = std::move(id); }
   // Sends a request prepared before (a retry), request id included.
   void resend(eng::HttpRequest request, std::string address, Completion completion,
               ParseFailFunc onFailure, Finished finished);
@@ -65,7 +68,7 @@ class ParseCall {
   static double retryDelayMs(int n);
 
  private:
-  eng::HttpRequest prepared(const std::string& address, const std::string& method) const;
+  eng::HttpRequest prepared(const std::string& address, const std::string& method);
   void send();
   void onAnswer(const eng::HttpResponse& response);
   void onTimeout();
@@ -86,6 +89,7 @@ class ParseCall {
   int tries_ = 0;
   bool sessionRenewed_ = false;  // this request waited for a new session once already
   bool withSession_ = true;
+  std::string requestId_;  // the next request's id, when the caller chose it
   // The transfer in flight; ending it (or the call) cancels it.
   eng::Connection inFlight_;
 };

@@ -2,6 +2,14 @@
 
 namespace pairora {
 
+ParseFailure ParseFailure::unusable(std::string message, std::string path) {
+  ParseFailure failure;
+  failure.reason = Reason::UnexpectedAnswer;
+  failure.message = std::move(message);
+  failure.path = std::move(path);
+  return failure;
+}
+
 const char* ParseFailure::reasonName(Reason reason) {
   switch (reason) {
     case Reason::TimedOut:

@@ -25,6 +25,9 @@ struct ParseFailure {
   // Sends the same request again; its completion runs when an answer comes.
   std::function<void()> retry;
 
+  // An answer that came but cannot be used (a member missing or of another type).
+  static ParseFailure unusable(std::string message, std::string path);
+
   static const char* reasonName(Reason reason);
   // One line for the log: reason, path, code and status; never a key.
   std::string describe() const;

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "game/core/object/JsonReader.h"
 #include "game/parse/JsonText.h"
 
 namespace pairora {
@@ -158,9 +159,12 @@ void ParseManager::release(ParseCall& call, bool toPool) {
 
 void ParseManager::executeCall(Completion completion, const std::string& address,
                                const std::string& method, const nlohmann::json& params,
-                               const nlohmann::json& where, ParseFailFunc onFailure) {
-  freshCall().call(std::move(completion), address, method, params, where, std::move(onFailure),
-                   [this](ParseCall& c) { release(c, false); });
+                               const nlohmann::json& where, ParseFailFunc onFailure,
+                               std::string requestId) {
+  ParseCall& call = freshCall();
+  if (!requestId.empty()) call.withRequestId(std::move(requestId));
+  call.call(std::move(completion), address, method, params, where, std::move(onFailure),
+            [this](ParseCall& c) { release(c, false); });
 }
 
 void ParseManager::findByID(Completion completion, const std::string& className,
@@ -192,12 +196,15 @@ void ParseManager::findPage(const std::shared_ptr<nlohmann::json>& gathered, int
     for (const auto& [k, v] : addedParams.items()) params[k] = v;
   auto next = [this, gathered, skip, completion, className, addedParams, where,
                onFailure](const nlohmann::json& answer) {
-    std::size_t count = 0;
-    if (answer.is_object() && answer.contains("results") && answer["results"].is_array()) {
-      const auto& results = answer["results"];
-      count = results.size();
-      for (const auto& o : results) gathered->push_back(o);
+    // A page that is not a list of results ends the query as a failure, not as its last page.
+    JsonReader read(answer, "a query page");
+    const std::vector<JsonReader> results = read.list("results");
+    if (!read.ok()) {
+      return reportFailure(ParseFailure::unusable(read.failure(), PARSE_API + className),
+                           onFailure);
     }
+    const std::size_t count = results.size();
+    for (const JsonReader& o : results) gathered->push_back(o.json());
     if (count == static_cast<std::size_t>(PARSE_GET_LIMIT)) {
       findPage(gathered, skip + PARSE_GET_LIMIT, completion, className, addedParams, where,
                onFailure);
@@ -209,9 +216,10 @@ void ParseManager::findPage(const std::shared_ptr<nlohmann::json>& gathered, int
 }
 
 void ParseManager::callCloudFunc(Completion completion, const std::string& functionName,
-                                 const nlohmann::json& params, ParseFailFunc onFailure) {
+                                 const nlohmann::json& params, ParseFailFunc onFailure,
+                                 std::string requestId) {
   executeCall(std::move(completion), PARSE_CLOUD_CODE + functionName, "POST", params,
-              nlohmann::json::object(), std::move(onFailure));
+              nlohmann::json::object(), std::move(onFailure), std::move(requestId));
 }
 
 void ParseManager::signIn(Completion completion, const nlohmann::json& authData,

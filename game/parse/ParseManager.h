@@ -73,8 +73,12 @@ class ParseManager {
                const nlohmann::json& addedParams = none(), const nlohmann::json& where = none(),
                const ParseFailFunc& onFailure = {});
   // POST /1/functions/<functionName>; the answer's "result" carries what the function returned.
+  // A function that changes state is sent with the request id of the operation (requestId):
+  // whoever tries the operation again sends the same id, and the backend answers an id it has
+  // seen with its first answer. Empty: a new id.
   void callCloudFunc(Completion completion, const std::string& functionName,
-                     const nlohmann::json& params = none(), ParseFailFunc onFailure = {});
+                     const nlohmann::json& params = none(), ParseFailFunc onFailure = {},
+                     std::string requestId = {});
   // POST /1/batch/ with {"requests": requests}; sent with a call of the pool.
   void batch(Completion completion, const nlohmann::json& requests, ParseFailFunc onFailure = {});
   // POST /1/users with {"authData": authData}: signs a user in (or up), never with the session
@@ -83,7 +87,7 @@ class ParseManager {
   // The general request behind the others, with a fresh call. address is a path on the endpoint.
   void executeCall(Completion completion, const std::string& address, const std::string& method,
                    const nlohmann::json& params = none(), const nlohmann::json& where = none(),
-                   ParseFailFunc onFailure = {});
+                   ParseFailFunc onFailure = {}, std::string requestId = {});
 
   // Hands the records to the save queue (see SaveQueue::applyLoggables).
   void applyLoggables(SaveCompletion completion, LoggableList& records,

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "engine/core/Log.h"
-#include "game/core/object/ObjRead.h"
+#include "game/core/object/JsonReader.h"
 #include "game/parse/ParseBatchHelper.h"
 #include "game/parse/ParseCall.h"
 #include "game/parse/ParseCodes.h"
@@ -203,10 +203,9 @@ void SaveQueue::onAnswer(const BatchPtr& batch, const nlohmann::json& answer) {
   using Kind = BatchEntryResult::Kind;
   if (!answer.is_array()) {
     // An error object in place of the list ({"code":1,"error":...}).
-    long long code = 0;
-    if (answer.is_object() && answer.contains("code")) obj::toLong(answer["code"], code);
-    const int c = static_cast<int>(code);
-    std::string message = answer.is_object() ? obj::readString(answer, "error") : std::string();
+    JsonReader read(answer, "the batch answer");
+    const int c = read.isObject() ? read.integerOr("code", 0) : 0;
+    std::string message = read.isObject() ? read.textOr("error", "") : std::string();
     if (message.empty()) message = "the batch answer is not a list";
     if (ParseCodes::retryHelps(c)) {
       sendAgain(batch, batch->records, true,

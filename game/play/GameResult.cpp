@@ -29,14 +29,26 @@ void GameResult::leaveWaiting() {
   if (pending_) pending_->write(PendingResult::of(*player_));
 }
 
+void GameResult::followLoadedPlayer() {
+  if (!player_ || !player_->awaitingLoad() || !playerSource_ || applied_) return;
+  std::shared_ptr<FacebookMe> loaded = playerSource_();
+  if (!loaded || loaded->awaitingLoad()) return;
+  player_ = std::move(loaded);
+  bestScore_ = player_->best_score();
+  seasonScore_ = player_->season_score();
+  leaveWaiting();
+}
+
 void GameResult::setBonusScore(long long bonusScore) {
   if (applied_) return;
   bonusScore_ = bonusScore;
+  followLoadedPlayer();
   leaveWaiting();
 }
 
 bool GameResult::confirm(RecordSave::Done saved, ParseFailFunc failed) {
   if (!player_) return save_.run({}, std::move(saved), std::move(failed));
+  if (!save_.saving()) followLoadedPlayer();
   return save_.run(
       [this](RecordSave::Done done, ParseFailFunc fail) {
         // The entry goes once the record holds the result, even when this result is gone by
@@ -47,7 +59,8 @@ bool GameResult::confirm(RecordSave::Done saved, ParseFailFunc failed) {
           if (pending && entry && !(me && me->levelUpFlag())) pending->clearIf(*entry);
           done();
         };
-        if (applied_) {
+        // A record awaiting its load takes nothing: its save fails, the earnings stay waiting.
+        if (applied_ || player_->awaitingLoad()) {
           player_->save(std::move(stored), std::move(fail));
         } else {
           applied_ = true;

@@ -10,6 +10,11 @@
 // confirmation after a failed save saves again without applying anything again.
 //
 // Without a player (a guest game) the earnings are only shown: nothing waits, nothing is saved.
+//
+// A game played on a record awaiting its load (the backend was out of reach) leaves its
+// earnings waiting the same way; its saves fail until the record is loaded. Once the player
+// source (the game manager's player) holds the loaded record, the result moves to it and pays
+// it there, once.
 #include <functional>
 #include <memory>
 
@@ -30,6 +35,10 @@ class GameResult {
              long long coin);
 
   const std::shared_ptr<FacebookMe>& player() const { return player_; }
+  // Where the loaded record will be found when the result's player awaits its load.
+  void setPlayerSource(std::function<std::shared_ptr<FacebookMe>()> source) {
+    playerSource_ = std::move(source);
+  }
 
   // The bonus game's score joins the card game's (the last call counts, so showing the bonus
   // result again adds nothing). After the earnings were applied it changes nothing.
@@ -56,8 +65,11 @@ class GameResult {
  private:
   // Puts the earnings on the record and in the store.
   void leaveWaiting();
+  // Moves to the loaded record once the source has it (see the top of this file).
+  void followLoadedPlayer();
 
   std::shared_ptr<FacebookMe> player_;
+  std::function<std::shared_ptr<FacebookMe>()> playerSource_;
   PendingResults* pending_;
   long long cardScore_;
   long long bonusScore_ = 0;

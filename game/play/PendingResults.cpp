@@ -6,7 +6,7 @@
 #include "engine/store/LocalStore.h"
 #include "game/conf/StoreKeys.h"
 #include "game/core/manager/Ticker.h"
-#include "game/core/object/ObjRead.h"
+#include "game/core/object/JsonReader.h"
 #include "game/data/Level.h"
 #include "game/log/FacebookMe.h"
 #include "game/log/PlayerEconomy.h"
@@ -18,22 +18,34 @@ namespace {
 constexpr const char* KEY = StoreKeys::PENDING_RESULT;
 
 nlohmann::json toObj(const PendingResult& p) {
-  return {{"record", p.recordId}, {"score", p.score},      {"coin", p.coin},        {"xp", p.xp},
-          {"exp", p.expBefore},   {"coins", p.coinBefore}, {"rubies", p.rubyBefore}};
+  nlohmann::json o = {{"record", p.recordId}, {"score", p.score}, {"coin", p.coin}, {"xp", p.xp}};
+  if (p.beforeKnown) {
+    o["exp"] = p.expBefore;
+    o["coins"] = p.coinBefore;
+    o["rubies"] = p.rubyBefore;
+  } else {
+    o["before_known"] = false;
+  }
+  return o;
 }
 
 std::optional<PendingResult> fromObj(const nlohmann::json& o) {
-  if (!o.is_object() || !o.contains("record") || !o["record"].is_string()) return std::nullopt;
-  for (const char* key : {"score", "coin", "xp", "exp", "coins", "rubies"})
-    if (!o.contains(key) || !o[key].is_number()) return std::nullopt;
+  JsonReader read(o, "the pending game result");
   PendingResult p;
-  p.recordId = o["record"].get<std::string>();
-  p.score = obj::readLong(o, "score");
-  p.coin = obj::readLong(o, "coin");
-  p.xp = obj::readLong(o, "xp");
-  p.expBefore = obj::readLong(o, "exp");
-  p.coinBefore = obj::readLong(o, "coins");
-  p.rubyBefore = obj::readLong(o, "rubies");
+  p.recordId = read.text("record").value_or("");
+  p.score = read.integer("score").value_or(0);
+  p.coin = read.integer("coin").value_or(0);
+  p.xp = read.integer("xp").value_or(0);
+  p.beforeKnown = read.flagOr("before_known", true);
+  if (p.beforeKnown) {
+    p.expBefore = read.integer("exp").value_or(0);
+    p.coinBefore = read.integer("coins").value_or(0);
+    p.rubyBefore = read.integer("rubies").value_or(0);
+  }
+  if (!read.ok()) {
+    eng::log::warn("local store: " + read.failure());
+    return std::nullopt;
+  }
   return p;
 }
 
@@ -45,9 +57,12 @@ PendingResult PendingResult::of(const FacebookMe& me) {
   p.score = me.earnedScore;
   p.coin = me.earnedCoin;
   p.xp = me.earnedXp;
-  p.expBefore = me.exp();
-  p.coinBefore = me.coin();
-  p.rubyBefore = me.ruby();
+  p.beforeKnown = !me.awaitingLoad();
+  if (p.beforeKnown) {
+    p.expBefore = me.exp();
+    p.coinBefore = me.coin();
+    p.rubyBefore = me.ruby();
+  }
   return p;
 }
 
@@ -69,6 +84,7 @@ std::optional<PendingResult> PendingResults::read() const {
 }
 
 void PendingResults::write(const PendingResult& result) {
+  lastWritten_ = result;
   store_.set(KEY, toObj(result));
   if (!store_.flush()) eng::log::warn("local store: the pending game result could not be written");
 }
@@ -83,11 +99,31 @@ void PendingResults::clearIf(const PendingResult& result) {
   if (auto entry = read(); entry && *entry == result) clear();
 }
 
-PendingResults::Settlement PendingResults::settle(FacebookMe& me) const {
+PendingResults::Settlement PendingResults::settle(FacebookMe& me, bool deviceRecord,
+                                                  bool learnOnly) const {
   Settlement done;
-  const auto entry = read();
-  if (!entry || entry->recordId.empty() || entry->recordId != me.id()) return done;
+  auto entry = read();
+  if (!entry || me.id().empty() || me.awaitingLoad()) return done;
+  const bool mine = entry->recordId == me.id() ||
+                    (entry->recordId.empty() && !entry->beforeKnown && deviceRecord);
+  if (!mine) return done;
   done.owed = true;
+  if (!entry->beforeKnown) {
+    // Earned while this record could not be loaded: it cannot hold the result yet. Its values
+    // are the ones from before, kept first, so that the result is paid once however this ends.
+    const bool thisRun = writtenThisRun(*entry);
+    entry->recordId = me.id();
+    entry->beforeKnown = true;
+    entry->expBefore = me.exp();
+    entry->coinBefore = me.coin();
+    entry->rubyBefore = me.ruby();
+    store_.set(KEY, toObj(*entry));
+    if (!store_.flush())
+      eng::log::warn("local store: the pending game result could not be written");
+    if (thisRun) lastWritten_ = *entry;
+    done.learned = true;
+    if (learnOnly) return done;
+  }
   const PendingResult& p = *entry;
 
   // Before the result, or after it: nothing else changes experience or coins between the

@@ -145,14 +145,23 @@ void TitleSignIn::startPressed() {
 void TitleSignIn::loadGuest() {
   busy_ = true;
   if (view_.showProgress) view_.showProgress(true);
-  setDeviceClock();
-  // The guest's record is the device's own: loaded, or made anew when it is gone.
-  bridge_.loadGameMe(own([this] {
-                       bridge_.makeGuestRanking();
-                       recordLoaded_ = true;
-                       finish();
-                     }),
-                     loadFailed());
+  // The guest's record is the device's own: loaded, or made anew when it is gone. With a
+  // backend it lives on the server's clock (its refills and gifts are the server's), so that is
+  // set first; without one the device's is the only clock.
+  const ParseFailFunc failed = loadFailed();
+  auto load = own([this, failed] {
+    bridge_.loadGameMe(own([this] {
+                         bridge_.makeGuestRanking();
+                         recordLoaded_ = true;
+                         finish();
+                       }),
+                       failed);
+  });
+  if (!bridge_.backendAvailable()) {
+    setDeviceClock();
+    return load();
+  }
+  bridge_.loadGameInfo(load, failed);
 }
 
 void TitleSignIn::loadNetworkPlayer() {

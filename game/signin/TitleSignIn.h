@@ -9,7 +9,8 @@
 // backend (a social-network player needs a backend to keep their record).
 //
 // The guest plays on the device's own record, loaded like any other: the guest's progress lasts
-// across restarts. The guest's clock is the device's, a signed-in player's the server's.
+// across restarts. Every player with a backend plays on the server's clock, set before their
+// record is loaded; a guest without one on the device's.
 //
 // Everything this starts ends with it: destroy it (the page does when it closes) and no answer
 // of the backend or the social network reaches the page any more.

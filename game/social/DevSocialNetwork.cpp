@@ -7,19 +7,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/LocalStore.h"
+#include "game/core/object/JsonReader.h"
 
 namespace pairora {
 
 namespace {
-
-std::string textOf(const nlohmann::json& o, const char* key) {
-  if (!o.is_object() || !o.contains(key)) return {};
-  const auto& v = o[key];
-  if (v.is_string()) return v.get<std::string>();
-  // Graph ids are digits; a number written without quotes is taken as its digits.
-  if (v.is_number_integer()) return std::to_string(v.get<long long>());
-  return {};
-}
 
 // "guest" is the user id of every guest's record, so no network user may carry it.
 bool usableId(const std::string& id) {
@@ -35,22 +27,24 @@ std::optional<DevNetworkFile> DevSocialNetwork::parse(std::string_view text, std
   };
   const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) return fail("it is not a JSON object");
-  if (!doc.contains("me") || !doc["me"].is_object()) return fail("it has no \"me\" object");
+  JsonReader read(doc, "the development network");
+  JsonReader me = read.object("me");
+  if (!read.ok()) return fail("it has no \"me\" object");
   DevNetworkFile network;
-  network.me = {textOf(doc["me"], "id"), textOf(doc["me"], "name")};
-  network.token = textOf(doc["me"], "token");
+  network.me = {me.idOr("id", ""), me.textOr("name", "")};
+  network.token = me.textOr("token", "");
+  if (!read.ok()) return fail("\"me\" has a member of the wrong type");
   if (!usableId(network.me.id)) return fail("\"me\" has no usable \"id\"");
   std::set<std::string> seen{network.me.id};
-  if (doc.contains("friends") && doc["friends"].is_array()) {
-    for (const auto& f : doc["friends"]) {
-      SocialFriend row{textOf(f, "id"), textOf(f, "name"),
-                       f.is_object() && f.value("installed", false)};
-      if (!usableId(row.id) || !seen.insert(row.id).second) {
-        eng::log::warn("development social network: a friend without a usable id is skipped");
-        continue;
-      }
-      network.friends.push_back(std::move(row));
+  for (JsonReader f : read.listOr("friends")) {
+    // Each friend on its own: one of the wrong form is skipped, the others stay.
+    JsonReader row(f.json(), "a friend");
+    SocialFriend one{row.idOr("id", ""), row.textOr("name", ""), row.flagOr("installed", false)};
+    if (!row.ok() || !usableId(one.id) || !seen.insert(one.id).second) {
+      eng::log::warn("development social network: a friend without a usable id is skipped");
+      continue;
     }
+    network.friends.push_back(std::move(one));
   }
   return network;
 }
@@ -79,7 +73,7 @@ void DevSocialNetwork::start() {
   if (!network_) return;
   // Only the profile that signed in is signed in again: another file means another player.
   const nlohmann::json kept = store_.get(SIGN_IN_KEY);
-  signedIn_ = kept.is_string() && kept.get<std::string>() == network_->me.id;
+  signedIn_ = JsonReader(kept, "the kept sign-in").asText() == network_->me.id;
 }
 
 eng::Connection DevSocialNetwork::listen(std::function<void(const SocialEvent&)> listener) {

@@ -7,6 +7,8 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/LoopbackHttpServer.h"
 #include "engine/time/Clock.h"
+#include "game/core/object/JsonReader.h"
+#include "game/social/KeptSession.h"
 #include "game/social/Pkce.h"
 #include "game/social/PrivateFile.h"
 
@@ -41,13 +43,6 @@ std::string withoutQueryVariable(const std::string& url, const std::string& name
     start = end + 1;
   }
   return url.substr(0, q) + (kept.empty() ? "" : "?" + kept);
-}
-
-std::string textOf(const nlohmann::json& o, const char* key) {
-  if (!o.is_object() || !o.contains(key)) return {};
-  if (o[key].is_string()) return o[key].get<std::string>();
-  if (o[key].is_number_integer()) return std::to_string(o[key].get<long long>());
-  return {};
 }
 
 }  // namespace
@@ -86,17 +81,13 @@ void GraphSocialNetwork::start() {
   if (started_) return;
   started_ = true;
   if (config_.tokenFile.empty()) return;
-  const auto text = privatefile::read(config_.tokenFile);
-  if (!text) return;
-  const nlohmann::json kept = nlohmann::json::parse(*text, nullptr, false);
-  if (!kept.is_object() || !kept.contains("access_token") || !kept["access_token"].is_string())
-    return;
-  const long long expiresAt = kept.value("expires_at", 0LL);
-  if (expiresAt > 0 && expiresAt <= static_cast<long long>(eng::deviceTime())) {
+  const std::optional<KeptSession> kept = KeptSession::load(config_.tokenFile);
+  if (!kept) return;
+  if (kept->expiresAt > 0 && kept->expiresAt <= static_cast<long long>(eng::deviceTime())) {
     forgetToken();
     return;
   }
-  token_ = kept["access_token"].get<std::string>();
+  token_ = kept->token;
 }
 
 void GraphSocialNetwork::init(const std::string& applicationId) {
@@ -139,16 +130,18 @@ void GraphSocialNetwork::signIn() {
             response = {405, "text/plain; charset=utf-8", "GET only\n"};
             return;
           }
-          // A redirect that does not bring our state back was not started by this sign-in.
-          if (raw->redirected || request.value("state") != raw->state) {
+          // A redirect that does not bring our state back, once, was not started by this
+          // sign-in; nor one that names its code or its error twice.
+          if (raw->redirected || request.only("state") != raw->state || request.count("code") > 1 ||
+              request.count("error") > 1) {
             response = {400, "text/html; charset=utf-8",
                         page("This sign-in was not started by Pairora.")};
             return;
           }
           raw->redirected = true;
-          const std::string code = request.value("code");
+          const std::string code = request.only("code").value_or("");
           if (code.empty()) {
-            const std::string error = request.value("error");
+            const std::string error = request.only("error").value_or("");
             response = {200, "text/html; charset=utf-8",
                         page("Sign-in cancelled. You can close this window.")};
             failSignIn(error == "access_denied" ? SocialEvent::Kind::SignInCancelled
@@ -204,16 +197,19 @@ void GraphSocialNetwork::onRedirect(const std::string& code, const std::string& 
                                                           this](const eng::HttpResponse& response) {
     life([&] {
       const nlohmann::json body = nlohmann::json::parse(response.body, nullptr, false);
-      if (response.status != 200 || !body.is_object() || !body.contains("access_token") ||
-          !body["access_token"].is_string() || body["access_token"].get<std::string>().empty()) {
-        return failSignIn(
-            SocialEvent::Kind::SignInFailed,
-            "the code was not exchanged (status " + std::to_string(response.status) + ")");
+      JsonReader read(body, "the token exchange's answer");
+      const std::string token = read.text("access_token").value_or("");
+      // Seconds from now; a lifetime beyond a few decades is no lifetime the Graph API gives.
+      const long long expiresIn = read.integerOr("expires_in", 0LL);
+      if (response.status != 200 || !read.ok() || token.empty() || expiresIn < 0 ||
+          expiresIn > MAX_TOKEN_LIFETIME_SECONDS) {
+        return failSignIn(SocialEvent::Kind::SignInFailed,
+                          "the code was not exchanged (status " + std::to_string(response.status) +
+                              (read.ok() ? std::string() : ", " + read.failure()) + ")");
       }
-      long long expiresAt = 0;
-      if (body.contains("expires_in") && body["expires_in"].is_number())
-        expiresAt = static_cast<long long>(eng::deviceTime()) + body["expires_in"].get<long long>();
-      keepToken(body["access_token"].get<std::string>(), expiresAt);
+      const long long expiresAt =
+          expiresIn > 0 ? static_cast<long long>(eng::deviceTime()) + expiresIn : 0;
+      keepToken(token, expiresAt);
       endSignIn();
       emitLater({SocialEvent::Kind::SignedIn, {}});
     });
@@ -223,9 +219,7 @@ void GraphSocialNetwork::onRedirect(const std::string& code, const std::string& 
 void GraphSocialNetwork::keepToken(const std::string& token, long long expiresAt) {
   token_ = token;
   if (config_.tokenFile.empty()) return;
-  nlohmann::json kept = {{"access_token", token}};
-  if (expiresAt > 0) kept["expires_at"] = expiresAt;
-  if (!privatefile::write(config_.tokenFile, kept.dump()))
+  if (!privatefile::write(config_.tokenFile, KeptSession{token, expiresAt}.text()))
     eng::log::warn("facebook: the sign-in could not be kept for the next start");
 }
 
@@ -264,8 +258,8 @@ void GraphSocialNetwork::get(const std::string& url, std::function<void(const An
                        (response.error.empty() ? "not JSON" : response.error) + ")");
         answer.error = SocialError::Failed;
       } else if (answer.body.contains("error")) {
-        const nlohmann::json& error = answer.body["error"];
-        const int code = error.is_object() ? error.value("code", 0) : 0;
+        JsonReader read(answer.body, "the Graph API's error");
+        const int code = read.objectOr("error").integerOr("code", 0);
         if (code == EXPIRED_TOKEN_CODE) {
           // Expired or revoked: the player must sign in again.
           forgetToken();
@@ -288,8 +282,10 @@ eng::Connection GraphSocialNetwork::requestProfile(ProfileCompletion completion)
   auto g = eng::guard<const std::optional<SocialProfile>&, SocialError>(std::move(completion));
   get(config_.graphUrl + "/me?fields=id,name", [done = g.callback](const Answer& answer) {
     if (answer.error != SocialError::None) return done(std::nullopt, answer.error);
-    SocialProfile profile{textOf(answer.body, "id"), textOf(answer.body, "name")};
-    if (profile.id.empty()) return done(std::nullopt, SocialError::Failed);
+    JsonReader read(answer.body, "the Graph profile");
+    SocialProfile profile{read.idOr("id", ""), read.textOr("name", "")};
+    if (!read.ok()) eng::log::warn("facebook: " + read.failure());
+    if (!read.ok() || profile.id.empty()) return done(std::nullopt, SocialError::Failed);
     done(profile, SocialError::None);
   });
   return std::move(g.connection);
@@ -313,18 +309,22 @@ void GraphSocialNetwork::friendsPage(const std::string& url,
                                      int pages, const std::function<void(SocialError)>& done) {
   get(url, [this, gathered, pages, done](const Answer& answer) {
     if (answer.error != SocialError::None) return done(answer.error);
-    if (!answer.body.contains("data") || !answer.body["data"].is_array())
-      return done(SocialError::Failed);
-    for (const auto& f : answer.body["data"]) {
-      SocialFriend row{textOf(f, "id"), textOf(f, "name"),
-                       f.is_object() && f.contains("installed") && f["installed"].is_boolean() &&
-                           f["installed"].get<bool>()};
-      if (!row.id.empty()) gathered->push_back(std::move(row));
+    // The page is read whole first: one friend of the wrong form fails the request, as any
+    // answer that cannot be used does.
+    JsonReader read(answer.body, "a Graph friends page");
+    std::vector<SocialFriend> page;
+    for (JsonReader f : read.list("data")) {
+      SocialFriend row{f.idOr("id", ""), f.textOr("name", ""), f.flagOr("installed", false)};
+      if (!row.id.empty()) page.push_back(std::move(row));
     }
-    std::string next;
-    if (answer.body.contains("paging") && answer.body["paging"].is_object())
-      next = textOf(answer.body["paging"], "next");
-    if (next.empty() || answer.body["data"].empty()) return done(SocialError::None);
+    std::string next = read.objectOr("paging").textOr("next", "");
+    if (!read.ok()) {
+      eng::log::warn("facebook: " + read.failure());
+      return done(SocialError::Failed);
+    }
+    const bool empty = read.list("data").empty();
+    for (auto& row : page) gathered->push_back(std::move(row));
+    if (next.empty() || empty) return done(SocialError::None);
     // The next page's address carries the token in its query; it goes in the header instead,
     // and only to the Graph endpoint itself.
     next = withoutQueryVariable(next, "access_token");

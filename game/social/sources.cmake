@@ -1,6 +1,7 @@
 target_sources(${PAIRORA_TARGET} PRIVATE
   ${PAIRORA_LIST_DIR}/DevSocialNetwork.cpp
   ${PAIRORA_LIST_DIR}/GraphSocialNetwork.cpp
+  ${PAIRORA_LIST_DIR}/KeptSession.cpp
   ${PAIRORA_LIST_DIR}/MakeSocialNetwork.cpp
   ${PAIRORA_LIST_DIR}/Pkce.cpp
   ${PAIRORA_LIST_DIR}/PrivateFile.cpp

@@ -161,7 +161,7 @@ TEST_F(TitleSignInTest, DecliningTheGuestConfirmationChangesNothing) {
   EXPECT_EQ(view.readyPages, 0);
 }
 
-TEST_F(TitleSignInTest, TheGuestsClockIsTheDevicesTheSignedInPlayersTheServers) {
+TEST_F(TitleSignInTest, WithABackendTheGuestAndTheSignedInPlayerPlayOnTheServersClock) {
   // A device clock far from the server's, so the two cannot be confused.
   eng::setDeviceClock([] { return 86400.75; });
   const DevPeople p = people();
@@ -173,7 +173,10 @@ TEST_F(TitleSignInTest, TheGuestsClockIsTheDevicesTheSignedInPlayersTheServers) 
   flow.guestPressed();
   view.guestYes();
   ASSERT_TRUE(pumpUntil([&] { return view.readyPages == 1; }));
-  EXPECT_EQ(Ticker::current().initialTime(), 86400);
+  // The guest's record is the backend's: its refills and gifts are timed by the server.
+  const auto guestWall = static_cast<long long>(std::time(nullptr));
+  EXPECT_NEAR(static_cast<double>(Ticker::current().initialTime()), static_cast<double>(guestWall),
+              5);
   EXPECT_TRUE(flow.recordLoaded());
   EXPECT_EQ(guest.me()->id(), guest.account.deviceRecordId());
 

@@ -1,3 +1,3 @@
 target_sources(${PAIRORA_TARGET} PRIVATE
-  ${PAIRORA_LIST_DIR}/Model.cpp
-  ${PAIRORA_LIST_DIR}/ObjRead.cpp)
+  ${PAIRORA_LIST_DIR}/JsonReader.cpp
+  ${PAIRORA_LIST_DIR}/Model.cpp)

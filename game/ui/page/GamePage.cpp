@@ -509,6 +509,8 @@ void GamePage::recordResult() {
 void GamePage::openResultWindow() {
   // The result window saves what the game earned; the bonus game, when chosen, takes it over.
   auto result = std::make_shared<GameResult>(player(), pendingResults_, score(), coin());
+  // A game played while the record could not be loaded pays the record once it is.
+  result->setPlayerSource(player_);
   const std::weak_ptr<GamePage> page = self();
   auto window = std::make_shared<GameResultWindow>(
       result,

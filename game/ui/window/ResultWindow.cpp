@@ -3,6 +3,7 @@
 #include "engine/display/Image.h"
 #include "engine/text/TextField.h"
 #include "game/conf/GameConfig.h"
+#include "game/log/FacebookMe.h"
 #include "game/manager/media/GameAssetManager.h"
 #include "game/toolkit/asset/AssetHelper.h"
 #include "game/ui/window/AlertWindow.h"
@@ -91,7 +92,11 @@ void ResultWindow::confirm() {
         if (!window) return;
         if (IWindowHost* h = window->host()) {
           h->showProgress(false);
-          h->openWindow(std::make_shared<AlertWindow>(WindowTexts::BAD_CONNECTION));
+          // A record that could not be loaded keeps the result until the server answers.
+          const auto& player = window->result_->player();
+          h->openWindow(std::make_shared<AlertWindow>(player && player->awaitingLoad()
+                                                          ? WindowTexts::SERVER_UNREACHABLE
+                                                          : WindowTexts::BAD_CONNECTION));
         }
       });
 }

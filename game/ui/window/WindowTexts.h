@@ -27,6 +27,18 @@ struct WindowTexts {
   static constexpr const char* TOO_MANY_ITEMS = "Exceeded the maximum number of items.";
   static constexpr const char* CHARACTER_MAX_LEVEL = "캐릭터 MAX 레벨에 도달했습니다";
   static constexpr const char* BAD_CONNECTION = "연결상태가 좋지 못합니다.다시 실행해 주세요.";
+  // The backend could not be reached at the start of a run (or a result's save meanwhile).
+  static constexpr const char* SERVER_UNREACHABLE =
+      "The server cannot be reached. What you earn is kept on this device and saved once the "
+      "server answers again.";
+  // The device's store refused a write (a full disk, a folder that cannot be written): told once.
+  static constexpr const char* PROGRESS_NOT_KEPT =
+      "Your progress cannot be kept on this device: its storage refused it. Keep the game open "
+      "while it tries again.";
+  // A purchase whose save failed; the next tap on it saves the same purchase.
+  static constexpr const char* PURCHASE_NOT_SAVED =
+      "This purchase is not saved yet: the connection failed. Tap the same offer again to save "
+      "it; it is charged once.";
   // Heart gifts the backend refused.
   static constexpr const char* HEART_SENT_ALREADY =
       "You sent this friend a heart less than six hours ago.";
