@@ -17,6 +17,7 @@
 #include "engine/core/Trace.h"
 #include "engine/net/TraceRedaction.h"
 #include "engine/store/SmallFile.h"
+#include "engine/time/Timer.h"
 
 namespace eng {
 namespace {
@@ -251,20 +252,48 @@ void LocalStore::set(const std::string& key, nlohmann::json value) {
   if (it != data_.end() && *it == value) return;
   data_[key] = std::move(value);
   dirty_ = true;
+  // A write that failed is tried again at every change.
+  if (failing_) flush();
 }
 
 void LocalStore::remove(const std::string& key) {
   if (data_.erase(key) == 0) return;
   trace::emit("store", {{"key", key}, {"value", nullptr}});
   dirty_ = true;
+  if (failing_) flush();
+}
+
+void LocalStore::writeFailed(const std::string& why, bool retry) {
+  failing_ = retry;
+  if (!told_) {
+    told_ = true;
+    if (writeFailureHook_) writeFailureHook_(why);
+  }
+  if (!retry || retry_.connected()) return;
+  retry_ = delay(retryMs_, [this] {
+    retry_.reset();
+    flush();
+  });
+  retryMs_ = std::min(retryMs_ * 2, kMaxRetryMs);
 }
 
 bool LocalStore::flush() {
   if (!dirty_) return true;
   // The file there may be a good store this run could not read: it is never written over.
-  if (!unreadable_.empty()) return false;
+  if (!unreadable_.empty()) {
+    writeFailed(unreadable_, false);
+    return false;
+  }
   auto fail = [&](const std::string& what) {
-    log::warn("local store " + name_ + ": could not save to " + file_.string() + ": " + what);
+    // Said once; the tries that follow (later, and at every change) fail quietly.
+    const std::string line =
+        "local store " + name_ + ": could not save to " + file_.string() + ": " + what;
+    if (failing_) {
+      log::info(line);
+    } else {
+      log::warn(line + "; it is tried again");
+    }
+    writeFailed(what, true);
     return false;
   };
 
@@ -305,6 +334,10 @@ bool LocalStore::flush() {
   // The rename is durable only once the folder itself is on disk.
   if (!syncFolder(folder_)) return fail("the folder could not be synchronised: " + systemError());
   dirty_ = false;
+  if (failing_) log::info("local store " + name_ + ": saved again to " + file_.string());
+  failing_ = false;
+  retryMs_ = kFirstRetryMs;
+  retry_.reset();
   return true;
 }
 

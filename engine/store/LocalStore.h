@@ -16,12 +16,21 @@
 // Temporary files of a flush (store.json.tmp-<pid>-<n>) are locked by their writer for as long
 // as they exist; opening a store removes the ones no live writer holds, so a crash mid-write
 // leaves nothing behind for long, and another instance's write in flight is never disturbed.
+//
+// A flush that fails (a full disk, a folder that cannot be written) is tried again: after
+// kFirstRetryMs, then twice as long each time up to kMaxRetryMs (on the application's timers),
+// and at every later change. The changes stay in memory meanwhile. The write-failure hook hears
+// of the first failure of the run, once (a store that could not be read counts too: it is
+// never written), so the player can be told that progress cannot be kept on this device.
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/core/Connection.h"
 
 namespace eng {
 
@@ -33,6 +42,8 @@ class LocalStore {
   // A temporary file younger than this is left alone even when unlocked: its writer may have
   // made it and not yet locked it.
   static constexpr int kTemporaryGraceSeconds = 10;
+  static constexpr double kFirstRetryMs = 1000;
+  static constexpr double kMaxRetryMs = 60000;
 
   // The object a store file's text holds; none (with the reason) when it is not a JSON object
   // within the limits above.
@@ -61,6 +72,12 @@ class LocalStore {
   // holds the store's content.
   bool flush();
   bool dirty() const { return dirty_; }
+  // Whether the last write failed (it is being tried again).
+  bool writeFailing() const { return failing_; }
+  // Told once, the first time this run that the store could not be written, with why.
+  void setWriteFailureHook(std::function<void(const std::string& why)> hook) {
+    writeFailureHook_ = std::move(hook);
+  }
   // Why the file could not be read (it is then never written); empty when it could, or when
   // there was none.
   const std::string& unreadable() const { return unreadable_; }
@@ -73,6 +90,8 @@ class LocalStore {
   void load();
   void setAside(const std::string& why);
   void removeStaleTemporaryFiles();
+  // A write failed: tell once, and try again later unless the file is one never written.
+  void writeFailed(const std::string& why, bool retry);
 
   std::string name_;
   std::filesystem::path folder_;
@@ -80,6 +99,11 @@ class LocalStore {
   nlohmann::json data_ = nlohmann::json::object();
   bool dirty_ = false;
   std::string unreadable_;
+  bool failing_ = false;
+  bool told_ = false;
+  double retryMs_ = kFirstRetryMs;
+  std::function<void(const std::string&)> writeFailureHook_;
+  Connection retry_;  // the next try of a failed write
 };
 
 }  // namespace eng

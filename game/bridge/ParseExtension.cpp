@@ -17,8 +17,8 @@
 #include "game/kakao/FacebookUser.h"
 #include "game/log/FacebookMe.h"
 #include "game/messenger/IMessengerExtension.h"
+#include "game/parse/CloudAnswers.h"
 #include "game/parse/ParseManager.h"
-#include "game/parse/ParseTimeHelper.h"
 #include "game/social/SocialNetwork.h"
 
 namespace pairora {
@@ -181,12 +181,10 @@ void ParseExtension::loadGameInfo(Completion completion, ParseFailFunc onFailure
           const double after = clockMs_();
           // The whole time from request to answer, to the nearest second.
           const auto latency = static_cast<std::int64_t>((after - before + 500) / 1000);
-          JsonReader read(answer, "the getTime answer");
-          const std::string iso = read.object("result").text("iso").value_or("");
-          const auto serverTime = ParseTimeHelper::convertGMTtoTime(iso);
-          if (read.ok() && !serverTime) read.fail("result.iso is not a time");
-          if (!read.ok())
-            return fail(onFailure, ParseFailure::unusable(read.failure(), functionPath(GET_TIME)));
+          std::string why;
+          const std::optional<long long> serverTime = cloud::serverTime(answer, &why);
+          if (!serverTime)
+            return fail(onFailure, ParseFailure::unusable(why, functionPath(GET_TIME)));
           Ticker::current().setInitialTime(static_cast<std::int32_t>(*serverTime + latency));
           Completion done = std::move(callbacks_->loadGameInfo);
           callbacks_->loadGameInfo = nullptr;
@@ -252,20 +250,17 @@ void ParseExtension::signInBackendUser(std::function<void(const std::optional<st
         bool alive = false;
         life([&] {
           alive = true;
-          JsonReader read(user, "the sign-in answer");
-          const std::string token = read.text("sessionToken").value_or("");
-          const std::string objectId = read.textOr("objectId", "");
-          if (read.ok() && token.empty()) read.fail("an empty session");
-          if (!read.ok())
-            return failed(ParseFailure::unusable(read.failure(), ParseManager::SIGN_IN_PATH));
+          std::string why;
+          const std::optional<cloud::SignedIn> signedIn = cloud::signedIn(user, &why);
+          if (!signedIn) return failed(ParseFailure::unusable(why, ParseManager::SIGN_IN_PATH));
           // The identity changed while the sign-in was on its way: this session is no one's.
           if (account_.backendUser() != who) {
             return failed(ParseFailure::unusable("the player changed during the sign-in",
                                                  ParseManager::SIGN_IN_PATH));
           }
-          account_.setSession(who, token, objectId);
-          if (parse()) parse()->setSessionToken(token);
-          if (done) done(token);
+          account_.setSession(who, signedIn->sessionToken, signedIn->userObjectId);
+          if (parse()) parse()->setSessionToken(signedIn->sessionToken);
+          if (done) done(signedIn->sessionToken);
         });
         if (!alive && done) done(std::nullopt);
       },

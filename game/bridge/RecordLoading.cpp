@@ -7,6 +7,7 @@
 #include "game/account/PlayerAccount.h"
 #include "game/core/object/JsonReader.h"
 #include "game/log/FacebookMe.h"
+#include "game/parse/CloudAnswers.h"
 #include "game/parse/ParseCodes.h"
 #include "game/parse/ParseManager.h"
 
@@ -40,12 +41,6 @@ bool claimRefused(const ParseFailure& failure) {
   return failure.reason == ParseFailure::Reason::ErrorCode &&
          (failure.code == CLAIM_BAD_REQUEST || failure.code == CLAIM_NOT_YOURS ||
           failure.code == RECORD_EXISTS);
-}
-
-// The error object the client hands on for a missing object (code 101).
-bool isNotFound(const nlohmann::json& answer) {
-  JsonReader read(answer, "");
-  return read.isObject() && read.integerOr("code", 0) == ParseCodes::OBJECT_NOT_FOUND;
 }
 
 // The first object of a query's answer: the object (null when there is none), or what makes
@@ -300,19 +295,17 @@ void RecordLoading::settleNewNetworkRecord(const Json& oldest) {
 }
 
 void RecordLoading::claim(const std::string& id, std::function<void(bool claimed)> then) {
-  parse()->callCloudFunc(
-      step([this, then](const Json& answer) {
-        // {"result": {"claimed": true}}, or the error object of a record that is gone.
-        if (isNotFound(answer)) return then(false);
-        JsonReader read(answer, "the claimRecord answer");
-        const std::optional<bool> claimed = read.object("result").flag("claimed");
-        if (!read.ok()) return failUnusable(read.failure(), claimPath());
-        then(*claimed);
-      }),
-      CLAIM_RECORD, {{"id", id}}, stepFailed([this, then](const ParseFailure& failure) {
-        if (claimRefused(failure)) return then(false);
-        fail(failure);
-      }));
+  parse()->callCloudFunc(step([this, then](const Json& answer) {
+                           std::string why;
+                           const std::optional<bool> claimed = cloud::claimed(answer, &why);
+                           if (!claimed) return failUnusable(why, claimPath());
+                           then(*claimed);
+                         }),
+                         CLAIM_RECORD, {{"id", id}},
+                         stepFailed([this, then](const ParseFailure& failure) {
+                           if (claimRefused(failure)) return then(false);
+                           fail(failure);
+                         }));
 }
 
 void RecordLoading::readAgain(const std::string& id, std::function<void(const Json&)> then) {
@@ -324,7 +317,7 @@ void RecordLoading::readAgain(const std::string& id, std::function<void(const Js
 
 void RecordLoading::readDeviceRecord(const std::string& id) {
   parse()->findByID(step([this, id](const Json& answer) {
-                      if (!isNotFound(answer)) return deviceRecordRead(answer);
+                      if (!cloud::isNotFound(answer)) return deviceRecordRead(answer);
                       // Unreadable: gone, or made before records had owners and closed until its
                       // device claims it (by the id only that device kept), as now; then read as
                       // its owner.
@@ -344,7 +337,7 @@ void RecordLoading::deviceRecordRead(const Json& answer) {
   // another device's, or written by an older version as a social-network player's record)
   // replaced by a record of the guest's own. An answer of the wrong form is a failure: it says
   // nothing about the record, which stays the device's.
-  if (isNotFound(answer)) return createDeviceRecord();
+  if (cloud::isNotFound(answer)) return createDeviceRecord();
   JsonReader read(answer, "the device's record");
   const std::string id = read.text("objectId").value_or("");
   const std::string userId = read.textOr("user_id", "");

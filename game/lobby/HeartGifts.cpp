@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "game/core/object/JsonReader.h"
 #include "game/log/FacebookMe.h"
+#include "game/parse/CloudAnswers.h"
 #include "game/parse/ParseIds.h"
 #include "game/parse/ParseManager.h"
 #include "game/parse/SendHeartCodes.h"
@@ -15,26 +15,11 @@ namespace {
 
 // Makes the device's gift times follow the backend's list ([{receiver, sent_at}]) for every
 // friend row with a record: the backend's time, or none when it knows of no gift.
-struct Gift {
-  std::string receiver;
-  long long sentAt = 0;
-};
-
-// The backend's list, read whole before anything follows it: none (with why) when one entry
-// has the wrong form.
-std::optional<std::vector<Gift>> giftsOf(JsonReader& result) {
-  std::vector<Gift> gifts;
-  for (JsonReader g : result.list("gifts"))
-    gifts.push_back({g.text("receiver").value_or(""), g.integer("sent_at").value_or(0)});
-  if (!result.ok()) return std::nullopt;
-  return gifts;
-}
-
-void followTimes(const FacebookMe& me, const std::vector<Gift>& gifts) {
+void followTimes(const FacebookMe& me, const std::vector<cloud::GiftTime>& gifts) {
   for (const auto& row : me.appFriendIndex.all()) {
     if (row->id().empty() || row->user_id() == me.user_id()) continue;
     long long sentAt = -1;
-    for (const Gift& g : gifts)
+    for (const cloud::GiftTime& g : gifts)
       if (g.receiver == row->id()) sentAt = g.sentAt;
     if (sentAt >= 0)
       row->recordMessageSent(sentAt);
@@ -92,22 +77,20 @@ eng::Connection HeartGifts::send(const FacebookMe& me, const FacebookGameFriendP
   };
   parse_->callCloudFunc(
       [row, finish, answered](const nlohmann::json& answer) {
-        JsonReader read(answer, "the sendHeart answer");
-        JsonReader result = read.object("result");
-        const bool sent = result.flag("sent").value_or(false);
-        const long long sentAt = result.integerOr("sent_at", -1LL);
-        if (!read.ok()) {
+        std::string why;
+        const std::optional<cloud::SentHeart> heart = cloud::sentHeart(answer, &why);
+        if (!heart) {
           // Not an answer that can be told: the gift stays unanswered, tried again with its id.
-          eng::log::warn(read.failure());
+          eng::log::warn(why);
           finish(Outcome::Failed);
           return;
         }
         answered();
-        if (!sent) {
+        if (!heart->sent) {
           finish(Outcome::Failed);
           return;
         }
-        if (auto r = row.lock(); r && sentAt >= 0) r->recordMessageSent(sentAt);
+        if (auto r = row.lock(); r && heart->sentAt >= 0) r->recordMessageSent(heart->sentAt);
         finish(Outcome::Sent);
       },
       "sendHeart", params,
@@ -137,11 +120,10 @@ eng::Connection HeartGifts::syncTimes(const std::shared_ptr<FacebookMe>& me,
   parse_->callCloudFunc(
       [player, finish](const nlohmann::json& answer) {
         const auto p = player.lock();
-        JsonReader read(answer, "the heartGiftTimes answer");
-        JsonReader result = read.object("result");
-        const std::optional<std::vector<Gift>> gifts = giftsOf(result);
+        std::string why;
+        const std::optional<std::vector<cloud::GiftTime>> gifts = cloud::giftTimes(answer, &why);
         if (!p || !gifts) {
-          if (!read.ok()) eng::log::warn(read.failure());
+          if (!gifts) eng::log::warn(why);
           finish(false);
           return;
         }

@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "game/core/object/JsonReader.h"
 #include "game/log/FacebookMe.h"
 #include "game/log/PlayerEconomy.h"
+#include "game/parse/CloudAnswers.h"
 #include "game/parse/ParseIds.h"
 #include "game/parse/ParseManager.h"
 
@@ -40,16 +40,10 @@ bool HeartInbox::receive(const std::shared_ptr<FacebookMe>& me, const std::strin
       [player, flag, finish, settle](const nlohmann::json& reply) {
         // Read whole before anything changes: an answer of the wrong form changes nothing, and
         // the claim stays unsettled like one that got no answer.
-        JsonReader read(reply, "the acceptHeart answer");
-        JsonReader result = read.object("result");
-        std::vector<std::string> inbox;
-        for (JsonReader m : result.list("messages"))
-          if (auto from = m.asText()) inbox.push_back(std::move(*from));
-        const std::optional<long long> received =
-            result.has("hearts_received") ? result.integer("hearts_received") : std::nullopt;
-        const bool applied = result.flagOr("applied", false);
-        if (!read.ok()) {
-          eng::log::warn(read.failure());
+        std::string why;
+        std::optional<cloud::AcceptedHeart> accepted = cloud::acceptedHeart(reply, &why);
+        if (!accepted) {
+          eng::log::warn(why);
           if (auto f = flag.lock()) *f = false;
           finish(Outcome::Failed);
           return;
@@ -60,11 +54,12 @@ bool HeartInbox::receive(const std::shared_ptr<FacebookMe>& me, const std::strin
           finish(Outcome::Failed);
           return;
         }
-        p->messages = std::move(inbox);
-        if (received) PlayerEconomy::creditReceivedHearts(*p, *received);
+        p->messages = std::move(accepted->messages);
+        if (accepted->heartsReceived)
+          PlayerEconomy::creditReceivedHearts(*p, *accepted->heartsReceived);
         // The hearts go out with the record's next save, after any save already under way.
         p->save();
-        finish(applied ? Outcome::Received : Outcome::Gone);
+        finish(accepted->applied ? Outcome::Received : Outcome::Gone);
       },
       "acceptHeart", {{"record", me->id()}, {"sender", sender}, {"claim", claim}},
       [flag, finish, settle](const ParseFailure& failure) {

@@ -6,7 +6,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
-#include "game/core/object/JsonReader.h"
+#include "game/social/GraphAnswers.h"
 
 namespace pairora {
 
@@ -86,33 +86,32 @@ void ProfilePictures::start(const std::string& url) {
   request.timeoutSeconds = 60;
   const auto run = lifeline_.callback;
   // The transfer's answer: the picture's own address in JSON, or the picture itself.
-  entries_[url].transfer = eng::http().request(std::move(request), [this, run, url](
-                                                                       const eng::HttpResponse& r) {
-    run([&] {
-      if (r.status < 200 || r.status >= 300 || r.body.empty()) {
-        eng::log::warn("profile picture: " +
-                       (r.status == 0 ? r.error : "status " + std::to_string(r.status)));
-        arrived(url, nullptr);
-        return;
-      }
-      const nlohmann::json answer = nlohmann::json::parse(r.body, nullptr, false);
-      if (answer.is_discarded()) {
-        arrived(url, eng::Texture::fromBytes(r.body.data(), r.body.size(), "profile"));
-        return;
-      }
-      JsonReader read(answer, "the profile picture's answer");
-      const std::string pictureUrl = read.object("data").text("url").value_or("");
-      if (!read.ok() || pictureUrl.empty()) {
-        eng::log::warn("profile picture: " +
-                       (read.ok() ? std::string("the answer names no picture") : read.failure()));
-        arrived(url, nullptr);
-        return;
-      }
-      entries_[url].transfer = fetchPicture_(
-          pictureUrl,
-          [this, run, url](const eng::TexturePtr& p) { run([&] { arrived(url, p); }); });
-    });
-  });
+  entries_[url].transfer =
+      eng::http().request(std::move(request), [this, run, url](const eng::HttpResponse& r) {
+        run([&] {
+          if (r.status < 200 || r.status >= 300 || r.body.empty()) {
+            eng::log::warn("profile picture: " +
+                           (r.status == 0 ? r.error : "status " + std::to_string(r.status)));
+            arrived(url, nullptr);
+            return;
+          }
+          const nlohmann::json answer = nlohmann::json::parse(r.body, nullptr, false);
+          if (answer.is_discarded()) {
+            arrived(url, eng::Texture::fromBytes(r.body.data(), r.body.size(), "profile"));
+            return;
+          }
+          std::string why;
+          const std::optional<std::string> pictureUrl = graph::pictureUrl(answer, &why);
+          if (!pictureUrl) {
+            eng::log::warn("profile picture: " + why);
+            arrived(url, nullptr);
+            return;
+          }
+          entries_[url].transfer = fetchPicture_(
+              *pictureUrl,
+              [this, run, url](const eng::TexturePtr& p) { run([&] { arrived(url, p); }); });
+        });
+      });
 }
 
 void ProfilePictures::arrived(const std::string& url, const eng::TexturePtr& picture) {

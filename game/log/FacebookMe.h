@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,10 @@ class FacebookMe : public FacebookGameUser,
 
   // The items chosen for the next game; in memory only.
   std::vector<ItemLogPtr> equippedItemLogs;
+  // Purchases this record holds whose save failed (by the shop's key of the offer), in memory
+  // only: tapping one of them again saves the record instead of buying again, so one purchase
+  // is one pack and one charge however often its save is tried.
+  std::set<std::string> unsavedPurchases;
   // Gains of the finished game waiting to be applied.
   long long earnedXp = 0;
   long long earnedCoin = 0;

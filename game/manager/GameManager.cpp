@@ -1,6 +1,7 @@
 #include "game/manager/GameManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/store/LocalStore.h"
 #include "game/account/PlayerAccount.h"
 #include "game/bridge/ParseExtension.h"
 #include "game/conf/Settings.h"
@@ -13,8 +14,10 @@
 #include "game/play/LevelUpReward.h"
 #include "game/social/MakeSocialNetwork.h"
 #include "game/social/SocialNetwork.h"
+#include "game/ui/window/AlertWindow.h"
 #include "game/ui/window/ErrorWindow.h"
 #include "game/ui/window/LevelUpWindow.h"
+#include "game/ui/window/WindowTexts.h"
 
 namespace pairora {
 
@@ -38,6 +41,14 @@ GameManager::GameManager() : pendingResults_(GameHelper::getLocalStore()) {
                        UIManager::current().openWindow(std::make_shared<ErrorWindow>());
                      });
   eng::LocalStore& store = GameHelper::getLocalStore();
+  // A store that cannot be written keeps the player's progress in memory only: they are told
+  // once, and the store tries again (LocalStore).
+  store.setWriteFailureHook([](const std::string&) {
+    UIManager::current().whenFirstPageShown([] {
+      UIManager::current().openWindow(
+          std::make_shared<AlertWindow>(WindowTexts::PROGRESS_NOT_KEPT));
+    });
+  });
   account_ = std::make_unique<PlayerAccount>(store);
   social_ = makeSocialNetwork(settings, store);
   messenger_ = std::make_unique<MessengerExtension>(*social_, *account_, *this,

@@ -98,6 +98,9 @@ class UIManager : public IPageManagable, public IWindowHost {
   void setOpensFirstPage(bool opens) { opensFirstPage_ = opens; }
   // Runs once, right after the first page is shown (development: a window opened over it).
   void setAfterFirstPage(std::function<void()> then) { afterFirstPage_ = std::move(then); }
+  // Runs fn once the first page is shown, at once when it is (a window opened before it would be
+  // taken down with the page's opening).
+  void whenFirstPageShown(std::function<void()> fn);
 
   bool started() const { return main_ != nullptr; }
   eng::DisplayObjectContainer* main() const { return main_; }
@@ -130,8 +133,6 @@ class UIManager : public IPageManagable, public IWindowHost {
  private:
   UIManager() = default;
   void showPage(const std::shared_ptr<Page>& page);
-  // Runs fn once the first page is shown (windows opened before would be taken down with it).
-  void whenFirstPageShown(std::function<void()> fn);
   // What the ready page uses of the application.
   LobbyServices lobbyServices();
   // Whether the object is one of the windows on the window layer.

@@ -7,6 +7,7 @@
 #include "game/account/PlayerAccount.h"
 #include "game/core/object/JsonReader.h"
 #include "game/log/FacebookMe.h"
+#include "game/parse/CloudAnswers.h"
 #include "game/parse/ParseIds.h"
 #include "game/parse/ParseManager.h"
 #include "game/social/SocialNetwork.h"
@@ -95,16 +96,11 @@ void MessengerExtension::deleteMe() {
   parse->callCloudFunc(
       [life = lifeline_.callback, this, id](const nlohmann::json& answered) {
         life([&] {
-          // {"result": {"deleted": true, ...}}, or the error object of a record already gone.
-          JsonReader read(answered, "the deleteMe answer");
-          if (read.isObject() && read.has("error")) {
-            deletions_.erase(id);
-            return fail("deleteMeError", "the backend refused to delete the record");
-          }
-          const bool deleted = read.object("result").flag("deleted").value_or(false);
-          if (!read.ok()) return fail("deleteMeError", read.failure());
+          std::string why;
+          const std::optional<bool> deleted = cloud::deleted(answered, &why);
+          if (!deleted) return fail("deleteMeError", why);
           deletions_.erase(id);
-          if (!deleted) return fail("deleteMeError", "the backend did not delete the record");
+          if (!*deleted) return fail("deleteMeError", "the backend did not delete the record");
           answer("deleteMe", nlohmann::json::object());
         });
       },

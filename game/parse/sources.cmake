@@ -1,4 +1,5 @@
 target_sources(${PAIRORA_TARGET} PRIVATE
+  ${PAIRORA_LIST_DIR}/CloudAnswers.cpp
   ${PAIRORA_LIST_DIR}/IParseLoggable.cpp
   ${PAIRORA_LIST_DIR}/JsonText.cpp
   ${PAIRORA_LIST_DIR}/ParseBatchHelper.cpp

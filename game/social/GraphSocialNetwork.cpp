@@ -7,7 +7,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/LoopbackHttpServer.h"
 #include "engine/time/Clock.h"
-#include "game/core/object/JsonReader.h"
+#include "game/social/GraphAnswers.h"
 #include "game/social/KeptSession.h"
 #include "game/social/Pkce.h"
 #include "game/social/PrivateFile.h"
@@ -197,19 +197,17 @@ void GraphSocialNetwork::onRedirect(const std::string& code, const std::string& 
                                                           this](const eng::HttpResponse& response) {
     life([&] {
       const nlohmann::json body = nlohmann::json::parse(response.body, nullptr, false);
-      JsonReader read(body, "the token exchange's answer");
-      const std::string token = read.text("access_token").value_or("");
-      // Seconds from now; a lifetime beyond a few decades is no lifetime the Graph API gives.
-      const long long expiresIn = read.integerOr("expires_in", 0LL);
-      if (response.status != 200 || !read.ok() || token.empty() || expiresIn < 0 ||
-          expiresIn > MAX_TOKEN_LIFETIME_SECONDS) {
+      std::string why;
+      const std::optional<graph::ExchangedToken> token = graph::exchangedToken(body, &why);
+      if (response.status != 200 || !token) {
         return failSignIn(SocialEvent::Kind::SignInFailed,
                           "the code was not exchanged (status " + std::to_string(response.status) +
-                              (read.ok() ? std::string() : ", " + read.failure()) + ")");
+                              (token ? std::string() : ", " + why) + ")");
       }
+      // Seconds from now.
       const long long expiresAt =
-          expiresIn > 0 ? static_cast<long long>(eng::deviceTime()) + expiresIn : 0;
-      keepToken(token, expiresAt);
+          token->expiresIn > 0 ? static_cast<long long>(eng::deviceTime()) + token->expiresIn : 0;
+      keepToken(token->token, expiresAt);
       endSignIn();
       emitLater({SocialEvent::Kind::SignedIn, {}});
     });
@@ -258,8 +256,7 @@ void GraphSocialNetwork::get(const std::string& url, std::function<void(const An
                        (response.error.empty() ? "not JSON" : response.error) + ")");
         answer.error = SocialError::Failed;
       } else if (answer.body.contains("error")) {
-        JsonReader read(answer.body, "the Graph API's error");
-        const int code = read.objectOr("error").integerOr("code", 0);
+        const int code = graph::errorCode(answer.body);
         if (code == EXPIRED_TOKEN_CODE) {
           // Expired or revoked: the player must sign in again.
           forgetToken();
@@ -282,11 +279,13 @@ eng::Connection GraphSocialNetwork::requestProfile(ProfileCompletion completion)
   auto g = eng::guard<const std::optional<SocialProfile>&, SocialError>(std::move(completion));
   get(config_.graphUrl + "/me?fields=id,name", [done = g.callback](const Answer& answer) {
     if (answer.error != SocialError::None) return done(std::nullopt, answer.error);
-    JsonReader read(answer.body, "the Graph profile");
-    SocialProfile profile{read.idOr("id", ""), read.textOr("name", "")};
-    if (!read.ok()) eng::log::warn("facebook: " + read.failure());
-    if (!read.ok() || profile.id.empty()) return done(std::nullopt, SocialError::Failed);
-    done(profile, SocialError::None);
+    std::string why;
+    const std::optional<SocialProfile> profile = graph::profile(answer.body, &why);
+    if (!profile) {
+      eng::log::warn("facebook: " + why);
+      return done(std::nullopt, SocialError::Failed);
+    }
+    done(*profile, SocialError::None);
   });
   return std::move(g.connection);
 }
@@ -311,20 +310,15 @@ void GraphSocialNetwork::friendsPage(const std::string& url,
     if (answer.error != SocialError::None) return done(answer.error);
     // The page is read whole first: one friend of the wrong form fails the request, as any
     // answer that cannot be used does.
-    JsonReader read(answer.body, "a Graph friends page");
-    std::vector<SocialFriend> page;
-    for (JsonReader f : read.list("data")) {
-      SocialFriend row{f.idOr("id", ""), f.textOr("name", ""), f.flagOr("installed", false)};
-      if (!row.id.empty()) page.push_back(std::move(row));
-    }
-    std::string next = read.objectOr("paging").textOr("next", "");
-    if (!read.ok()) {
-      eng::log::warn("facebook: " + read.failure());
+    std::string why;
+    std::optional<graph::FriendsPage> page = graph::friendsPage(answer.body, &why);
+    if (!page) {
+      eng::log::warn("facebook: " + why);
       return done(SocialError::Failed);
     }
-    const bool empty = read.list("data").empty();
-    for (auto& row : page) gathered->push_back(std::move(row));
-    if (next.empty() || empty) return done(SocialError::None);
+    for (auto& row : page->friends) gathered->push_back(std::move(row));
+    std::string next = std::move(page->next);
+    if (next.empty() || page->empty) return done(SocialError::None);
     // The next page's address carries the token in its query; it goes in the header instead,
     // and only to the Graph endpoint itself.
     next = withoutQueryVariable(next, "access_token");

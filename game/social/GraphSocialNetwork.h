@@ -45,8 +45,6 @@ class GraphSocialNetwork : public ISocialNetwork {
   static constexpr int MAX_FRIEND_PAGES = 100;
   static constexpr double SIGN_IN_TIMEOUT_MS = 5 * 60 * 1000;
   static constexpr double REQUEST_TIMEOUT_SECONDS = 30;
-  // The longest token lifetime taken from an exchange's "expires_in" (a hundred years).
-  static constexpr long long MAX_TOKEN_LIFETIME_SECONDS = 100LL * 365 * 24 * 3600;
 
   struct Config {
     std::string applicationId;  // the Facebook application id

@@ -1,5 +1,6 @@
 target_sources(${PAIRORA_TARGET} PRIVATE
   ${PAIRORA_LIST_DIR}/DevSocialNetwork.cpp
+  ${PAIRORA_LIST_DIR}/GraphAnswers.cpp
   ${PAIRORA_LIST_DIR}/GraphSocialNetwork.cpp
   ${PAIRORA_LIST_DIR}/KeptSession.cpp
   ${PAIRORA_LIST_DIR}/MakeSocialNetwork.cpp

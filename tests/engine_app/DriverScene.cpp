@@ -1,7 +1,9 @@
 // A small scene for the driver test: an image that a tween moves, a text field, a button that
-// changes the text and records a trace event, a disabled button, and a key listener that
-// consumes Backspace.
+// changes the text and records a trace event, a disabled button, a key listener that consumes
+// Backspace, and the faults of a game: a button whose handler throws, and a key ("t") that
+// starts a delayed call and a timer that throw.
 #include <memory>
+#include <stdexcept>
 
 #include "engine/anim/Tween.h"
 #include "engine/app/Application.h"
@@ -12,6 +14,7 @@
 #include "engine/display/Sprite.h"
 #include "engine/text/FontRegistry.h"
 #include "engine/text/TextField.h"
+#include "engine/time/Timer.h"
 
 namespace {
 
@@ -63,8 +66,22 @@ int main(int argc, char** argv) {
   off->setPosition(900, 500);
   off->setEnabled(false);
 
-  const eng::Connection keys =
-      app.stage()->connect<eng::KeyboardEvent>(eng::Event::KEY_DOWN, [](eng::KeyboardEvent& e) {
+  auto boom = root->addChild(std::make_shared<eng::Button>(solid(100, 40, 0xFF8000FF, "boom_btn")));
+  boom->setName("boom");
+  boom->setPosition(100, 600);
+  const eng::Connection booms =
+      boom->connect(eng::Event::TRIGGERED, [](eng::Event&) { throw std::runtime_error("boom"); });
+
+  eng::Connection later;
+  eng::Timer ticking(100, 1);
+  ticking.onTimer = [] { throw std::runtime_error("tick"); };
+  const eng::Connection keys = app.stage()->connect<eng::KeyboardEvent>(
+      eng::Event::KEY_DOWN, [&later, &ticking](eng::KeyboardEvent& e) {
+        if (e.keyCode() == 't') {
+          later = eng::delay(10, [] { throw std::runtime_error("bang"); });
+          ticking.start();
+          return;
+        }
         if (e.keyCode() != eng::key::BACKSPACE) return;
         e.preventDefault();
         eng::trace::emit("key", {{"code", e.keyCode()}});

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/anim/Tween.h"
 #include "engine/app/Application.h"
@@ -27,6 +28,7 @@ using nlohmann::json;
 struct SceneRun {
   int exitCode = -1;
   std::vector<json> answers;
+  std::string errors;  // standard error
 };
 
 // Runs the scene under the driver with `lines` on its standard input.
@@ -50,6 +52,9 @@ SceneRun runScene(const std::vector<std::string>& lines, const std::string& extr
     run.answers.push_back(j);
   }
   out.close();
+  std::stringstream errors;
+  errors << std::ifstream(dir / "err.txt").rdbuf();
+  run.errors = errors.str();
   fs::remove_all(dir);
   return run;
 }
@@ -197,6 +202,24 @@ TEST(DriverTest, RefusesBadInputBrieflyAndGoesOn) {
   EXPECT_FALSE(fs::exists(cut));  // nothing was written under the cut-off name
   EXPECT_EQ(run.answers.back()["ok"], true);
   EXPECT_DOUBLE_EQ(run.answers.back()["time"].get<double>(), 600.0);
+}
+
+TEST(DriverTest, WhatThrowsInsideAFrameFailsTheCommandOrItsCallbackNeverTheRun) {
+  // The boom button at design (100, 600), 100 x 40; the key "t" starts a delayed call and a timer
+  // that throw.
+  const SceneRun run = runScene({R"({"cmd":"tap","x":150,"y":620})", R"({"cmd":"tree"})",
+                                 R"({"cmd":"key","code":116})", R"({"cmd":"advance","seconds":1})",
+                                 R"({"cmd":"tree"})"});
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_EQ(run.answers.size(), 5u);
+  // A touch handler that throws: the command failed, the run goes on.
+  EXPECT_EQ(run.answers[0]["ok"], false);
+  EXPECT_EQ(run.answers[0].value("error", ""), "the command failed: boom");
+  EXPECT_EQ(run.answers[1]["ok"], true);
+  // A delayed call and a timer that throw end only themselves: logged, the frames go on.
+  for (std::size_t i = 2; i < 5; ++i) EXPECT_EQ(run.answers[i]["ok"], true) << i;
+  EXPECT_NE(run.errors.find("a delayed call failed: bang"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("a timer failed: tick"), std::string::npos) << run.errors;
 }
 
 // In process: the frame loop's order and clocks, the seed, the back key's default and links.

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/DriverAnswers.h"
+
 namespace pairora::test {
 
 struct DriverNode {
@@ -175,7 +177,9 @@ class DriverSession {
     std::string answer;
     for (int c = std::fgetc(from_); c != EOF && c != '\n'; c = std::fgetc(from_))
       answer.push_back(static_cast<char>(c));
-    return nlohmann::json::parse(answer, nullptr, false);
+    nlohmann::json parsed = nlohmann::json::parse(answer, nullptr, false);
+    expectNotFailedInside(parsed, line);
+    return parsed;
   }
   void advance(double seconds) {
     const auto a = send({{"cmd", "advance"}, {"seconds", seconds}});

@@ -310,6 +310,10 @@ class Monkey {
     if (!answer.is_object() || !answer.contains("ok") || !answer["ok"].is_boolean())
       return fault("an answer outside the protocol: " + answerLine->substr(0, 300));
     const bool ok = answer["ok"].get<bool>();
+    // Something the game ran for the command threw: a fault however the line looked.
+    if (!ok && answer.contains("error") && answer["error"].is_string() &&
+        answer["error"].get<std::string>().rfind("the command failed", 0) == 0)
+      return fault("a command failed inside the game: " + line + " -> " + *answerLine);
     if (mustRefuse) {
       if (ok) return fault("a malformed line was accepted: " + line);
       if (!answer.contains("error") || !answer["error"].is_string())

@@ -1,7 +1,8 @@
 #pragma once
 // A tiny HTTP/1.1 server on loopback that stands in for a backend in trouble: it answers every
-// request with a fixed status and body, or holds requests without answering. Requests are
-// counted. Runs on its own thread until destroyed.
+// request with a fixed status and body, or holds requests without answering, or answers the
+// next requests from a script, one answer each, in order. Requests are counted. Runs on its own
+// thread until destroyed.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -58,6 +60,11 @@ class FakeBackend {
   void hold() {
     std::lock_guard<std::mutex> lock(mutex_);
     hold_ = true;
+  }
+  // The next requests get these answers (status, body), in order; then the fixed one.
+  void script(std::vector<std::pair<int, std::string>> answers) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& a : answers) script_.push_back(std::move(a));
   }
 
  private:
@@ -118,6 +125,12 @@ class FakeBackend {
       status = status_;
       body = body_;
       hold = hold_;
+      if (!script_.empty()) {
+        status = script_.front().first;
+        body = std::move(script_.front().second);
+        script_.pop_front();
+        hold = false;
+      }
     }
     ++requests_;
     if (hold) return true;
@@ -140,6 +153,7 @@ class FakeBackend {
   int status_ = 200;
   std::string body_ = "{}";
   bool hold_ = false;
+  std::deque<std::pair<int, std::string>> script_;
 };
 
 // A loopback port on which nothing listens (bound, then closed again).

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/DriverAnswers.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -45,6 +47,7 @@ DriverRun runDriver(const std::vector<std::string>& commands, const std::string&
   std::ifstream out(dir / "answers");
   for (std::string line; std::getline(out, line);) {
     run.answers.push_back(nlohmann::json::parse(line, nullptr, false));
+    pairora::test::expectNotFailedInside(run.answers.back(), line);
   }
   std::stringstream errors;
   errors << std::ifstream(dir / "errors").rdbuf();

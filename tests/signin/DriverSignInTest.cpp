@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/DriverAnswers.h"
 #include "tests/parse/ParseStack.h"
 #include "tests/signin/SignInRig.h"
 
@@ -84,8 +85,10 @@ class DriverSignInTest : public ParseStackTest {
     DriverRun r;
     r.status = std::system(command.c_str());
     std::ifstream out(dir / "answers");
-    for (std::string line; std::getline(out, line);)
+    for (std::string line; std::getline(out, line);) {
       r.answers.push_back(nlohmann::json::parse(line, nullptr, false));
+      pairora::test::expectNotFailedInside(r.answers.back(), line);
+    }
     std::stringstream errors;
     errors << std::ifstream(dir / "errors").rdbuf();
     r.errors = errors.str();

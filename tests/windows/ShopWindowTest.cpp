@@ -158,30 +158,39 @@ TEST_F(ShopWindowTest, TheCoinShopAfterTheHeartShopShowsOnlyCoinOffers) {
   EXPECT_EQ(quantityOf(*all[0]), "X5000");
 }
 
-TEST_F(ShopWindowTest, AFailedSaveLeavesNoProgressWindowAndKeepsThePurchaseForTheNextSave) {
-  signIn()->setRuby(20);
+TEST_F(ShopWindowTest, AFailedPurchaseIsSavedAgainAsTheSamePurchaseByTheNextTapOnIt) {
+  signIn()->setRuby(30);
   ShopWindow& shop = openShop(ShopWindow::COIN_SHOP, Sale::forCoinShop());
   tapOn(*rows(shop)[0]->buyBtn());
   client->fail();
   EXPECT_FALSE(progressShown());
   auto* alert = top<AlertWindow>();
   ASSERT_NE(alert, nullptr);
-  EXPECT_EQ(alert->shownText(), WindowTexts::BAD_CONNECTION);
+  EXPECT_EQ(alert->shownText(), WindowTexts::PURCHASE_NOT_SAVED);
   run(0.3);
   shot("shop_save_failed");
   EXPECT_EQ(me->coin(), 5000) << "the purchase stays";
-  EXPECT_EQ(me->ruby(), 10);
+  EXPECT_EQ(me->ruby(), 20);
   tapOn(*find(*alert, "ok_btn"));
   run(0.3);
   EXPECT_EQ(topWindow(), &shop);
 
-  // The next purchase sends the record whole: both purchases, charged once each.
+  // The same offer again: the same purchase saved again, nothing bought twice.
+  tapOn(*rows(shop)[0]->buyBtn());
+  EXPECT_TRUE(progressShown());
+  client->succeed();
+  EXPECT_EQ(me->coin(), 5000);
+  EXPECT_EQ(me->ruby(), 20);
+  const nlohmann::json sent = client->lastBody()["private_data"]["itemLogs"];
+  EXPECT_EQ(sent, me->toPrivateObj()["itemLogs"]);
+  EXPECT_TRUE(me->unsavedPurchases.empty());
+
+  // Once saved, a tap buys again: a second pack, charged once.
+  run(0.3);
   tapOn(*rows(shop)[0]->buyBtn());
   client->succeed();
   EXPECT_EQ(me->coin(), 10000);
-  EXPECT_EQ(me->ruby(), 0);
-  const nlohmann::json sent = client->lastBody()["private_data"]["itemLogs"];
-  EXPECT_EQ(sent, me->toPrivateObj()["itemLogs"]);
+  EXPECT_EQ(me->ruby(), 10);
   EXPECT_TRUE(client->unhandled.empty());
 }
 

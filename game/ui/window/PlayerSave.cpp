@@ -11,7 +11,8 @@ namespace pairora {
 namespace {
 
 void save(IWindowHost* host, bool progress, const std::shared_ptr<FacebookMe>& me,
-          std::function<void()> saved, std::function<void()> failed) {
+          std::function<void()> saved, std::function<void()> failed,
+          const char* failedText = WindowTexts::BAD_CONNECTION) {
   if (!me || !me->saveQueue()) {
     if (saved) saved();
     return;
@@ -23,10 +24,10 @@ void save(IWindowHost* host, bool progress, const std::shared_ptr<FacebookMe>& m
         if (host && progress) host->showProgress(false);
         if (saved) saved();
       },
-      [host, progress, failed = std::move(failed)](const ParseFailure& failure) {
+      [host, progress, failed = std::move(failed), failedText](const ParseFailure& failure) {
         eng::log::warn("player save failed: " + failure.describe());
         if (host && progress) host->showProgress(false);
-        if (host) host->openWindow(std::make_shared<AlertWindow>(WindowTexts::BAD_CONNECTION));
+        if (host) host->openWindow(std::make_shared<AlertWindow>(failedText));
         if (failed) failed();
       });
 }
@@ -36,6 +37,12 @@ void save(IWindowHost* host, bool progress, const std::shared_ptr<FacebookMe>& m
 void saveWhileWaiting(IWindowHost* host, const std::shared_ptr<FacebookMe>& me,
                       std::function<void()> saved, std::function<void()> failed) {
   save(host, true, me, std::move(saved), std::move(failed));
+}
+
+void saveWhileWaiting(IWindowHost* host, const std::shared_ptr<FacebookMe>& me,
+                      std::function<void()> saved, std::function<void()> failed,
+                      const char* failedText) {
+  save(host, true, me, std::move(saved), std::move(failed), failedText);
 }
 
 void saveThen(IWindowHost* host, const std::shared_ptr<FacebookMe>& me, std::function<void()> saved,

@@ -17,6 +17,11 @@ class IWindowHost;
 
 void saveWhileWaiting(IWindowHost* host, const std::shared_ptr<FacebookMe>& me,
                       std::function<void()> saved, std::function<void()> failed = nullptr);
+// The same, telling the player `failedText` when the save fails (a purchase says what happens
+// to it).
+void saveWhileWaiting(IWindowHost* host, const std::shared_ptr<FacebookMe>& me,
+                      std::function<void()> saved, std::function<void()> failed,
+                      const char* failedText);
 
 // The same without a progress window (a save that finishes a closing window).
 void saveThen(IWindowHost* host, const std::shared_ptr<FacebookMe>& me, std::function<void()> saved,

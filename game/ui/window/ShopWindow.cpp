@@ -67,20 +67,36 @@ void ShopWindow::buy(const Sale& sale) {
   if (closing() || stage() == nullptr) return;
   const std::shared_ptr<FacebookMe> me = services_.me();
   if (!me) return;
-  if (sale.hasPrice() && !PlayerEconomy::canPay(*me, sale.cost())) {
-    askForRubyShop();
-    return;
+  // A purchase whose save failed is saved again, as the same purchase: one pack, one charge.
+  const std::string key = purchaseKey(sale);
+  const bool again = me->unsavedPurchases.count(key) > 0;
+  if (!again) {
+    if (sale.hasPrice() && !PlayerEconomy::canPay(*me, sale.cost())) {
+      askForRubyShop();
+      return;
+    }
+    PlayerEconomy::buySale(*me, sale);
+    me->unsavedPurchases.insert(key);
   }
-  PlayerEconomy::buySale(*me, sale);
+  const std::weak_ptr<FacebookMe> player = me;
   saveWhileWaiting(
       host(), me,
+      [refresh = services_.refreshGages, player] {
+        // Saved: every purchase the record held is on the backend now.
+        if (auto p = player.lock()) p->unsavedPurchases.clear();
+        if (refresh) refresh();
+      },
+      // The purchase stays in the record and goes with its next save: the counters show it,
+      // and the next tap on it saves it instead of buying again.
       [refresh = services_.refreshGages] {
         if (refresh) refresh();
       },
-      // The purchase stays in the record and goes with its next save: the counters show it.
-      [refresh = services_.refreshGages] {
-        if (refresh) refresh();
-      });
+      WindowTexts::PURCHASE_NOT_SAVED);
+}
+
+std::string ShopWindow::purchaseKey(const Sale& sale) {
+  return std::to_string(sale.itemID()) + ":" + std::to_string(sale.qty()) + ":" +
+         std::to_string(sale.cost().itemID) + ":" + std::to_string(sale.cost().qty);
 }
 
 void ShopWindow::askForRubyShop() {

@@ -6,6 +6,10 @@
 // with the progress window up, and the lobby's counters follow. Without enough rubies the player
 // is asked to move to the ruby shop, which then replaces this one. A ruby pack adds its rubies
 // and is saved the same way. The window stays open after a purchase.
+//
+// A purchase whose save failed stays in the record (its next save sends it) and the player is
+// told so: tapping the same offer again saves it again instead of buying it again, so that one
+// purchase is one pack and one charge (FacebookMe::unsavedPurchases).
 #include <string>
 #include <vector>
 
@@ -43,6 +47,8 @@ class ShopWindow : public Window {
   const ListSymbolContainerPtr& list() const { return list_; }
   // What the buy button of an offer does.
   void buy(const Sale& sale);
+  // The offer as the record's unsaved purchases name it.
+  static std::string purchaseKey(const Sale& sale);
 
  protected:
   void show() override;
