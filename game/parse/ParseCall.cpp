@@ -83,6 +83,7 @@ void ParseCall::resend(eng::HttpRequest request, std::string address, Completion
   onFailure_ = std::move(onFailure);
   finished_ = std::move(finished);
   tries_ = 0;
+  timeouts_ = 0;
   sessionRenewed_ = false;
   send();
 }
@@ -152,6 +153,12 @@ void ParseCall::onAnswer(const eng::HttpResponse& response) {
 
 void ParseCall::onTimeout() {
   inFlight_.reset();
+  // Its process may have stopped with it: the same request (its id too) goes again at once, and
+  // reaches a process that answers.
+  if (timeouts_++ < TIMEOUT_RETRIES) {
+    send();
+    return;
+  }
   fail({ParseFailure::Reason::TimedOut, 0, 0, "no answer in time", {}, 0, {}});
 }
 

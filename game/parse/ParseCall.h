@@ -2,8 +2,15 @@
 // One backend request in flight: its prepared HTTP request, its completion, its time-out and its
 // retries. Codes 155 (request limit) and 1 (internal error) and transport failures are retried
 // with exponential back-off (0.5 s doubling, at most 8 s apart, at most MAX_RETRIES times); every
-// try has its own time-out of 15 ticks of 1 s. Whatever ends a request without a usable answer
-// is handed to the failure handler; the completion then does not run.
+// try has its own time-out of TIMEOUT_TICKS ticks of 1 s, and a try that timed out (held by a
+// server process that stopped) is sent again at once, TIMEOUT_RETRIES times. Whatever ends a
+// request without a usable answer is handed to the failure handler; the completion then does not
+// run.
+//
+// The time-out outlasts the slowest answer of a loaded backend: the load benchmark's slowest save
+// (bench/parse/load.sh, save_max_ms) was 3.2 s with 1000 players saving back to back on one
+// server process (1.1 s on four), so 5 s leaves room and a request lost in a stopped process
+// costs the player about 5 s before its retry reaches another.
 //
 // A request refused for its session (code 209) waits while the manager signs the player in
 // again, then is sent once more with the new session; every try carries the manager's session
@@ -32,7 +39,8 @@ class ParseCall {
   using Finished = std::function<void(ParseCall&)>;
 
   static constexpr const char* REQUEST_ID_HEADER = "X-Parse-Request-Id";
-  static constexpr int TIMEOUT_TICKS = 15;
+  static constexpr int TIMEOUT_TICKS = 5;
+  static constexpr int TIMEOUT_RETRIES = 1;
   static constexpr double TICK_MS = 1000;
   static constexpr double RETRY_FIRST_DELAY_MS = 500;
   static constexpr double RETRY_MAX_DELAY_MS = 8000;
@@ -87,6 +95,7 @@ class ParseCall {
   eng::Timer timeout_;
   eng::Timer backoff_;
   int tries_ = 0;
+  int timeouts_ = 0;             // tries of this request that timed out
   bool sessionRenewed_ = false;  // this request waited for a new session once already
   bool withSession_ = true;
   std::string requestId_;  // the next request's id, when the caller chose it

@@ -93,9 +93,11 @@ TEST_F(FailingBackend, AStoppedServerFailsAfterTheBoundedTries) {
   connect("http://127.0.0.1:" + std::to_string(closedPort()));
   bool completed = false;
   parse().callCloudFunc([&](const nlohmann::json&) { completed = true; }, "getTime");
-  for (int i = 0; i < 20 && failures.empty(); ++i) {
+  // Small steps: each try's refusal is read before the clock moves on (a try still on its way
+  // when the clock passed its time-out would time out instead).
+  for (int i = 0; i < 200 && failures.empty(); ++i) {
     ASSERT_TRUE(waitFor([] { return eng::http().inFlight() == 0; }));
-    advance(8);
+    advance(0.5);
   }
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_EQ(failures[0].reason, ParseFailure::Reason::Unreachable);
@@ -104,17 +106,23 @@ TEST_F(FailingBackend, AStoppedServerFailsAfterTheBoundedTries) {
   EXPECT_FALSE(completed);
 }
 
-TEST_F(FailingBackend, NoAnswerWithinFifteenTicksFailsAndTheRetryActionSendsItAgain) {
+TEST_F(FailingBackend,
+       NoAnswerWithinFiveTicksSendsItOnceMoreThenFailsAndTheRetryActionSendsItAgain) {
   fake.hold();
   nlohmann::json got;
   parse().findByID([&](const nlohmann::json& a) { got = a; }, "FacebookMe", "xyz");
   ASSERT_TRUE(waitFor([&] { return fake.requests() == 1; }));
-  advance(14.999);
+  advance(4.999);
+  EXPECT_EQ(fake.requests(), 1);
+  advance(0.001);
+  ASSERT_TRUE(waitFor([&] { return fake.requests() == 2; })) << "sent again at once";
+  EXPECT_TRUE(failures.empty());
+  advance(4.999);
   EXPECT_TRUE(failures.empty());
   advance(0.001);
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_EQ(failures[0].reason, ParseFailure::Reason::TimedOut);
-  EXPECT_EQ(failures[0].tries, 1);
+  EXPECT_EQ(failures[0].tries, 2);
   EXPECT_EQ(eng::http().inFlight(), 0u) << "the abandoned transfer is cancelled";
 
   fake.answer(200, R"({"objectId":"xyz"})");
@@ -130,7 +138,7 @@ TEST_F(FailingBackend, ARequestKeepsItsRequestIdThroughEveryRetryAndANewRequestG
     for (const auto& r : fake.requestLog()) ids.push_back(headerValue(r, "X-Parse-Request-Id"));
     return ids;
   };
-  // Back-off retries, then the failure's retry action.
+  // A back-off retry, a retry after a time-out, then the failure's retry action.
   fake.answer(500, R"({"code":1,"error":"Internal server error."})");
   nlohmann::json got;
   parse().findByID([&](const nlohmann::json& a) { got = a; }, "FacebookMe", "abc");
@@ -138,22 +146,23 @@ TEST_F(FailingBackend, ARequestKeepsItsRequestIdThroughEveryRetryAndANewRequestG
   fake.hold();
   advance(0.5);
   ASSERT_TRUE(waitFor([&] { return fake.requests() == 2; }));
-  advance(15);
+  advance(5);
+  ASSERT_TRUE(waitFor([&] { return fake.requests() == 3; }));
+  advance(5);
   ASSERT_EQ(failures.size(), 1u);
   fake.answer(200, R"({"objectId":"abc"})");
   failures[0].retry();
   ASSERT_TRUE(waitFor([&] { return !got.is_null(); }));
   // A new request.
   parse().findByID([](const nlohmann::json&) {}, "FacebookMe", "abc");
-  ASSERT_TRUE(answered(4));
+  ASSERT_TRUE(answered(5));
 
   const auto ids = requestIds();
-  ASSERT_EQ(ids.size(), 4u);
+  ASSERT_EQ(ids.size(), 5u);
   EXPECT_EQ(ids[0].size(), 36u);
-  EXPECT_EQ(ids[1], ids[0]);
-  EXPECT_EQ(ids[2], ids[0]);
-  EXPECT_NE(ids[3], ids[0]);
-  EXPECT_EQ(ids[3].size(), 36u);
+  for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(ids[i], ids[0]) << i;
+  EXPECT_NE(ids[4], ids[0]);
+  EXPECT_EQ(ids[4].size(), 36u);
 }
 
 TEST_F(FailingBackend, AFailedBatchReleasesWhatWaitedBehindItAndItsRetryRunsEveryCompletion) {

@@ -1,15 +1,18 @@
 #pragma once
 // A small HTTP/1.1 proxy on loopback in front of the real backend, for what a bad network does to
 // answers: each request is forwarded and really served, then its answer is passed on, held back
-// (the client runs into its time-out), cut (the connection closes without an answer) or swapped
-// for another body. The plan says what happens to each request in turn; requests beyond the plan
-// pass. One thread per client connection; everything stops when the proxy is destroyed.
+// (the client runs into its time-out), cut (the connection closes without an answer), swapped
+// for another body, or passed with its JSON body changed (a value of the wrong type: Twist). The
+// plan says what happens to each request in turn; requests beyond the plan pass. A proxy can also
+// be down: it then takes connections and closes them at once, as a stopped server's port refuses
+// them. One thread per client connection; everything stops when the proxy is destroyed.
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -22,17 +25,34 @@ namespace pairora::testing {
 
 class LoopbackProxy {
  public:
-  enum class Fate { Pass, Hold, Cut, Replace };
+  enum class Fate { Pass, Hold, Cut, Replace, Twist };
   struct Step {
     Fate fate = Fate::Pass;
     std::string body;  // the answer sent instead (Replace), with status 200
+    // What the answer's body becomes (Twist): the answer keeps its status and headers.
+    std::function<std::string(const std::string& body)> twist;
+    // Only requests whose request line starts with this take the step; others pass.
+    std::string only;
   };
 
-  // upstream: "http://127.0.0.1:<port>"
-  explicit LoopbackProxy(const std::string& upstream) {
+  // upstream: "http://127.0.0.1:<port>"; port: the proxy's own (0: one the system picks).
+  explicit LoopbackProxy(const std::string& upstream, int port = 0) {
     const auto colon = upstream.rfind(':');
     upstreamPort_ = std::stoi(upstream.substr(colon + 1));
-    const LoopbackSocket s = bindLoopback();
+    LoopbackSocket s;
+    if (port == 0) {
+      s = bindLoopback();
+    } else {
+      s.fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      int on = 1;
+      ::setsockopt(s.fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+      sockaddr_in addr{};
+      addr.sin_family = AF_INET;
+      addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      addr.sin_port = htons(static_cast<std::uint16_t>(port));
+      s.ok = ::bind(s.fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+      s.port = port;
+    }
     listener_ = s.fd;
     port_ = s.port;
     ::listen(listener_, 16);
@@ -58,6 +78,13 @@ class LoopbackProxy {
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto& s : steps) plan_.push_back(std::move(s));
   }
+  // Down: connections are closed as they come, nothing reaches the backend.
+  void setDown(bool down) { down_ = down; }
+  // Steps of the plan not taken yet.
+  std::size_t planned() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return plan_.size();
+  }
   // Requests taken from clients, and answers the backend gave to them (served, whatever the
   // client then got).
   int requests() const { return requests_.load(); }
@@ -75,6 +102,10 @@ class LoopbackProxy {
       if (::poll(&p, 1, 20) <= 0) continue;
       const int fd = ::accept(listener_, nullptr, nullptr);
       if (fd < 0) continue;
+      if (down_) {
+        ::close(fd);
+        continue;
+      }
       std::lock_guard<std::mutex> lock(mutex_);
       workers_.emplace_back([this, fd] { serve(fd); });
     }
@@ -138,12 +169,41 @@ class LoopbackProxy {
     return answer;
   }
 
-  Step nextStep() {
+  // The next step, when this request is the one it is for.
+  Step nextStep(const std::string& head) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (plan_.empty()) return {};
+    if (!plan_.front().only.empty() && head.rfind(plan_.front().only, 0) != 0) return {};
     Step s = std::move(plan_.front());
     plan_.pop_front();
     return s;
+  }
+
+  static std::string withoutHeader(std::string request, const std::string& name) {
+    const auto end = request.find("\r\n\r\n");
+    const std::string lower = lowered(request.substr(0, end));
+    const auto at = lower.find("\r\n" + lowered(name) + ":");
+    if (at == std::string::npos) return request;
+    const auto lineEnd = request.find("\r\n", at + 2);
+    request.erase(at, lineEnd - at);
+    return request;
+  }
+
+  // The answer with its body changed and its length told again (a chunked one stays as it is).
+  static std::string twisted(const std::string& answer, const Step& step) {
+    const auto end = answer.find("\r\n\r\n");
+    if (end == std::string::npos || !step.twist) return answer;
+    std::string head = answer.substr(0, end + 2);
+    if (!headerValue(head + "\r\n", "Transfer-Encoding").empty()) return answer;
+    const std::string body = step.twist(answer.substr(end + 4));
+    const std::string lower = lowered(head);
+    const auto at = lower.find("\r\ncontent-length:");
+    if (at != std::string::npos) {
+      const auto lineEnd = head.find("\r\n", at + 2);
+      head.erase(at + 2, lineEnd - (at + 2));
+      head.insert(at + 2, "Content-Length: " + std::to_string(body.size()));
+    }
+    return head + "\r\n" + body;
   }
 
   void serve(int fd) {
@@ -154,7 +214,9 @@ class LoopbackProxy {
         heads_.push_back(head);
       }
       ++requests_;
-      const Step step = nextStep();
+      const Step step = nextStep(head);
+      // An answer to be changed comes as plain text, not compressed.
+      if (step.fate == Fate::Twist) request = withoutHeader(request, "Accept-Encoding");
       std::string answer = forward(request);
       if (!answer.empty()) ++served_;
       if (step.fate == Fate::Cut) break;
@@ -168,9 +230,10 @@ class LoopbackProxy {
       if (step.fate == Fate::Replace)
         answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
                  std::to_string(step.body.size()) + "\r\n\r\n" + step.body;
+      if (step.fate == Fate::Twist) answer = twisted(answer, step);
       if (::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL) < 0) break;
       // The backend's answer says "Connection: close"; the client opens a new connection.
-      if (step.fate == Fate::Pass) break;
+      if (step.fate == Fate::Pass || step.fate == Fate::Twist) break;
     }
     ::close(fd);
   }
@@ -179,6 +242,7 @@ class LoopbackProxy {
   int port_ = 0;
   int upstreamPort_ = 0;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> down_{false};
   std::atomic<int> requests_{0};
   std::atomic<int> served_{0};
   std::thread acceptor_;

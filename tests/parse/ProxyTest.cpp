@@ -76,11 +76,13 @@ TEST_F(ThroughProxy, ACreateAnsweredAfterTheTimeOutIsStoredOnce) {
     own.clear();
     auto me = newPlayer();
     me->setCoin(100);
-    proxy->plan({{Fate::Hold, {}}});
+    proxy->plan({{Fate::Hold, {}, {}, {}}, {Fate::Hold, {}, {}, {}}});
     const int before = proxy->served();
     save(me);
     ASSERT_TRUE(waitFor([&] { return proxy->served() == before + 1; }));
-    advance(15);
+    advance(5);
+    ASSERT_TRUE(waitFor([&] { return proxy->served() == before + 2; })) << "its retry";
+    advance(5);
     ASSERT_EQ(own.size(), 1u);
     EXPECT_EQ(own[0].reason, ParseFailure::Reason::TimedOut);
     EXPECT_EQ(me->id(), "") << "no answer, no id";
@@ -99,7 +101,7 @@ TEST_F(ThroughProxy, ACreateAnsweredAfterTheTimeOutIsStoredOnce) {
 TEST_F(ThroughProxy, ACutConnectionIsSentAgainWithTheSameRequestIdAndStoresOnce) {
   auto me = newPlayer();
   me->setCoin(300);
-  proxy->plan({{Fate::Cut, {}}});
+  proxy->plan({{Fate::Cut, {}, {}, {}}});
   save(me);
   ASSERT_TRUE(served(1));
   EXPECT_EQ(completed, 0);
@@ -130,7 +132,7 @@ TEST_F(ThroughProxy, UnusableAnswersToAStoredCreateFailTheSaveAndTheNextSaveStor
     own.clear();
     auto me = newPlayer();
     me->setCoin(400);
-    proxy->plan({{Fate::Replace, answer}});
+    proxy->plan({{Fate::Replace, answer, {}, {}}});
     save(me);
     ASSERT_TRUE(waitFor([&] { return !own.empty(); }));
     EXPECT_EQ(completed, 0) << "not reported as saved";
@@ -148,7 +150,7 @@ TEST_F(ThroughProxy, UnusableAnswersToAStoredCreateFailTheSaveAndTheNextSaveStor
 TEST_F(ThroughProxy, AnInternalErrorInPlaceOfTheAnswerIsRetriedAndStoresOnce) {
   auto me = newPlayer();
   me->setCoin(600);
-  proxy->plan({{Fate::Replace, R"({"code":1,"error":"Internal server error."})"}});
+  proxy->plan({{Fate::Replace, R"({"code":1,"error":"Internal server error."})", {}, {}}});
   save(me);
   ASSERT_TRUE(served(1));
   EXPECT_EQ(completed, 0);

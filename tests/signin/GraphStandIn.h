@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -83,6 +84,12 @@ class GraphStandIn {
   std::atomic<bool> notJson{false};      // the Graph API answers an HTML error page
   std::atomic<bool> badState{false};     // the redirect comes back with another state
   std::atomic<bool> foreignNext{false};  // the next page points at another host
+  // Changes the JSON answers of the paths starting with `twistPath` (a value of the wrong type).
+  void twistAnswers(std::string path, std::function<std::string(const std::string&)> twist) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    twistPath_ = std::move(path);
+    twist_ = std::move(twist);
+  }
 
   // Every request line and its Authorization header, in order.
   std::vector<std::string> log() const {
@@ -191,7 +198,12 @@ class GraphStandIn {
       std::lock_guard<std::mutex> lock(mutex_);
       log_.push_back(asked.method + " " + asked.target + " | " + auth);
     }
-    const Reply reply = route(asked.method, asked.target, auth);
+    Reply reply = route(asked.method, asked.target, auth);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (twist_ && !twistPath_.empty() && asked.target.rfind(twistPath_, 0) == 0)
+        reply.body = twist_(reply.body);
+    }
     std::string headers = "Content-Type: application/json\r\n";
     if (!reply.location.empty()) headers = "Location: " + reply.location + "\r\n" + headers;
     return {reply.status, reply.body, headers};
@@ -200,6 +212,8 @@ class GraphStandIn {
   std::thread browser_;
   mutable std::mutex mutex_;
   std::vector<std::string> log_;
+  std::string twistPath_;
+  std::function<std::string(const std::string&)> twist_;
   std::string challenge_;
   std::string browserSaw_;
   int browserStatus_ = 0;

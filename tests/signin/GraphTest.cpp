@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/core/Trace.h"
 #include "game/social/GraphSocialNetwork.h"
 #include "game/social/Pkce.h"
+#include "tests/parse/AnswerTwister.h"
 #include "tests/signin/GraphStandIn.h"
 #include "tests/signin/SignInRig.h"
 
@@ -198,6 +201,114 @@ TEST_F(GraphTest, AnAnswerThatIsNotJsonFailsTheRequestAndKeepsTheSignIn) {
   ASSERT_TRUE(pumpUntil([&] { return friendsError.has_value(); }));
   EXPECT_EQ(*friendsError, SocialError::Failed);
   EXPECT_TRUE(c->signedIn());
+}
+
+// Answers of the Graph API with one value of the wrong type, value after value: each request
+// ends once, as failed when what it needs could not be read, and the sign-in stays as it was.
+TEST_F(GraphTest, AnswersWithAValueOfTheWrongTypeFailTheirRequestAndNothingElse) {
+  auto c = client();
+  signIn(*c);
+  for (const std::string path : {"/me?", "/me/friends?"}) {
+    for (std::size_t n = 0; n < 30; ++n) {
+      SCOPED_TRACE(path + " value " + std::to_string(n));
+      auto twisted = std::make_shared<bool>(false);
+      standIn.twistAnswers(path, [n, twisted](const std::string& body) {
+        return twistedBody(body, n, twisted.get());
+      });
+      int answers = 0;
+      eng::Connection keep;
+      if (path == "/me?") {
+        keep =
+            c->requestProfile([&](const std::optional<SocialProfile>&, SocialError) { ++answers; });
+      } else {
+        keep = c->requestFriends(
+            [&](const std::optional<std::vector<SocialFriend>>&, SocialError) { ++answers; });
+      }
+      ASSERT_TRUE(pumpUntil([&] { return answers > 0; }));
+      frames(2);
+      EXPECT_EQ(answers, 1);
+      EXPECT_TRUE(c->signedIn());
+      if (!*twisted) break;
+    }
+  }
+  standIn.twistAnswers("", nullptr);
+  // The token exchange: a sign-in whose answer cannot be read is a failed sign-in, nothing kept.
+  for (std::size_t n = 0; n < 5; ++n) {
+    SCOPED_TRACE("token exchange value " + std::to_string(n));
+    std::filesystem::remove(folder / "facebook_session.json");
+    auto twisted = std::make_shared<bool>(false);
+    standIn.twistAnswers("/oauth/access_token", [n, twisted](const std::string& body) {
+      return twistedBody(body, n, twisted.get());
+    });
+    auto fresh = client();
+    heard.clear();
+    fresh->signIn();
+    ASSERT_TRUE(pumpUntil([&] {
+      return heardKind(SocialEvent::Kind::SignedIn) || heardKind(SocialEvent::Kind::SignInFailed);
+    }));
+    standIn.joinBrowser();
+    if (!*twisted) break;
+    // Its values in order: access_token, expires_in, token_type; the last is not read, and a
+    // sign-in with it twisted goes through.
+    if (n != 2) {
+      EXPECT_TRUE(heardKind(SocialEvent::Kind::SignInFailed)) << n;
+      EXPECT_FALSE(std::filesystem::exists(folder / "facebook_session.json"));
+    }
+  }
+  standIn.twistAnswers("", nullptr);
+}
+
+// The kept sign-in is read like the local store: a file that is not one is moved aside with a
+// warning and the player signs in again; one that cannot be read is left as it is.
+TEST_F(GraphTest, AKeptSignInThatIsNotOneIsSetAsideAndThePlayerSignsInAgain) {
+  const std::filesystem::path file = folder / "facebook_session.json";
+  const struct {
+    const char* what;
+    std::string text;
+    bool signedIn;
+  } cases[] = {
+      {"a kept sign-in", R"({"access_token":"EAABtoken","expires_at":4102444800})", true},
+      {"one without an expiry", R"({"access_token":"EAABtoken"})", true},
+      {"a text expiry", R"({"access_token":"EAABtoken","expires_at":"never"})", false},
+      {"a numeric token", R"({"access_token":12345})", false},
+      {"an empty token", R"({"access_token":""})", false},
+      {"cut short", R"({"access_token":"EAAB)", false},
+      {"not an object", R"(["EAABtoken"])", false},
+      {"too large", "{\"access_token\":\"" + std::string(70000, 'x') + "\"}", false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(file, std::ios::binary) << k.text;
+    auto c = client();
+    c->start();
+    EXPECT_EQ(c->signedIn(), k.signedIn);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      names.push_back(e.path().filename().string());
+    ASSERT_EQ(names.size(), 1u);
+    if (k.signedIn) {
+      EXPECT_EQ(names[0], "facebook_session.json");
+    } else {
+      EXPECT_EQ(names[0].rfind("facebook_session.json.corrupt-", 0), 0u) << names[0];
+      std::stringstream kept;
+      kept << std::ifstream(folder / names[0], std::ios::binary).rdbuf();
+      EXPECT_EQ(kept.str(), k.text) << "kept as it was";
+      // Signing in again writes a new one.
+      heard.clear();
+      signIn(*c);
+      EXPECT_TRUE(std::filesystem::exists(file));
+      standIn.joinBrowser();
+    }
+  }
+  // A folder in its place: left alone, nobody signed in.
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(file / "inside");
+  auto c = client();
+  c->start();
+  EXPECT_FALSE(c->signedIn());
+  EXPECT_TRUE(std::filesystem::is_directory(file / "inside"));
 }
 
 TEST_F(GraphTest, TheRequestDialogOpensFacebooksWebDialog) {
