@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/LocalStore.h"
+#include "engine/time/Timer.h"
 #include "game/account/PlayerAccount.h"
 #include "game/bridge/ParseExtension.h"
 #include "game/conf/Settings.h"
@@ -43,10 +44,13 @@ GameManager::GameManager() : pendingResults_(GameHelper::getLocalStore()) {
   eng::LocalStore& store = GameHelper::getLocalStore();
   // A store that cannot be written keeps the player's progress in memory only: they are told
   // once, and the store tries again (LocalStore).
-  store.setWriteFailureHook([](const std::string&) {
-    UIManager::current().whenFirstPageShown([] {
-      UIManager::current().openWindow(
-          std::make_shared<AlertWindow>(WindowTexts::PROGRESS_NOT_KEPT));
+  // The window opens on the next frame, above whatever the failed write came with (a result).
+  store.setWriteFailureHook([this](const std::string&) {
+    storeAlert_ = eng::delay(0, [] {
+      UIManager::current().whenFirstPageShown([] {
+        UIManager::current().openWindow(
+            std::make_shared<AlertWindow>(WindowTexts::PROGRESS_NOT_KEPT));
+      });
     });
   });
   account_ = std::make_unique<PlayerAccount>(store);

@@ -4,6 +4,7 @@
 // instance, made on first use (by the frame loop at the latest), after the settings are in.
 #include <memory>
 
+#include "engine/core/Connection.h"
 #include "engine/display/Juggler.h"
 #include "game/account/IPlayerSlot.h"
 #include "game/play/PendingResults.h"
@@ -64,6 +65,7 @@ class GameManager : public IPlayerSlot {
   std::unique_ptr<ISocialNetwork> social_;
   std::unique_ptr<MessengerExtension> messenger_;
   std::unique_ptr<ParseExtension> extension_;
+  eng::Connection storeAlert_;  // telling the player that the store cannot be written
 };
 
 }  // namespace pairora

@@ -41,6 +41,14 @@ void StartSignIn::openUnloaded() {
     Ticker::current().setInitialTime(static_cast<std::int32_t>(std::floor(eng::deviceTime())));
   bridge_.makeGuestRanking();
   ready();
+  // Said with the page, before anything is played on it.
+  tellOnce();
+}
+
+void StartSignIn::tellOnce() {
+  if (told_) return;
+  told_ = true;
+  if (view_.tellUnreachable) view_.tellUnreachable();
 }
 
 void StartSignIn::attempt() {
@@ -78,10 +86,6 @@ void StartSignIn::failed(const ParseFailure& failure) {
   eng::log::warn("start: the player could not be signed in (" + failure.describe() +
                  "); trying again in " + std::to_string(static_cast<int>(retryMs_ / 1000)) + " s");
   openUnloaded();
-  if (!told_) {
-    told_ = true;
-    if (view_.tellUnreachable) view_.tellUnreachable();
-  }
   retry_ = eng::delay(retryMs_, [life = lifeline_.callback, this] { life([&] { attempt(); }); });
   retryMs_ = std::min(retryMs_ * 2, MAX_RETRY_MS);
 }

@@ -7,9 +7,9 @@
 //
 // When the backend cannot be reached (or has not answered within READY_WITHIN_MS), the first
 // page opens all the same on a record awaiting its load (it is never saved:
-// FacebookMe::makeAwaitingLoad), on the device's clock; a failure tells the player, once, that
-// what they earn is kept on the device until the server answers. The sign-in goes on, tried
-// again with back-off, until it succeeds: the loaded record then takes the player's place and
+// FacebookMe::makeAwaitingLoad), on the device's clock, and the player is told, once, with the
+// page, that what they earn is kept on the device until the server answers. The sign-in goes on,
+// tried again with back-off, until it succeeds: the loaded record then takes the player's place and
 // pays what a game earned meanwhile (PendingResults), once.
 #include <functional>
 
@@ -47,8 +47,9 @@ class StartSignIn {
   void attempt();
   void succeeded();
   void failed(const ParseFailure& failure);
-  // Opens the first page before the record is loaded (once).
+  // Opens the first page before the record is loaded (once), and tells the player.
   void openUnloaded();
+  void tellOnce();
 
   ParseExtension& bridge_;
   View view_;

@@ -13,6 +13,7 @@
 #include "game/ui/window/NewConfirmWindow.h"
 #include "game/ui/window/WindowTexts.h"
 #include "tests/lobby/LobbyFixture.h"
+#include "tests/parse/LoopbackProxy.h"
 #include "tests/parse/ParseStack.h"
 
 namespace pairora::test {
@@ -138,6 +139,53 @@ TEST_F(LobbyBackend, AGiftIsRecordedOnlyWhenTheBackendTakesIt) {
   EXPECT_EQ(row->last_message_sent_at(), sentAt);
   EXPECT_EQ(blockedRow->last_message_sent_at(), 0);
   row->forgetMessageSent();
+}
+
+// The answer of a gift is cut after the server filed it: the gift goes again with its request
+// id, by the client's own retry or, once those ran out, by the player's next tap, and the backend
+// answers with its first answer. The gift is told as delivered, and is in the inbox once.
+TEST_F(LobbyBackend, AGiftWhoseAnswerWasLostIsToldAsDeliveredAndFiledOnce) {
+  const auto sender = stored("sender");
+  const auto first = stored("first"), second = stored("second");
+  testing::LoopbackProxy proxy(stack.url);
+  ParseManager::destroy();
+  ParseManager::make(proxy.endpoint(), stack.appId, stack.restKey, "",
+                     [this](const ParseFailure& f) { failures.push_back(f); });
+  signInAs(sender);
+  HeartGifts gifts(parse());
+  auto send = [&](const FacebookGameFriendPtr& to) {
+    std::optional<HeartGifts::Outcome> outcome;
+    eng::Connection c = gifts.send(*me, to, [&](HeartGifts::Outcome o) { outcome = o; });
+    EXPECT_TRUE(waitFor([&] { return outcome.has_value(); }, 120));
+    return outcome.value_or(HeartGifts::Outcome::Failed);
+  };
+  using Fate = testing::LoopbackProxy::Fate;
+  const testing::LoopbackProxy::Step cut{Fate::Cut, {}, {}, "POST /1/functions/sendHeart"};
+
+  // Cut once: the client's retry, with the same request id, hears the first answer.
+  auto firstRow = friendOf(first);
+  proxy.plan({cut});
+  const HeartGifts::Outcome once = send(firstRow);
+  EXPECT_EQ(onServer(first->id())["messages"], nlohmann::json::array({me->user_id()}));
+  if (once == HeartGifts::Outcome::TooEarly)
+    GTEST_SKIP() << "this backend answers a repeated request id anew: it keeps no ledger of the "
+                    "state-changing functions' answers yet";
+  EXPECT_EQ(once, HeartGifts::Outcome::Sent) << "delivered, and told so";
+  EXPECT_GT(firstRow->last_message_sent_at(), 0);
+
+  // Cut on every try of the client: told as failed, the gift keeps its request id, and the
+  // player's next tap sends it again with that id.
+  auto secondRow = friendOf(second);
+  proxy.plan(std::vector<testing::LoopbackProxy::Step>(ParseCall::MAX_RETRIES + 1, cut));
+  EXPECT_EQ(send(secondRow), HeartGifts::Outcome::Failed);
+  ASSERT_EQ(gifts.unanswered().count(second->id()), 1u);
+  EXPECT_EQ(secondRow->last_message_sent_at(), 0) << "nothing remembered without an answer";
+  EXPECT_EQ(send(secondRow), HeartGifts::Outcome::Sent) << "the delivered gift told as delivered";
+  EXPECT_EQ(gifts.unanswered().count(second->id()), 0u);
+  EXPECT_EQ(onServer(second->id())["messages"], nlohmann::json::array({me->user_id()}))
+      << "filed once";
+  firstRow->forgetMessageSent();
+  secondRow->forgetMessageSent();
 }
 
 TEST_F(LobbyBackend, TheRankingShowsWhyASecondGiftIsRefused) {

@@ -80,6 +80,13 @@ class LoopbackProxy {
   }
   // Down: connections are closed as they come, nothing reaches the backend.
   void setDown(bool down) { down_ = down; }
+  // Several backends in front of which the proxy stands, as a load balancer: each request goes
+  // to the next in turn (the first to the first).
+  void setUpstreams(std::vector<int> ports) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    upstreams_ = std::move(ports);
+    nextUpstream_ = 0;
+  }
   // Steps of the plan not taken yet.
   std::size_t planned() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -144,8 +151,14 @@ class LoopbackProxy {
     }
   }
 
+  int upstreamPort() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (upstreams_.empty()) return upstreamPort_;
+    return upstreams_[nextUpstream_++ % upstreams_.size()];
+  }
+
   // Sends the request to the backend on a connection of its own and returns the whole answer.
-  std::string forward(std::string request) const {
+  std::string forward(std::string request) {
     // The backend closes after answering, so the answer is everything until the end.
     const auto lineEnd = request.find("\r\n");
     request.insert(lineEnd + 2, "Connection: close\r\n");
@@ -153,7 +166,7 @@ class LoopbackProxy {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<std::uint16_t>(upstreamPort_));
+    addr.sin_port = htons(static_cast<std::uint16_t>(upstreamPort()));
     std::string answer;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
         ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
@@ -249,6 +262,8 @@ class LoopbackProxy {
   mutable std::mutex mutex_;
   std::vector<std::thread> workers_;
   std::deque<Step> plan_;
+  std::vector<int> upstreams_;
+  std::size_t nextUpstream_ = 0;
   std::vector<std::string> heads_;
 };
 

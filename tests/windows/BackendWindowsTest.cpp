@@ -13,6 +13,7 @@
 #include "game/manager/GameManager.h"
 #include "game/parse/ParseManager.h"
 #include "game/ui/page/TitlePage.h"
+#include "game/ui/window/AlertWindow.h"
 #include "game/ui/window/CharacterSymbol.h"
 #include "game/ui/window/CharacterWindow.h"
 #include "game/ui/window/NewConfirmWindow.h"
@@ -20,6 +21,8 @@
 #include "game/ui/window/SettingWindow.h"
 #include "game/ui/window/ShopSymbol.h"
 #include "game/ui/window/ShopWindow.h"
+#include "game/ui/window/WindowTexts.h"
+#include "tests/parse/LoopbackProxy.h"
 #include "tests/parse/ParseStack.h"
 
 namespace pairora::windows_test {
@@ -101,6 +104,56 @@ TEST_F(BackendWindowsTest, APurchaseInTheShopIsOnTheServer) {
   EXPECT_EQ(qtyOf(record, 3), 11);
   EXPECT_EQ(record["heart"], 16);
   EXPECT_TRUE(failures.empty());
+}
+
+// The answer of a purchase's save is lost (held past the time-out, twice, after the server
+// stored it): the player is told that it is not saved yet, and the next tap on the offer saves
+// that purchase again instead of buying a second pack. The server holds one pack, one charge.
+TEST_F(BackendWindowsTest, APurchaseWhoseSaveFailedIsSavedAgainByTheNextTapAndChargedOnce) {
+  testing::LoopbackProxy proxy(settings->url);
+  const std::string session = ParseManager::current()->sessionToken();
+  ParseManager::destroy();
+  ParseManager::make(proxy.endpoint(), settings->appId, settings->restKey, "",
+                     [this](const ParseFailure& f) { failures.push_back(f); });
+  ParseManager::current()->setSessionToken(session);
+  GameManager::current().setMe(me);
+  me->setRuby(20);
+  ui.openShopWindow(ShopWindow::COIN_SHOP, Sale::forCoinShop());
+  run(0.7);
+  auto buy = [&] {
+    auto* row = dynamic_cast<ShopSymbol*>(ui.shopWindow()->list()->getChildAt(0).get());
+    ASSERT_NE(row, nullptr);
+    tapOn(*row->buyBtn());  // 5000 coins for 10 rubies
+  };
+  using Fate = testing::LoopbackProxy::Fate;
+  const testing::LoopbackProxy::Step held{Fate::Hold, {}, {}, "POST /1/batch/"};
+  proxy.plan({held, held});
+  buy();
+  ASSERT_TRUE(waitFor([&] { return !progressShown(); }));
+  auto* alert = top<AlertWindow>();
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->shownText(), WindowTexts::PURCHASE_NOT_SAVED);
+  EXPECT_EQ(me->coin(), 5000);
+  EXPECT_EQ(me->ruby(), 10);
+  nlohmann::json record = stored();
+  EXPECT_EQ(qtyOf(record, 1), 5000) << "the server took it; only the answer was lost";
+  EXPECT_EQ(qtyOf(record, 2), 10);
+
+  tapOn(*find(*alert, "ok_btn"));
+  run(0.3);
+  buy();  // the same offer: this purchase saved again
+  ASSERT_TRUE(saved());
+  EXPECT_EQ(me->coin(), 5000);
+  EXPECT_EQ(me->ruby(), 10);
+  record = stored();
+  EXPECT_EQ(qtyOf(record, 1), 5000) << "one pack";
+  EXPECT_EQ(qtyOf(record, 2), 10) << "one charge";
+
+  buy();  // once saved, a tap is a new purchase
+  ASSERT_TRUE(saved());
+  record = stored();
+  EXPECT_EQ(qtyOf(record, 1), 10000);
+  EXPECT_EQ(qtyOf(record, 2), 0);
 }
 
 TEST_F(BackendWindowsTest, ACharacterBoughtAndChosenIsOnTheServer) {
