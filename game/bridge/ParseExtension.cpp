@@ -48,7 +48,7 @@ std::vector<std::shared_ptr<FacebookFriend>> friendList(const nlohmann::json& pa
                                                         const char* key) {
   std::vector<std::shared_ptr<FacebookFriend>> list;
   JsonReader read(payload, "a friends status");
-  for (JsonReader f : read.listOr(key))
+  for (const JsonReader& f : read.listOr(key))
     if (f.isObject()) list.push_back(FacebookFriend::create(f.json()));
   return list;
 }

@@ -294,7 +294,7 @@ void RecordLoading::settleNewNetworkRecord(const Json& oldest) {
   succeed();
 }
 
-void RecordLoading::claim(const std::string& id, std::function<void(bool claimed)> then) {
+void RecordLoading::claim(const std::string& id, const std::function<void(bool claimed)>& then) {
   parse()->callCloudFunc(step([this, then](const Json& answer) {
                            std::string why;
                            const std::optional<bool> claimed = cloud::claimed(answer, &why);

@@ -86,7 +86,7 @@ class RecordLoading {
   // Network record
   void findByUserId(bool afterCreate);
   void foundNetworkRecord(const Json& record);
-  void claim(const std::string& id, std::function<void(bool claimed)> then);
+  void claim(const std::string& id, const std::function<void(bool claimed)>& then);
   void readAgain(const std::string& id, std::function<void(const Json& record)> then);
   void createNetworkRecord();
   void settleNewNetworkRecord(const Json& oldest);

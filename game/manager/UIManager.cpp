@@ -134,9 +134,9 @@ void UIManager::start(eng::DisplayObjectContainer& main) {
     titleDelay_ = std::move(openFirst.connection);
     // The title page signs the player in itself; a page opened in its place (development)
     // signs the device's player in first (StartSignIn).
-    if (startPage_ == "title") {
-      openFirst.callback();
-    } else if (ParseExtension* bridge = GameManager::current().extension()) {
+    ParseExtension* const bridge =
+        startPage_ == "title" ? nullptr : GameManager::current().extension();
+    if (bridge) {
       StartSignIn::View view;
       view.tellUnreachable = [this] {
         whenFirstPageShown(

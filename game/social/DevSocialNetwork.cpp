@@ -36,7 +36,7 @@ std::optional<DevNetworkFile> DevSocialNetwork::parse(std::string_view text, std
   if (!read.ok()) return fail("\"me\" has a member of the wrong type");
   if (!usableId(network.me.id)) return fail("\"me\" has no usable \"id\"");
   std::set<std::string> seen{network.me.id};
-  for (JsonReader f : read.listOr("friends")) {
+  for (const JsonReader& f : read.listOr("friends")) {
     // Each friend on its own: one of the wrong form is skipped, the others stay.
     JsonReader row(f.json(), "a friend");
     SocialFriend one{row.idOr("id", ""), row.textOr("name", ""), row.flagOr("installed", false)};

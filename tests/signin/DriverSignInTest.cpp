@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "tests/game/DriverAnswers.h"
+#include "tests/game/DriverSession.h"
+#include "tests/parse/LoopbackProxy.h"
 #include "tests/parse/ParseStack.h"
 #include "tests/signin/SignInRig.h"
 
@@ -96,6 +98,66 @@ class DriverSignInTest : public ParseStackTest {
   }
   int runs_ = 0;
 };
+
+// The title's guest start against a backend whose answers come back with a value of the wrong
+// type (the clock's, then the record's): the player is told by the error window, the game goes
+// on, the next start goes through, and the record and the device's id are as they were.
+TEST_F(DriverSignInTest, ATwistedAnswerOfTheGuestsStartIsToldAndTheNextStartLoadsTheRecord) {
+  const fs::path data = freshFolder("data");
+  const DriverRun first = run(data, kGuest);
+  ASSERT_EQ(first.status, 0) << first.errors;
+  const nlohmann::json id = first.stored("id");
+  ASSERT_TRUE(id.is_string()) << first.errors;
+
+  LoopbackProxy proxy(stack.url);
+  const auto twistMember = [](const char* key, const nlohmann::json& to) {
+    return [key, to](const std::string& body) {
+      nlohmann::json doc = nlohmann::json::parse(body, nullptr, false);
+      if (doc.is_object() && doc.contains(key)) doc[key] = to;
+      if (doc.is_object() && doc.contains("result") && doc["result"].is_object() &&
+          doc["result"].contains(key))
+        doc["result"][key] = to;
+      return doc.is_discarded() ? body : doc.dump();
+    };
+  };
+  using Fate = LoopbackProxy::Fate;
+  const std::vector<LoopbackProxy::Step> twists = {
+      {Fate::Twist, {}, twistMember("iso", 1799136000), "POST /1/functions/getTime"},
+      {Fate::Twist, {}, twistMember("exp", "many"), "GET /1/classes/FacebookMe/"}};
+  for (const auto& twist : twists) {
+    SCOPED_TRACE(twist.only);
+    proxy.plan({twist});
+    test::DriverSession driver({PAIRORA_EXECUTABLE, "--driver", "--seed", "1"},
+                               {{"PAIRORA_DATA_DIR", data.string()},
+                                {"PAIRORA_PARSE_URL", proxy.endpoint()},
+                                {"PAIRORA_SETTINGS", ""},
+                                {"XDG_CONFIG_HOME", (data / "config").string()}});
+    ASSERT_TRUE(driver.running());
+    driver.advance(3);
+    driver.tap(890, 650);  // guest
+    driver.advance(1);
+    driver.tap(740, 460);  // yes
+    driver.advance(2);
+    EXPECT_EQ(proxy.planned(), 0u) << "the answer was twisted";
+    const auto error = driver.tree().ofType("ErrorWindow");
+    ASSERT_TRUE(error) << "the player is told";
+    EXPECT_FALSE(driver.tree().ofType("ReadyPage"));
+    driver.tap(*driver.tree().named("closeButton"));
+    driver.advance(1);
+    // The next start goes through, on the same record.
+    driver.tap(890, 650);
+    driver.advance(1);
+    driver.tap(740, 460);
+    driver.advance(2);
+    EXPECT_TRUE(driver.tree().ofType("ReadyPage"));
+    driver.quit();
+    eng::LocalStore store("com.lumo.pairora", data / "com.lumo.pairora");
+    EXPECT_EQ(store.get("id"), id) << "the device keeps its record";
+  }
+  const auto record = asServer("GET", "/1/classes/FacebookMe/" + id.get<std::string>());
+  ASSERT_TRUE(record.has_value());
+  EXPECT_TRUE((*record)["exp"].is_number()) << "what is stored is as it was";
+}
 
 TEST_F(DriverSignInTest, AGuestsRecordIsTheSameAfterARestart) {
   const fs::path data = freshFolder("data");

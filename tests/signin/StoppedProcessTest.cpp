@@ -5,10 +5,10 @@
 // is what the player waits. Both are measured and told (the figures of the time-out's choice).
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <map>
