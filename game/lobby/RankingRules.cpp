@@ -5,6 +5,7 @@
 
 #include "game/data/GameInfo.h"
 #include "game/helper/StringHelper.h"
+#include "game/lang/Translations.h"
 
 namespace pairora {
 
@@ -46,8 +47,13 @@ std::string RankingRules::waitText(const FacebookGameFriend& row, long long now,
 }
 
 std::string RankingRules::seasonLeft(long long now) {
-  const long long left = GameInfo::nextScoreResetAt(now) - now;
-  return StringHelper::getScoreResetTimeString(static_cast<int>(left));
+  const long long left = std::max(0LL, GameInfo::nextScoreResetAt(now) - now);
+  // The largest unit that is not zero, as getScoreResetTimeString writes it, in the player's
+  // language.
+  if (left >= 86400) return trf("%sd left", {std::to_string(left / 86400)});
+  if (left >= 3600) return trf("%sh left", {std::to_string(left / 3600 % 24)});
+  if (left >= 60) return trf("%sm left", {std::to_string(left % 3600 / 60)});
+  return trf("%ss left", {std::to_string(left % 60)});
 }
 
 }  // namespace pairora

@@ -7,6 +7,7 @@
 #include "game/conf/Settings.h"
 #include "game/core/helper/ApplicationHelper.h"
 #include "game/data/Sale.h"
+#include "game/helper/GameHelper.h"
 #include "game/log/CharacterLog.h"
 #include "game/log/FacebookMe.h"
 #include "game/manager/GameManager.h"
@@ -30,6 +31,7 @@
 #include "game/ui/window/SettingWindow.h"
 #include "game/ui/window/ShopWindow.h"
 #include "game/ui/window/Window.h"
+#include "game/ui/window/WindowTexts.h"
 
 namespace pairora {
 
@@ -216,7 +218,7 @@ void UIManager::showProgress(bool show) {
 }
 
 void UIManager::openGuestAlertWindow() {
-  openWindow(std::make_shared<NewConfirmWindow>(GUEST_ALERT_TEXT, [] {
+  openWindow(std::make_shared<NewConfirmWindow>(tr(WindowTexts::GUEST_LOGIN), [] {
     auto& ui = UIManager::current();
     ui.openPage(ui.titlePage());
   }));
@@ -275,6 +277,16 @@ SettingWindow::Account UIManager::settingAccount() {
     return app != nullptr && app->openURL(url);
   };
   account.supportEmail = Settings::current().support_email;
+  account.changeLanguage = [](const std::string& code) {
+    if (!Translations::current().use(code)) return;
+    GameHelper::writeLanguage(code);
+    GameAssetManager::current().useLanguageFonts();
+    // Every screen is built afresh in the new language: the page the settings were opened
+    // over (which takes every window down), then the settings again.
+    UIManager& ui = UIManager::current();
+    if (const auto page = ui.currentPage()) ui.openPage(page);
+    ui.openSettingWindow();
+  };
   return account;
 }
 

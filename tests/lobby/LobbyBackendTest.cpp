@@ -260,7 +260,7 @@ TEST_F(LobbyBackend, AStartWhoseSaveFailsGivesTheHeartBack) {
   tapOn(page_->readyBtn());
   tapOn(page_->preparePanel()->itemSymbols()[1]);
   tapOn(page_->startBtn());
-  ASSERT_TRUE(waitFor([&] { return manager_.lastWindowText() == WindowTexts::BAD_CONNECTION; }));
+  ASSERT_TRUE(waitFor([&] { return manager_.lastWindowText() == WindowTexts::GAME_NOT_STARTED; }));
   EXPECT_FALSE(manager_.progress);
   EXPECT_TRUE(manager_.pages.empty());
   EXPECT_EQ(me->heart(), 3);

@@ -364,7 +364,7 @@ TEST_F(LobbyPage, InboxRowsKeepTheirPlaces) {
   EXPECT_EQ(page_->panelStack()->badgeText(), "4") << "the badge counts every entry";
   // Without a backend nothing is received: the connection alert, nothing changes.
   tapOn(rows[1]->receiveButton());
-  EXPECT_EQ(manager_.lastWindowText(), WindowTexts::BAD_CONNECTION);
+  EXPECT_EQ(manager_.lastWindowText(), WindowTexts::HEART_NOT_RECEIVED);
   EXPECT_EQ(me->messages.size(), 4u);
   EXPECT_EQ(me->heart(), 5);
 }

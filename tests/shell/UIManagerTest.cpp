@@ -28,6 +28,7 @@
 #include "game/ui/window/ProgressWindow.h"
 #include "game/ui/window/ShopWindow.h"
 #include "game/ui/window/Window.h"
+#include "game/ui/window/WindowTexts.h"
 
 namespace pairora {
 namespace {
@@ -240,7 +241,7 @@ TEST_F(UIManagerTest, TheGuestAlertOpensTheTitlePageOnYes) {
   ui.openGuestAlertWindow();
   auto alert = std::dynamic_pointer_cast<NewConfirmWindow>(ui.windowContainer()->getChildAt(-1));
   ASSERT_NE(alert, nullptr);
-  EXPECT_EQ(alert->text(), UIManager::GUEST_ALERT_TEXT);
+  EXPECT_EQ(alert->text(), WindowTexts::GUEST_LOGIN);
   alert->chooseYes();
   pumpUntilCurrent(ui.titlePage());
   EXPECT_EQ(ui.currentPage(), ui.titlePage());

@@ -149,7 +149,7 @@ TEST_F(CharacterWindowTest, AFailedSaveOfTheChoiceStillClosesAndKeepsTheChoice) 
   client->fail();
   EXPECT_FALSE(onLayer(window));
   ASSERT_NE(top<AlertWindow>(), nullptr);
-  EXPECT_EQ(top<AlertWindow>()->shownText(), WindowTexts::BAD_CONNECTION);
+  EXPECT_EQ(top<AlertWindow>()->shownText(), WindowTexts::CHANGE_NOT_SAVED);
   EXPECT_EQ(me->characterID(), 2) << "sent with the next save";
 }
 

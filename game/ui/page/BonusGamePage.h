@@ -30,6 +30,7 @@
 #include "game/toolkit/CanvasFit.h"
 #include "game/toolkit/EventManager.h"
 #include "game/toolkit/Page.h"
+#include "game/lang/Translations.h"
 
 namespace pairora {
 
@@ -41,7 +42,7 @@ class BonusGameResultWindow;
 class BonusGamePage : public Page, private BonusGameEvents {
  public:
   static constexpr const char* INTRO_TEXT =
-      "Remember the order of Tobo Friends’ jumping and get bonus points.";
+      N_("Remember the order of Tobo Friends’ jumping and get bonus points.");
   static constexpr int POSITIONS = BonusGame::POSITIONS;
 
   // A place of the row: the character standing there and its number.

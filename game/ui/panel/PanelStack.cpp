@@ -120,7 +120,7 @@ void PanelStack::invite() {
     ended();
     return;
   }
-  inviting_ = services_.invite(INVITE_MESSAGE, INVITE_TITLE, ended);
+  inviting_ = services_.invite(tr(INVITE_MESSAGE), tr(INVITE_TITLE), ended);
 }
 
 void PanelStack::removedFromStage() {

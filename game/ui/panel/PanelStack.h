@@ -13,6 +13,7 @@
 #include "game/toolkit/Panel.h"
 #include "game/ui/panel/MsgPanel.h"
 #include "game/ui/panel/RankingPanel.h"
+#include "game/lang/Translations.h"
 
 namespace pairora {
 
@@ -22,8 +23,8 @@ class PanelStack : public Panel {
  public:
   static constexpr float TAB_SCALE = 0.7f;
   static constexpr float TAB_Y = 590;
-  static constexpr const char* INVITE_MESSAGE = "Play my game";
-  static constexpr const char* INVITE_TITLE = "Won't you play with me?";
+  static constexpr const char* INVITE_MESSAGE = N_("Play my game");
+  static constexpr const char* INVITE_TITLE = N_("Won't you play with me?");
 
   // services outlives the stack.
   PanelStack(int w, int h, const LobbyServices& services);

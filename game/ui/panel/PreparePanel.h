@@ -12,6 +12,7 @@
 #include "game/toolkit/Panel.h"
 #include "game/ui/symbol/ItemSymbol.h"
 #include "game/ui/symbol/PlayerPropSymbol.h"
+#include "game/lang/Translations.h"
 
 namespace pairora {
 
@@ -19,7 +20,7 @@ struct LobbyServices;
 
 class PreparePanel : public Panel {
  public:
-  static constexpr const char* FIRST_DETAIL = "You can have three items to play a game.";
+  static constexpr const char* FIRST_DETAIL = N_("You can have three items to play a game.");
   static constexpr std::uint32_t SUM_RED = 0xFF3B30;
 
   // services outlives the panel.

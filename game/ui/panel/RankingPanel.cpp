@@ -24,13 +24,13 @@ std::string RankingPanel::alertText(HeartGifts::Outcome outcome) {
     case HeartGifts::Outcome::Sent:
       return {};
     case HeartGifts::Outcome::TooEarly:
-      return WindowTexts::HEART_SENT_ALREADY;
+      return tr(WindowTexts::HEART_SENT_ALREADY);
     case HeartGifts::Outcome::Blocked:
-      return WindowTexts::HEART_REFUSED_BY_FRIEND;
+      return tr(WindowTexts::HEART_REFUSED_BY_FRIEND);
     case HeartGifts::Outcome::Unknown:
-      return WindowTexts::HEART_NOT_DELIVERABLE;
+      return tr(WindowTexts::HEART_NOT_DELIVERABLE);
     case HeartGifts::Outcome::Failed:
-      return WindowTexts::BAD_CONNECTION;
+      return tr(WindowTexts::HEART_NOT_SENT);
   }
   return {};
 }
@@ -123,7 +123,7 @@ void RankingPanel::sendHeart(RankingSymbol& row) {
   const std::weak_ptr<FacebookGameFriend> friendRow = row.kakaoGameFriend();
   const std::weak_ptr<RankingPanel> panel = std::static_pointer_cast<RankingPanel>(ptr());
   services_.openWindow(
-      std::make_shared<NewConfirmWindow>(WindowTexts::SEND_HEART, [panel, friendRow] {
+      std::make_shared<NewConfirmWindow>(tr(WindowTexts::SEND_HEART), [panel, friendRow] {
         const auto p = panel.lock();
         const auto f = friendRow.lock();
         if (p && f && p->stage()) p->send(f);

@@ -3,6 +3,7 @@
 #include "engine/display/Image.h"
 #include "game/manager/media/GameAssetManager.h"
 #include "game/ui/window/DialogParts.h"
+#include "game/lang/Translations.h"
 
 namespace pairora {
 
@@ -16,7 +17,7 @@ void AlertWindow::addedToStage() {
   addChild(dialog::message(w, h, text_));
 
   auto ok = addChild(makeButton(GameAssetManager::current().defaultAsset().getTexture("ok_btn"),
-                                "ok_btn", 200, 84, "OK"));
+                                "ok_btn", 200, 84, tr("OK")));
   ok->alignPivot();
   ok->setPosition(float(w) / 2, float(h) - 80);
   wire(*ok, [this] {

@@ -4,12 +4,13 @@
 #include <functional>
 
 #include "game/ui/window/Window.h"
+#include "game/lang/Translations.h"
 
 namespace pairora {
 
 class PauseWindow : public Window {
  public:
-  static constexpr const char* TITLE = "일시정지";
+  static constexpr const char* TITLE = N_("Paused");
 
   PauseWindow(int newWidth, int newHeight);
 

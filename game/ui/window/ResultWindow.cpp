@@ -3,6 +3,8 @@
 #include "engine/display/Image.h"
 #include "engine/text/TextField.h"
 #include "game/conf/GameConfig.h"
+#include "game/data/Character.h"
+#include "game/helper/StringHelper.h"
 #include "game/manager/media/GameAssetManager.h"
 #include "game/toolkit/asset/AssetHelper.h"
 #include "game/ui/window/AlertWindow.h"
@@ -15,6 +17,13 @@ namespace {
 constexpr std::uint32_t SCORE_COLOR = 0xFFCC33;
 constexpr std::uint32_t XP_COLOR = 0x00E4FF;
 constexpr std::uint32_t COIN_COLOR = 0xFFF000;
+constexpr std::uint32_t BONUS_COLOR = 0x1A73C8;
+constexpr float BONUS_Y = 190;
+
+// What the character added to a value, after it: " (+924)"; nothing when it added nothing.
+std::string addedText(long long added) {
+  return added > 0 ? " (+" + StringHelper::getDigitString(double(added)) + ")" : std::string();
+}
 
 }  // namespace
 
@@ -33,37 +42,56 @@ eng::TextFieldPtr ResultWindow::text(float x, float y, float w, float h, const s
   return field;
 }
 
+std::string ResultWindow::bonusLine(const CharacterBonus& bonus) {
+  const Character* character = bonus.character();
+  if (!character) return {};
+  std::string line = tr(character->name) + " Lv." + std::to_string(bonus.level());
+  for (std::size_t i = 0; i < character->effectNames().size(); ++i)
+    line += " · " + character->effectLine(i, bonus.level());
+  return line;
+}
+
 void ResultWindow::build(float okX) {
   const int w = declaredWidth();
   const int h = declaredHeight();
   addChild(std::make_shared<eng::Image>(own(dialog::backTexture(w, h))));
   const GameResult& r = *result_;
   using eng::HAlign;
-  text(120, 20, 480, 64, "RESULT", "stroke", 56, 0xFFFFFF, HAlign::Center)->setName("title");
-  text(60, 120, 600, 72, std::to_string(r.score()), "stroke", 64, SCORE_COLOR, HAlign::Center)
+  using Digits = StringHelper;
+  text(120, 20, 480, 64, tr("RESULT"), "stroke", 56, 0xFFFFFF, HAlign::Center)->setName("title");
+  text(60, 120, 600, 72, Digits::getDigitString(double(r.score())) + addedText(r.scoreAdded()),
+       "stroke", 64, SCORE_COLOR, HAlign::Center)
       ->setName("score");
-  text(60, 220, 240, 40, "Best Score : ", "num_2", 27, GameConfig::TEXT_BLACK, HAlign::Right);
-  text(310, 220, 360, 40, std::to_string(r.bestScore()), "plain", 36, GameConfig::TEXT_BLACK,
-       HAlign::Left)
+  // The character that played and what it gave, as its card writes it.
+  text(60, BONUS_Y, 600, 28, bonusLine(r.bonus()), "num_2", 22, BONUS_COLOR, HAlign::Center)
+      ->setName("character");
+  text(60, 220, 240, 40, tr("Best Score : "), "num_2", 27, GameConfig::TEXT_BLACK, HAlign::Right);
+  text(310, 220, 360, 40, Digits::getDigitString(double(r.bestScore())), "plain", 36,
+       GameConfig::TEXT_BLACK, HAlign::Left)
       ->setName("bestScore");
-  text(60, 270, 240, 40, "Season Score : ", "num_2", 27, GameConfig::TEXT_BLACK, HAlign::Right);
-  text(310, 270, 360, 40, std::to_string(r.seasonScore()), "plain", 36, GameConfig::TEXT_BLACK,
-       HAlign::Left)
+  text(60, 270, 240, 40, tr("Season Score : "), "num_2", 27, GameConfig::TEXT_BLACK,
+       HAlign::Right);
+  text(310, 270, 360, 40, Digits::getDigitString(double(r.seasonScore())), "plain", 36,
+       GameConfig::TEXT_BLACK, HAlign::Left)
       ->setName("seasonScore");
 
   AssetHelper& shared = GameAssetManager::current().defaultAsset();
   auto xpIcon = addChild(std::make_shared<eng::Image>(shared.getTexture("mid_xp")));
   xpIcon->setScale(0.8f);
   xpIcon->setPosition(240, 370);
-  text(310, 365, 360, 56, "+ " + std::to_string(r.xp()), "stroke", 48, XP_COLOR, HAlign::Left)
+  text(310, 365, 360, 56,
+       "+ " + Digits::getDigitString(double(r.xp())) + addedText(r.xpAdded()), "stroke", 48,
+       XP_COLOR, HAlign::Left)
       ->setName("xp");
   auto coinIcon = addChild(std::make_shared<eng::Image>(shared.getTexture("mid_coin")));
   coinIcon->setScale(0.9f);
   coinIcon->setPosition(240, 450);
-  text(310, 445, 360, 56, "+ " + std::to_string(r.coin()), "stroke", 48, COIN_COLOR, HAlign::Left)
+  text(310, 445, 360, 56,
+       "+ " + Digits::getDigitString(double(r.coin())) + addedText(r.coinAdded()), "stroke", 48,
+       COIN_COLOR, HAlign::Left)
       ->setName("coin");
 
-  okButton_ = addChild(makeButton(shared.getTexture("ok_btn"), "ok_btn", 200, 84, "OK"));
+  okButton_ = addChild(makeButton(shared.getTexture("ok_btn"), "ok_btn", 200, 84, tr("OK")));
   okButton_->alignPivot();
   okButton_->setPosition(okX, BUTTON_Y);
   wire(*okButton_, [this] { confirm(); });
@@ -91,7 +119,7 @@ void ResultWindow::confirm() {
         if (!window) return;
         if (IWindowHost* h = window->host()) {
           h->showProgress(false);
-          h->openWindow(std::make_shared<AlertWindow>(WindowTexts::BAD_CONNECTION));
+          h->openWindow(std::make_shared<AlertWindow>(tr(WindowTexts::SAVE_FAILED_RETRY)));
         }
       });
 }
