@@ -96,6 +96,10 @@ std::string Translations::textIn(const std::string& code, std::string_view conte
   return found ? *found : std::string(text);
 }
 
+std::string Translations::languageName(const std::string& code) const {
+  return textIn(code, LANGUAGE_NAME_CONTEXT, LANGUAGE_NAME);
+}
+
 std::string tr(std::string_view text) { return Translations::current().text(text); }
 
 std::string trc(std::string_view context, std::string_view text) {

@@ -48,8 +48,11 @@ class Translations {
   // The translation of `text` in the current language, else `text` itself.
   std::string text(std::string_view text) const;
   std::string text(std::string_view context, std::string_view text) const;
-  // The same in a given language (the settings window names each language in its own words).
+  // The same in a given language.
   std::string textIn(const std::string& code, std::string_view context, std::string_view text) const;
+  // The language's name in its own words ("English", "한국어"): its catalog's translation of
+  // LANGUAGE_NAME.
+  std::string languageName(const std::string& code) const;
 
  private:
   std::map<std::string, eng::MessageCatalog> catalogs_;
@@ -71,5 +74,11 @@ std::string fillPlaces(std::string_view pattern, const std::vector<std::string>&
 // Marks a text for translation where it is stored (a catalog table) and translated later, where
 // it is shown, with tr(). It changes nothing.
 constexpr const char* N_(const char* text) { return text; }
+// The same for a text with a context.
+constexpr const char* NC_(const char* /*context*/, const char* text) { return text; }
+
+// What each catalog translates with its language's own name.
+inline constexpr const char* LANGUAGE_NAME_CONTEXT = "language name";
+inline constexpr const char* LANGUAGE_NAME = NC_("language name", "English");
 
 }  // namespace pairora

@@ -17,13 +17,16 @@ namespace {
 constexpr std::uint32_t SCORE_COLOR = 0xFFCC33;
 constexpr std::uint32_t XP_COLOR = 0x00E4FF;
 constexpr std::uint32_t COIN_COLOR = 0xFFF000;
+constexpr std::uint32_t SCORE_ADDED_COLOR = 0xD99A00;
 constexpr std::uint32_t BONUS_COLOR = 0x1A73C8;
-constexpr float BONUS_Y = 190;
+constexpr float BONUS_Y = 314;
 
-// What the character added to a value, after it: " (+924)"; nothing when it added nothing.
+// What the character added to a value: "(+924)"; nothing when it added nothing.
 std::string addedText(long long added) {
-  return added > 0 ? " (+" + StringHelper::getDigitString(double(added)) + ")" : std::string();
+  return added > 0 ? "(+" + StringHelper::getDigitString(double(added)) + ")" : std::string();
 }
+
+std::string spaced(const std::string& text) { return text.empty() ? text : " " + text; }
 
 }  // namespace
 
@@ -59,12 +62,13 @@ void ResultWindow::build(float okX) {
   using eng::HAlign;
   using Digits = StringHelper;
   text(120, 20, 480, 64, tr("RESULT"), "stroke", 56, 0xFFFFFF, HAlign::Center)->setName("title");
-  text(60, 120, 600, 72, Digits::getDigitString(double(r.score())) + addedText(r.scoreAdded()),
-       "stroke", 64, SCORE_COLOR, HAlign::Center)
+  text(60, 120, 600, 72, Digits::getDigitString(double(r.score())), "stroke", 64, SCORE_COLOR,
+       HAlign::Center)
       ->setName("score");
-  // The character that played and what it gave, as its card writes it.
-  text(60, BONUS_Y, 600, 28, bonusLine(r.bonus()), "num_2", 22, BONUS_COLOR, HAlign::Center)
-      ->setName("character");
+  // What the character added to each value follows it in brackets.
+  text(60, 188, 600, 30, addedText(r.scoreAdded()), "num_2", 26, SCORE_ADDED_COLOR,
+       HAlign::Center)
+      ->setName("scoreAdded");
   text(60, 220, 240, 40, tr("Best Score : "), "num_2", 27, GameConfig::TEXT_BLACK, HAlign::Right);
   text(310, 220, 360, 40, Digits::getDigitString(double(r.bestScore())), "plain", 36,
        GameConfig::TEXT_BLACK, HAlign::Left)
@@ -74,20 +78,23 @@ void ResultWindow::build(float okX) {
   text(310, 270, 360, 40, Digits::getDigitString(double(r.seasonScore())), "plain", 36,
        GameConfig::TEXT_BLACK, HAlign::Left)
       ->setName("seasonScore");
+  // The character that played and its effects, as its card writes them.
+  text(60, BONUS_Y, 600, 48, bonusLine(r.bonus()), "num_2", 20, BONUS_COLOR, HAlign::Center)
+      ->setName("character");
 
   AssetHelper& shared = GameAssetManager::current().defaultAsset();
   auto xpIcon = addChild(std::make_shared<eng::Image>(shared.getTexture("mid_xp")));
   xpIcon->setScale(0.8f);
   xpIcon->setPosition(240, 370);
   text(310, 365, 360, 56,
-       "+ " + Digits::getDigitString(double(r.xp())) + addedText(r.xpAdded()), "stroke", 48,
+       "+ " + Digits::getDigitString(double(r.xp())) + spaced(addedText(r.xpAdded())), "stroke", 48,
        XP_COLOR, HAlign::Left)
       ->setName("xp");
   auto coinIcon = addChild(std::make_shared<eng::Image>(shared.getTexture("mid_coin")));
   coinIcon->setScale(0.9f);
   coinIcon->setPosition(240, 450);
   text(310, 445, 360, 56,
-       "+ " + Digits::getDigitString(double(r.coin())) + addedText(r.coinAdded()), "stroke", 48,
+       "+ " + Digits::getDigitString(double(r.coin())) + spaced(addedText(r.coinAdded())), "stroke", 48,
        COIN_COLOR, HAlign::Left)
       ->setName("coin");
 

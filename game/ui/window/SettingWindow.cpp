@@ -114,7 +114,7 @@ void SettingWindow::show() {
                  "languageButton", LANGUAGE_WIDTH, LANGUAGE_HEIGHT, ""));
   auto languageName = std::make_shared<eng::TextField>(
       float(LANGUAGE_WIDTH), float(LANGUAGE_HEIGHT),
-      translations.textIn(translations.language(), "language name", "English"), "num_2", 26,
+      translations.languageName(translations.language()), "num_2", 26,
       0xFFFFFF);
   languageName->setName("languageName");
   languageName->setTouchable(false);
