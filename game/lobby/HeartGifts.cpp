@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/kakao/FacebookUser.h"
 #include "game/log/FacebookMe.h"
 #include "game/parse/ParseManager.h"
 #include "game/parse/SendHeartCodes.h"
@@ -89,7 +90,8 @@ eng::Connection HeartGifts::syncTimes(const std::shared_ptr<FacebookMe>& me,
   eng::Guarded<bool> guarded = eng::guard<bool>(std::move(done));
   eng::Connection connection = std::move(guarded.connection);
   const auto finish = guarded.callback;
-  if (!parse_ || !me || me->user_id().empty()) {
+  // The guest has no gifts the backend would tell of (it refuses to be asked for them).
+  if (!parse_ || !me || !FacebookUser::isNetworkUser(me->user_id())) {
     finish(false);
     return connection;
   }

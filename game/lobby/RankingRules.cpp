@@ -12,6 +12,7 @@ namespace pairora {
 void RankingRules::order(KeyIndex<FacebookGameFriend>& rows) {
   auto& all = rows.all();
   std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
+    if (a->installed() != b->installed()) return a->installed();
     return a->season_score() > b->season_score();
   });
 }
@@ -29,6 +30,7 @@ std::string RankingRules::rankPicture(int rank) {
 RankingRules::Gift RankingRules::gift(const FacebookGameFriend& row, const std::string& ownUserId,
                                       long long now, long long interval) {
   if (row.user_id() == ownUserId) return Gift::None;
+  if (!row.installed()) return Gift::Invite;
   if (row.message_blocked()) return Gift::Blocked;
   return row.last_message_sent_at() + interval < now ? Gift::Enabled : Gift::Waiting;
 }

@@ -16,6 +16,7 @@
 #include "game/manager/media/GameAssetManager.h"
 #include "game/manager/media/SoundManager.h"
 #include "game/parse/ParseManager.h"
+#include "game/social/SocialNetwork.h"
 #include "game/toolkit/Viewport.h"
 #include "game/ui/page/BonusGamePage.h"
 #include "game/ui/page/GamePage.h"
@@ -334,6 +335,20 @@ LobbyServices UIManager::lobbyServices() {
                                       AssetHelper* characterAtlas) {
     openCharacterLevelUpWindow(std::move(log), std::move(yes), characterAtlas);
   };
+  // The social network's request dialog, to one friend or (no user id) to those the player picks;
+  // `done` runs when it ends, however it ends.
+  auto requestDialog = [](const std::string& userId, const std::string& message,
+                          std::function<void()> done) {
+    return GameManager::current().social().showRequestDialog(
+        userId, message, [done = std::move(done)](SocialError) {
+          if (done) done();
+        });
+  };
+  lobby.invite = [requestDialog](const std::string& message, const std::string& /*title*/,
+                                 std::function<void()> done) {
+    return requestDialog("", message, std::move(done));
+  };
+  lobby.inviteFriend = requestDialog;
   lobby.exitGame = [] {
     if (Main* main = Main::current()) main->exit();
   };

@@ -23,6 +23,9 @@ class PanelStack : public Panel {
  public:
   static constexpr float TAB_SCALE = 0.7f;
   static constexpr float TAB_Y = 590;
+  static constexpr int BADGE_SIZE = 40;  // the inbox badge's disc, on the button's face
+  static constexpr int BADGE_RING = 3;
+  static constexpr std::uint32_t BADGE_COLOR = 0xFF2D2D;
   static constexpr const char* INVITE_MESSAGE = N_("Play my game");
   static constexpr const char* INVITE_TITLE = N_("Won't you play with me?");
 
@@ -64,6 +67,7 @@ class PanelStack : public Panel {
   eng::ButtonPtr rankingButton_, inviteButton_, messageButton_, shopMenuButton_, settingButton_;
   eng::ButtonPtr selected_;
   eng::TextFieldPtr badge_;
+  std::shared_ptr<eng::Sprite> badgeDisc_;  // the badge's disc with its count, shown for a count
   std::vector<eng::TexturePtr> textures_;
   eng::Connection inviting_;
 };

@@ -83,6 +83,22 @@ Surface heartButton(int mode) {
   return s;
 }
 
+// The invitation of a friend who does not play yet, in the heart button's place.
+Surface inviteFriendButton(const std::string& word) {
+  Surface s(110, 84);
+  {
+    Context c(s);
+    PillStyle st;
+    st.base = ui::pal::green;
+    st.radius = 22;
+    drawPill(c, 3, 2, 104, 70, st);
+    icon::person(c, 55, 26, 30, Color::hex(0xFFFFFF), true);
+    ui::buttonLabel(c, word, 55, 54, 18, ui::pal::green, 92);
+  }
+  addDropShadow(s, 0, 2, 3, 0.35);
+  return s;
+}
+
 Surface divider() {
   Surface s(6, 120);
   Context c(s);
@@ -298,6 +314,7 @@ Atlas buildReady() {
   a.add("sendHeartEnabled", heartButton(0));
   a.add("sendHeartLater", heartButton(1));
   a.add("sendHeartDisabled", heartButton(2));
+  a.addWords("inviteFriendBtn", "INVITE", inviteFriendButton);
   a.addWords("ready_msg_header", "MESSAGES",
              [](const std::string& w) { return ui::ribbon(360, 52, w, ui::pal::pink); });
   a.addWords("receiveBtn", "Receive", [](const std::string& w) {
