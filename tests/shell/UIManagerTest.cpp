@@ -256,7 +256,7 @@ TEST_F(UIManagerTest, WindowEventsOfTheTraceCarryTheTextTheWindowShows) {
   ui.openWindow(question);
   ui.openWindow(alert);
   ui.openWindow(ui.confirmWindow());
-  ui.openWindow(std::make_shared<ErrorWindow>());  // a window without words
+  ui.openWindow(std::make_shared<ErrorWindow>());  // with its default message
   alert->close();
   eng::tweens().advance(Window::BLACK_DURATION);
   const nlohmann::json events = eng::trace::drain();
@@ -270,7 +270,8 @@ TEST_F(UIManagerTest, WindowEventsOfTheTraceCarryTheTextTheWindowShows) {
   }
   const std::vector<std::string> expected = {
       "open NewConfirmWindow: Exit the game?", "open AlertWindow: 하트가 부족합니다",
-      "open ConfirmWindow: Title\nDetail",     "open ErrorWindow: (none)",
+      "open ConfirmWindow: Title\nDetail",
+      std::string("open ErrorWindow: ") + WindowTexts::SERVER_ERROR,
       "close AlertWindow: 하트가 부족합니다",
   };
   EXPECT_EQ(seen, expected);
