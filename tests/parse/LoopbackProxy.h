@@ -3,7 +3,9 @@
 // answers: each request is forwarded and really served, then its answer is passed on, held back
 // (the client runs into its time-out), cut (the connection closes without an answer) or swapped
 // for another body. The plan says what happens to each request in turn; requests beyond the plan
-// pass. One thread per client connection; everything stops when the proxy is destroyed.
+// pass. While the backend is made unreachable, every connection is closed at once and nothing
+// reaches the backend. One thread per client connection; everything stops when the proxy is
+// destroyed.
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -53,6 +55,9 @@ class LoopbackProxy {
   }
 
   std::string endpoint() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+  // False: the backend is down for the clients (their connections close unanswered).
+  void setReachable(bool reachable) { reachable_ = reachable; }
 
   void plan(std::vector<Step> steps) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -147,6 +152,10 @@ class LoopbackProxy {
   }
 
   void serve(int fd) {
+    if (!reachable_) {
+      ::close(fd);
+      return;
+    }
     std::string buffer, head, request;
     while (readRequest(fd, buffer, head, request)) {
       {
@@ -179,6 +188,7 @@ class LoopbackProxy {
   int port_ = 0;
   int upstreamPort_ = 0;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> reachable_{true};
   std::atomic<int> requests_{0};
   std::atomic<int> served_{0};
   std::thread acceptor_;
