@@ -37,6 +37,12 @@ class MessageCatalog {
   void forEachTranslation(Fn&& fn) const {
     for (const auto& [key, translation] : messages_) fn(translation);
   }
+  // Calls fn(original, translation) for every entry, in no particular order; the original of an
+  // entry with a context is the context, the byte 0x04 and the text.
+  template <class Fn>
+  void forEachEntry(Fn&& fn) const {
+    for (const auto& [original, translation] : messages_) fn(original, translation);
+  }
 
  private:
   std::unordered_map<std::string, std::string> messages_;  // key: context EOT text, or text

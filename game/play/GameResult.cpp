@@ -44,7 +44,7 @@ long long GameResult::coinAdded() const { return bonus_.added(CharacterEffect::C
 void GameResult::leaveWaiting() {
   if (!player_ || applied_) return;
   player_->earnedScore = score();
-  player_->earnedCoin = coin_;
+  player_->earnedCoin = coin();
   player_->earnedXp = xp();
   if (pending_) pending_->write(PendingResult::of(*player_));
 }
