@@ -140,6 +140,27 @@ TEST_F(LobbyBackend, AGiftIsRecordedOnlyWhenTheBackendTakesIt) {
   row->forgetMessageSent();
 }
 
+TEST_F(LobbyBackend, AGuestsLobbyAsksTheBackendNothingItMustRefuse) {
+  // The guest's record and ranking, as the title page makes them.
+  me = FacebookMe::makeFirstRun("guest-record");
+  me->set_user_id("guest");
+  auto own = std::make_shared<FacebookGameFriend>("guest", 0, 0, "Guest");
+  me->appFriendIndex.add(own);
+  me->setFacebookGameFriend(own);
+  HeartGifts gifts(parse());
+  eng::trace::drain();
+  std::optional<bool> synced;
+  eng::Connection c = gifts.syncTimes(me, [&](bool ok) { synced = ok; });
+  ASSERT_TRUE(synced.has_value()) << "answered at once, without a request";
+  EXPECT_FALSE(*synced);
+  open();
+  frames(10);
+  for (const auto& e : eng::trace::drain())
+    if (e.value("kind", "") == "http")
+      ADD_FAILURE() << "asked " << e.value("url", "") << " " << e.value("body", "");
+  EXPECT_TRUE(failures.empty());
+}
+
 TEST_F(LobbyBackend, TheRankingShowsWhyASecondGiftIsRefused) {
   signInAs(stored("sender"));
   auto receiver = stored("receiver");
