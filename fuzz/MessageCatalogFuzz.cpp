@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string why;
-  const auto catalog = eng::MessageCatalog::parse(
-      std::string_view(reinterpret_cast<const char*>(data), size), &why);
+  const auto catalog =
+      eng::MessageCatalog::parse(std::string_view(reinterpret_cast<const char*>(data), size), &why);
   FUZZ_CHECK(catalog.has_value() || !why.empty());
   if (!catalog) return 0;
   std::size_t found = 0;

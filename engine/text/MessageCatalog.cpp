@@ -70,8 +70,8 @@ std::optional<MessageCatalog> MessageCatalog::parse(std::string_view bytes, std:
     return std::nullopt;
   }
   if ((revision >> 16) > 1) {
-    failWith(error, "the catalog's format revision " + std::to_string(revision >> 16) +
-                        " is not known");
+    failWith(error,
+             "the catalog's format revision " + std::to_string(revision >> 16) + " is not known");
     return std::nullopt;
   }
   if (count > MAX_ENTRIES) {
@@ -141,7 +141,8 @@ std::string MessageCatalog::header(std::string_view field) const {
         line[field.size()] == ':') {
       std::string_view value = line.substr(field.size() + 1);
       while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-      while (!value.empty() && (value.back() == ' ' || value.back() == '\r')) value.remove_suffix(1);
+      while (!value.empty() && (value.back() == ' ' || value.back() == '\r'))
+        value.remove_suffix(1);
       return std::string(value);
     }
     start = end + 1;

@@ -49,7 +49,8 @@ class Translations {
   std::string text(std::string_view text) const;
   std::string text(std::string_view context, std::string_view text) const;
   // The same in a given language.
-  std::string textIn(const std::string& code, std::string_view context, std::string_view text) const;
+  std::string textIn(const std::string& code, std::string_view context,
+                     std::string_view text) const;
   // The language's name in its own words ("English", "한국어"): its catalog's translation of
   // LANGUAGE_NAME.
   std::string languageName(const std::string& code) const;

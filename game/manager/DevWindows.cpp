@@ -47,7 +47,8 @@ const std::vector<std::pair<std::string, Opener>>& openers() {
        }},
       {"newConfirm",
        [](UIManager& ui) {
-         ui.openWindow(std::make_shared<NewConfirmWindow>(tr(WindowTexts::GUEST_DATA_WARNING), [] {}));
+         ui.openWindow(
+             std::make_shared<NewConfirmWindow>(tr(WindowTexts::GUEST_DATA_WARNING), [] {}));
        }},
       {"guestAlert", [](UIManager& ui) { ui.openGuestAlertWindow(); }},
       {"error", [](UIManager& ui) { ui.openWindow(std::make_shared<ErrorWindow>()); }},

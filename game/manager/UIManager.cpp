@@ -339,10 +339,10 @@ LobbyServices UIManager::lobbyServices() {
   // `done` runs when it ends, however it ends.
   auto requestDialog = [](const std::string& userId, const std::string& message,
                           std::function<void()> done) {
-    return GameManager::current().social().showRequestDialog(
-        userId, message, [done = std::move(done)](SocialError) {
-          if (done) done();
-        });
+    return GameManager::current().social().showRequestDialog(userId, message,
+                                                             [done = std::move(done)](SocialError) {
+                                                               if (done) done();
+                                                             });
   };
   lobby.invite = [requestDialog](const std::string& message, const std::string& /*title*/,
                                  std::function<void()> done) {

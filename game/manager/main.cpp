@@ -104,8 +104,7 @@ bool chooseLanguage(const eng::AppOptions& options) {
   }
   const auto env = pairora::processEnvironment();
   translations.use(pairora::chooseLanguage(
-      translations,
-      {option, pairora::GameHelper::storedLanguage(), pairora::localeLanguage(env)}));
+      translations, {option, pairora::GameHelper::storedLanguage(), pairora::localeLanguage(env)}));
   return true;
 }
 

@@ -17,11 +17,7 @@ GameResult::GameResult(std::shared_ptr<FacebookMe> player, PendingResults* pendi
 
 GameResult::GameResult(std::shared_ptr<FacebookMe> player, PendingResults* pending, long long score,
                        long long coin, CharacterBonus bonus)
-    : player_(std::move(player)),
-      pending_(pending),
-      cardScore_(score),
-      coin_(coin),
-      bonus_(bonus) {
+    : player_(std::move(player)), pending_(pending), cardScore_(score), coin_(coin), bonus_(bonus) {
   if (!player_) {
     save_.skip();
     return;

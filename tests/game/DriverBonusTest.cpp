@@ -7,9 +7,8 @@
 // bonus result's OK, in each language, before the backend comes back and everything is saved.
 #include <gtest/gtest.h>
 
-#include <cctype>
-
 #include <array>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -100,7 +99,9 @@ ShownResult shownResult(const DriverTree& tree, const std::string& windowType) {
     const auto first = text.find_first_of("0123456789");
     if (first == std::string::npos) return -1LL;
     std::string digits;
-    for (std::size_t i = first; i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == ','); ++i)
+    for (std::size_t i = first;
+         i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == ',');
+         ++i)
       if (text[i] != ',') digits += text[i];
     return std::stoll(digits);
   };

@@ -70,21 +70,20 @@ TEST_F(GameResultTest, TheCharactersEffectsPayTheirPercentOfTheEarnings) {
     const char* line;           // the first effect at that level
   };
   const Case cases[] = {
-      {1, 1, 0, 25400, 25, 340, "Playtime : +0 sec."},   // play time only, no earning
+      {1, 1, 0, 25400, 25, 340, "Playtime : +0 sec."},  // play time only, no earning
       {1, 20, 0, 25400, 25, 340, "Playtime : +19 sec."},
-      {2, 1, 0, 25400, 25, 340, "Bonus XP : +0%"},       // level 1 gives nothing
-      {2, 2, 0, 25400, 26, 340, "Bonus XP : +1%"},       // 0.25 of a point, rounded up
-      {2, 20, 0, 25400, 30, 340, "Bonus XP : +19%"},     // 25 + 4.75
-      {3, 5, 0, 26416, 26, 340, "Bonus score : +4%"},    // 25,400 + 1,016; its xp follows
-      {3, 20, 0, 30226, 30, 340, "Bonus score : +19%"},  // + 4,826
-      {3, 999, 0, 30226, 30, 340, "Bonus score : +19%"}, // a damaged level counts as 20
-      {4, 10, 0, 25400, 25, 371, "Bonus coins : +9%"},   // 340 + 30.6
-      {5, 20, 0, 30226, 30, 405, "Bonus score : +19%"},  // and 340 + 64.6 coins
-      {5, 5, 8000, 34736, 34, 354, "Bonus score : +4%"}, // 33,400 with the bonus game + 1,336
+      {2, 1, 0, 25400, 25, 340, "Bonus XP : +0%"},        // level 1 gives nothing
+      {2, 2, 0, 25400, 26, 340, "Bonus XP : +1%"},        // 0.25 of a point, rounded up
+      {2, 20, 0, 25400, 30, 340, "Bonus XP : +19%"},      // 25 + 4.75
+      {3, 5, 0, 26416, 26, 340, "Bonus score : +4%"},     // 25,400 + 1,016; its xp follows
+      {3, 20, 0, 30226, 30, 340, "Bonus score : +19%"},   // + 4,826
+      {3, 999, 0, 30226, 30, 340, "Bonus score : +19%"},  // a damaged level counts as 20
+      {4, 10, 0, 25400, 25, 371, "Bonus coins : +9%"},    // 340 + 30.6
+      {5, 20, 0, 30226, 30, 405, "Bonus score : +19%"},   // and 340 + 64.6 coins
+      {5, 5, 8000, 34736, 34, 354, "Bonus score : +4%"},  // 33,400 with the bonus game + 1,336
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("character " + std::to_string(c.character) + " level " +
-                 std::to_string(c.level));
+    SCOPED_TRACE("character " + std::to_string(c.character) + " level " + std::to_string(c.level));
     auto player = makePlayer();
     player->set_exp(0);
     player->setCoin(0);

@@ -15,12 +15,12 @@
 #include "game/ui/page/GamePage.h"
 #include "game/ui/page/ReadyPage.h"
 #include "game/ui/window/AlertWindow.h"
-#include "game/ui/window/WindowTexts.h"
 #include "game/ui/window/BonusGameResultWindow.h"
 #include "game/ui/window/GameResultWindow.h"
 #include "game/ui/window/LevelUpWindow.h"
 #include "game/ui/window/PauseWindow.h"
 #include "game/ui/window/ProgressWindow.h"
+#include "game/ui/window/WindowTexts.h"
 #include "tests/game/GameFixture.h"
 #include "tests/game/ResultFixture.h"
 

@@ -30,7 +30,7 @@ TEST(Language, TheLocaleOfMessagesByPosixOrder) {
       {{{"LANG", "sr_RS@latin"}}, "sr@latin"},
       {{{"LANG", "ko_KR.UTF-8"}, {"LC_MESSAGES", "en_GB.UTF-8"}}, "en"},  // messages win
       {{{"LC_MESSAGES", "en_GB"}, {"LC_ALL", "ko_KR.UTF-8"}}, "ko"},      // all wins over both
-      {{{"LC_ALL", ""}, {"LANG", "ko_KR.UTF-8"}}, "ko"},                   // an empty one is none
+      {{{"LC_ALL", ""}, {"LANG", "ko_KR.UTF-8"}}, "ko"},                  // an empty one is none
       {{{"LC_ALL", "C"}, {"LANG", "ko_KR.UTF-8"}}, ""},
   };
   for (const auto& [env, language] : cases) {
@@ -52,12 +52,12 @@ TEST(Language, TheCommandLineThenThePlayersChoiceThenTheLocaleThenEnglish) {
   };
   const Case cases[] = {
       {{std::nullopt, std::nullopt, ""}, "en"},
-      {{std::nullopt, std::nullopt, "ko"}, "ko"},       // Korean for ko*
-      {{std::nullopt, std::nullopt, "fr"}, "en"},       // English for a language without catalog
+      {{std::nullopt, std::nullopt, "ko"}, "ko"},        // Korean for ko*
+      {{std::nullopt, std::nullopt, "fr"}, "en"},        // English for a language without catalog
       {{std::nullopt, std::nullopt, "sr@latin"}, "sr"},  // the language of a variant
-      {{std::nullopt, "en", "ko"}, "en"},               // the player's choice over the locale
-      {{std::nullopt, "fr", "ko"}, "ko"},               // a choice the package cannot speak
-      {{"ko", "en", "en"}, "ko"},                       // the command line over both
+      {{std::nullopt, "en", "ko"}, "en"},                // the player's choice over the locale
+      {{std::nullopt, "fr", "ko"}, "ko"},                // a choice the package cannot speak
+      {{"ko", "en", "en"}, "ko"},                        // the command line over both
       {{"fr", "ko", "en"}, "ko"},
   };
   for (const Case& c : cases)
@@ -76,7 +76,8 @@ TEST(Language, PlacesAreFilledInOrderOrByNumber) {
       {"%9$s|%d|%", "|%d|%"},         // anything but %s and %N$s is left as it is
       {"100%", "100%"},
   };
-  for (const auto& [pattern, filled] : cases) EXPECT_EQ(fillPlaces(pattern, args), filled) << pattern;
+  for (const auto& [pattern, filled] : cases)
+    EXPECT_EQ(fillPlaces(pattern, args), filled) << pattern;
 }
 
 TEST(Language, ThePackageSpeaksEnglishAndKoreanEachNamedInItsOwnWords) {

@@ -85,12 +85,12 @@ TEST(MessageCatalog, RefusesAMalformedFileWithItsReason) {
       {"", "magic"},
       {"<html>not a catalog</html>", "magic"},
       {good.substr(0, 10), "cut short"},
-      {with(4, 2U << 16), "revision"},                  // a format from the future
-      {with(8, 0x7FFFFFFF), "entries"},                 // a count no file of this size holds
-      {with(12, 0xFFFFFFF0), "outside"},                // a table past the end
-      {with(28, 0xFFFFFFFF), "outside"},                // a string longer than the file
+      {with(4, 2U << 16), "revision"},    // a format from the future
+      {with(8, 0x7FFFFFFF), "entries"},   // a count no file of this size holds
+      {with(12, 0xFFFFFFF0), "outside"},  // a table past the end
+      {with(28, 0xFFFFFFFF), "outside"},  // a string longer than the file
       {with(32, static_cast<std::uint32_t>(good.size())), "outside"},  // a string after the end
-      {good.substr(0, good.size() - 1), "outside"},     // the last NUL missing
+      {good.substr(0, good.size() - 1), "outside"},                    // the last NUL missing
   };
   for (const auto& [bytes, reason] : cases) {
     std::string why;

@@ -170,9 +170,10 @@ TEST_P(LanguageWalkTest, EveryPageAndWindowSpeaksOnlyItsLanguage) {
     SCOPED_TRACE(shape.name() + " " + scene.name);
     const fs::path data = fs::path(PAIRORA_SHOTS_DIR) / "languages" / "data" / shape.name();
     fs::remove_all(data);
-    std::vector<std::string> args = {PAIRORA_BINARY, "--driver", "--seed", "1", "--size",
-                                     std::to_string(shape.width) + "x" +
-                                         std::to_string(shape.height)};
+    std::vector<std::string> args = {
+        PAIRORA_BINARY, "--driver",
+        "--seed",       "1",
+        "--size",       std::to_string(shape.width) + "x" + std::to_string(shape.height)};
     // English by the command line over a Korean system; Korean by the system's locale.
     if (shape.language == "en") args.insert(args.end(), {"--language", "en"});
     args.insert(args.end(), scene.args.begin(), scene.args.end());

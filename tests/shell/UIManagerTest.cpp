@@ -269,7 +269,8 @@ TEST_F(UIManagerTest, WindowEventsOfTheTraceCarryTheTextTheWindowShows) {
                    e.value("text", "(none)"));
   }
   const std::vector<std::string> expected = {
-      "open NewConfirmWindow: Exit the game?", "open AlertWindow: 하트가 부족합니다",
+      "open NewConfirmWindow: Exit the game?",
+      "open AlertWindow: 하트가 부족합니다",
       "open ConfirmWindow: Title\nDetail",
       std::string("open ErrorWindow: ") + WindowTexts::SERVER_ERROR,
       "close AlertWindow: 하트가 부족합니다",

@@ -123,9 +123,9 @@ TEST_F(CharacterWindowTest, SixRubiesAreAskedToTheRubyShopAndBuyNothing) {
   ASSERT_NE(top<ShopWindow>(), nullptr);
   EXPECT_EQ(top<ShopWindow>()->shopName(), ShopWindow::RUBY_SHOP);
   const auto open = windows();
-  EXPECT_TRUE(std::any_of(open.begin(), open.end(),
-                          [](Window* w) { return dynamic_cast<CharacterWindow*>(w) != nullptr; }))
-      << "the character window stays beneath";
+  EXPECT_TRUE(std::any_of(open.begin(), open.end(), [](Window* w) {
+    return dynamic_cast<CharacterWindow*>(w) != nullptr;
+  })) << "the character window stays beneath";
 }
 
 TEST_F(CharacterWindowTest, ClosingSavesOnlyAChangedChoice) {

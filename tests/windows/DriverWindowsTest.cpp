@@ -2,8 +2,8 @@
 // /test.sh starts it; without PAIRORA_PARSE_* the run skips): a guest signs in on the title
 // page, buys in each shop, looks through the characters, raises the character after buying
 // coins from the level-up window, opens a property's upgrade, the settings and the support mail,
-// and withdraws, in Korean. A screenshot of each window goes to PAIRORA_WINDOW_SHOTS (else the build's
-// folder); the record is gone from the server at the end.
+// and withdraws, in Korean. A screenshot of each window goes to PAIRORA_WINDOW_SHOTS (else the
+// build's folder); the record is gone from the server at the end.
 #include <gtest/gtest.h>
 
 #include <algorithm>

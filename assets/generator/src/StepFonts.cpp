@@ -1,6 +1,5 @@
-#include <stb/stb_rect_pack.h>
-
 #include <glib.h>
+#include <stb/stb_rect_pack.h>
 
 #include <cmath>
 #include <filesystem>
@@ -93,7 +92,7 @@ void bitmapFont(Package& pkg, const std::string& name, bool outlined,
     g.yoffset = static_cast<int>(y0);
     glyphs.push_back(std::move(g));
   }
-  const std::pair<int, int> pages[] = {{256, 256},   {512, 256},    {512, 512},  {1024, 512},
+  const std::pair<int, int> pages[] = {{256, 256},   {512, 256},   {512, 512},  {1024, 512},
                                        {1024, 1024}, {2048, 1024}, {2048, 2048}};
   int pageW = 0, pageH = 0;
   bool packed = false;

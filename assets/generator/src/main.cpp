@@ -29,7 +29,8 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 
 int main(int argc, char** argv) {
   auto usage = [&] {
-    std::fprintf(stderr, "usage: %s --out DIR --catalog FILE [--languages DIR] [--sheets DIR] "
+    std::fprintf(stderr,
+                 "usage: %s --out DIR --catalog FILE [--languages DIR] [--sheets DIR] "
                  "[--only NAME,...]\n",
                  argv[0]);
     return 2;

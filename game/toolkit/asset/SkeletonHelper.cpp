@@ -8,9 +8,9 @@
 #include "engine/asset/Platform.h"
 #include "engine/asset/TextureAtlas.h"
 #include "engine/core/Log.h"
+#include "engine/skeleton/SkeletonXml.h"
 #include "game/lang/Translations.h"
 #include "game/toolkit/asset/AssetHelper.h"
-#include "engine/skeleton/SkeletonXml.h"
 #include "game/toolkit/asset/PackageRoot.h"
 
 namespace pairora {

@@ -24,13 +24,13 @@
 #include "engine/geom/Point.h"
 #include "engine/skeleton/Armature.h"
 #include "engine/text/TextField.h"
+#include "game/lang/Translations.h"
 #include "game/play/BonusGame.h"
 #include "game/play/BonusGameEvents.h"
 #include "game/play/GameResult.h"
 #include "game/toolkit/CanvasFit.h"
 #include "game/toolkit/EventManager.h"
 #include "game/toolkit/Page.h"
-#include "game/lang/Translations.h"
 
 namespace pairora {
 

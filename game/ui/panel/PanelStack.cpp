@@ -53,8 +53,8 @@ void PanelStack::addedToStage() {
       BADGE_SIZE, BADGE_SIZE, BADGE_COLOR, 1, BADGE_SIZE, 0xFFFFFF, BADGE_RING));
   auto disc = badgeDisc_->addChild(std::make_shared<eng::Image>(textures_.back()));
   disc->alignPivot();
-  badge_ = badgeDisc_->addChild(std::make_shared<eng::TextField>(float(BADGE_SIZE), float(BADGE_SIZE),
-                                                                 "", "num_2", 24, 0xFFFFFF, true));
+  badge_ = badgeDisc_->addChild(std::make_shared<eng::TextField>(
+      float(BADGE_SIZE), float(BADGE_SIZE), "", "num_2", 24, 0xFFFFFF, true));
   badge_->setHAlign(eng::HAlign::Center);
   badge_->setVAlign(eng::VAlign::Center);
   badge_->setPosition(-float(BADGE_SIZE) / 2, -float(BADGE_SIZE) / 2);

@@ -10,10 +10,10 @@
 #include "engine/display/Button.h"
 #include "engine/display/Sprite.h"
 #include "engine/text/TextField.h"
+#include "game/lang/Translations.h"
 #include "game/toolkit/Panel.h"
 #include "game/ui/panel/MsgPanel.h"
 #include "game/ui/panel/RankingPanel.h"
-#include "game/lang/Translations.h"
 
 namespace pairora {
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "engine/text/TextField.h"
+#include "game/lang/Translations.h"
 #include "game/lobby/ItemChoice.h"
 #include "game/toolkit/ListSymbolContainer.h"
 #include "game/toolkit/Panel.h"
 #include "game/ui/symbol/ItemSymbol.h"
 #include "game/ui/symbol/PlayerPropSymbol.h"
-#include "game/lang/Translations.h"
 
 namespace pairora {
 

@@ -10,9 +10,9 @@
 #include "game/manager/media/SoundManager.h"
 #include "game/toolkit/asset/AssetHelper.h"
 #include "game/ui/panel/LobbyServices.h"
+#include "game/ui/panel/PanelStack.h"
 #include "game/ui/window/AlertWindow.h"
 #include "game/ui/window/NewConfirmWindow.h"
-#include "game/ui/panel/PanelStack.h"
 #include "game/ui/window/WindowTexts.h"
 
 namespace pairora {

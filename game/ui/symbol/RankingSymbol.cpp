@@ -106,11 +106,11 @@ void RankingSymbol::build() {
   nameText_ =
       addChild(text(300, 36, friend_->showingName(), "kor", 24, 0x444444, eng::HAlign::Left));
   nameText_->setPosition(210, 14);
-  scoreText_ = addChild(text(300, 44,
-                             friend_->installed()
-                                 ? StringHelper::getDigitString(friend_->season_score(), 3)
-                                 : std::string(),
-                             "stroke", 30, 0xFFFFFF, eng::HAlign::Left));
+  scoreText_ =
+      addChild(text(300, 44,
+                    friend_->installed() ? StringHelper::getDigitString(friend_->season_score(), 3)
+                                         : std::string(),
+                    "stroke", 30, 0xFFFFFF, eng::HAlign::Left));
   scoreText_->setPosition(210, 58);
 
   if (assets) {

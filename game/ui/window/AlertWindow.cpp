@@ -1,9 +1,9 @@
 #include "game/ui/window/AlertWindow.h"
 
 #include "engine/display/Image.h"
+#include "game/lang/Translations.h"
 #include "game/manager/media/GameAssetManager.h"
 #include "game/ui/window/DialogParts.h"
-#include "game/lang/Translations.h"
 
 namespace pairora {
 

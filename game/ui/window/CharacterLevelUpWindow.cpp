@@ -5,10 +5,10 @@
 #include "engine/text/TextField.h"
 #include "game/conf/GameConfig.h"
 #include "game/data/Character.h"
+#include "game/lang/Translations.h"
 #include "game/manager/media/GameAssetManager.h"
 #include "game/toolkit/asset/AssetHelper.h"
 #include "game/ui/window/LevelUpParts.h"
-#include "game/lang/Translations.h"
 
 namespace pairora {
 
@@ -74,7 +74,8 @@ void CharacterLevelUpWindow::show() {
 
   AssetHelper& defaultAsset = GameAssetManager::current().defaultAsset();
   auto no = addChild(makeButton(defaultAsset.getTexture("no_btn"), "no_btn", 180, 84, tr("NO")));
-  auto yes = addChild(makeButton(defaultAsset.getTexture("yes_btn"), "yes_btn", 180, 84, tr("YES")));
+  auto yes =
+      addChild(makeButton(defaultAsset.getTexture("yes_btn"), "yes_btn", 180, 84, tr("YES")));
   for (const auto& button : {no, yes}) button->alignPivot();
   no->setPosition(260, 560);
   yes->setPosition(460, 560);

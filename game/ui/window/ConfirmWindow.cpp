@@ -2,10 +2,10 @@
 
 #include "engine/display/Image.h"
 #include "engine/text/TextField.h"
+#include "game/lang/Translations.h"
 #include "game/toolkit/asset/AssetHelper.h"
 #include "game/ui/window/DialogParts.h"
 #include "game/ui/window/PanelHeader.h"
-#include "game/lang/Translations.h"
 
 namespace pairora {
 namespace {

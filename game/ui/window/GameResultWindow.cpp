@@ -1,8 +1,8 @@
 #include "game/ui/window/GameResultWindow.h"
 
+#include "game/lang/Translations.h"
 #include "game/manager/media/GameAssetManager.h"
 #include "game/toolkit/asset/AssetHelper.h"
-#include "game/lang/Translations.h"
 
 namespace pairora {
 

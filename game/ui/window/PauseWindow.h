@@ -3,8 +3,8 @@
 // the callback its user set and then closing the window.
 #include <functional>
 
-#include "game/ui/window/Window.h"
 #include "game/lang/Translations.h"
+#include "game/ui/window/Window.h"
 
 namespace pairora {
 

@@ -26,7 +26,8 @@ void save(IWindowHost* host, bool progress, const std::shared_ptr<FacebookMe>& m
       [host, progress, failed = std::move(failed)](const ParseFailure& failure) {
         eng::log::warn("player save failed: " + failure.describe());
         if (host && progress) host->showProgress(false);
-        if (host) host->openWindow(std::make_shared<AlertWindow>(tr(WindowTexts::CHANGE_NOT_SAVED)));
+        if (host)
+          host->openWindow(std::make_shared<AlertWindow>(tr(WindowTexts::CHANGE_NOT_SAVED)));
         if (failed) failed();
       });
 }

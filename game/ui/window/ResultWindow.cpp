@@ -66,15 +66,13 @@ void ResultWindow::build(float okX) {
        HAlign::Center)
       ->setName("score");
   // What the character added to each value follows it in brackets.
-  text(60, 188, 600, 30, addedText(r.scoreAdded()), "num_2", 26, SCORE_ADDED_COLOR,
-       HAlign::Center)
+  text(60, 188, 600, 30, addedText(r.scoreAdded()), "num_2", 26, SCORE_ADDED_COLOR, HAlign::Center)
       ->setName("scoreAdded");
   text(60, 220, 240, 40, tr("Best Score : "), "num_2", 27, GameConfig::TEXT_BLACK, HAlign::Right);
   text(310, 220, 360, 40, Digits::getDigitString(double(r.bestScore())), "plain", 36,
        GameConfig::TEXT_BLACK, HAlign::Left)
       ->setName("bestScore");
-  text(60, 270, 240, 40, tr("Season Score : "), "num_2", 27, GameConfig::TEXT_BLACK,
-       HAlign::Right);
+  text(60, 270, 240, 40, tr("Season Score : "), "num_2", 27, GameConfig::TEXT_BLACK, HAlign::Right);
   text(310, 270, 360, 40, Digits::getDigitString(double(r.seasonScore())), "plain", 36,
        GameConfig::TEXT_BLACK, HAlign::Left)
       ->setName("seasonScore");
@@ -94,8 +92,8 @@ void ResultWindow::build(float okX) {
   coinIcon->setScale(0.9f);
   coinIcon->setPosition(240, 450);
   text(310, 445, 360, 56,
-       "+ " + Digits::getDigitString(double(r.coin())) + spaced(addedText(r.coinAdded())), "stroke", 48,
-       COIN_COLOR, HAlign::Left)
+       "+ " + Digits::getDigitString(double(r.coin())) + spaced(addedText(r.coinAdded())), "stroke",
+       48, COIN_COLOR, HAlign::Left)
       ->setName("coin");
 
   okButton_ = addChild(makeButton(shared.getTexture("ok_btn"), "ok_btn", 200, 84, tr("OK")));

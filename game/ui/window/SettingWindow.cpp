@@ -108,14 +108,12 @@ void SettingWindow::show() {
 
   // The language spoken, in its own words; a press goes on to the next one.
   const auto& translations = Translations::current();
-  auto language = addChild(
-      makeButton(own(DisplayObjectHelper::makeRoundRectTexture(LANGUAGE_WIDTH, LANGUAGE_HEIGHT,
-                                                               LANGUAGE_COLOR, 1, 30)),
-                 "languageButton", LANGUAGE_WIDTH, LANGUAGE_HEIGHT, ""));
+  auto language = addChild(makeButton(own(DisplayObjectHelper::makeRoundRectTexture(
+                                          LANGUAGE_WIDTH, LANGUAGE_HEIGHT, LANGUAGE_COLOR, 1, 30)),
+                                      "languageButton", LANGUAGE_WIDTH, LANGUAGE_HEIGHT, ""));
   auto languageName = std::make_shared<eng::TextField>(
       float(LANGUAGE_WIDTH), float(LANGUAGE_HEIGHT),
-      translations.languageName(translations.language()), "num_2", 26,
-      0xFFFFFF);
+      translations.languageName(translations.language()), "num_2", 26, 0xFFFFFF);
   languageName->setName("languageName");
   languageName->setTouchable(false);
   language->addChild(languageName);
@@ -123,8 +121,8 @@ void SettingWindow::show() {
   language->setEnabled(translations.languages().size() > 1);
   wire(*language, [this] { nextLanguage(); });
 
-  auto support = addChild(makeButton(atlas.getTexture("setting_center"), "setting_center", 360,
-                                     76, tr("SUPPORT")));
+  auto support = addChild(
+      makeButton(atlas.getTexture("setting_center"), "setting_center", 360, 76, tr("SUPPORT")));
   support->alignPivot();
   support->setPosition(CENTER_X, SUPPORT_Y);
   wire(*support, [this] { mailSupport(); });

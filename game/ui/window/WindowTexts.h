@@ -12,7 +12,7 @@ struct WindowTexts {
          "account?");  // yes: the title page
   static constexpr const char* GUEST_DATA_WARNING =
       N_("User data will be erased when you delete the application, change the device or log out "
-         "from your account.");                                  // yes: guest sign-in goes on
+         "from your account.");                                   // yes: guest sign-in goes on
   static constexpr const char* EXIT_GAME = N_("Exit the game?");  // yes: the application exits
   static constexpr const char* NOT_ENOUGH_COINS =
       N_("Not enough coins, go to the coin shop?");                              // yes: coin shop
@@ -21,7 +21,7 @@ struct WindowTexts {
       N_("Not enough rubies. Move to the ruby store?");  // yes: ruby shop
   static constexpr const char* NOT_ENOUGH_COINS_TO_UPGRADE =
       N_("You do not have enough coins to buy this.\nWould you like to get more coins?");  // yes:
-                                                                                          // shop
+                                                                                           // shop
   static constexpr const char* UNREGISTER =
       N_("Leaving deletes all of your game data. Do you want to leave?");  // yes: unregistering
   // The start button could not load the player: yes tries again.
@@ -67,7 +67,8 @@ struct WindowTexts {
 
   // The shared ConfirmWindow, confirmation type, when a character cannot be bought outright:
   // yes opens the ruby shop. The detail names the rubies needed (%s).
-  static constexpr const char* BUY_CHARACTER_TITLE = N_("Not enough rubies. Move to the ruby store?");
+  static constexpr const char* BUY_CHARACTER_TITLE =
+      N_("Not enough rubies. Move to the ruby store?");
   // xgettext:c-format
   static constexpr const char* BUY_CHARACTER_DETAIL =
       N_("You need %s rubies\nto buy this character right away.");

@@ -104,7 +104,8 @@ Atlas buildGame() {
   });
   ui::WordStyle ready{Color::hex(0xFFF36A), Color::hex(0xFF9A1F), Color::hex(0xB04A00)};
   ready.size = 130;
-  a.addWords("gameReady", "READY", [&](const std::string& w) { return ui::wordArt(520, 170, w, ready); });
+  a.addWords("gameReady", "READY",
+             [&](const std::string& w) { return ui::wordArt(520, 170, w, ready); });
   ui::WordStyle go{Color::hex(0xC8FF6A), Color::hex(0x2EB84A), Color::hex(0x0E6A2A)};
   go.size = 160;
   a.addWords("gameGo", "GO!", [&](const std::string& w) { return ui::wordArt(380, 200, w, go); });

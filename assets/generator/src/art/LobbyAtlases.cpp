@@ -185,10 +185,9 @@ Atlas buildItems() {
 Atlas buildTitle() {
   Atlas a("title_new");
   a.addWords("title_new_startBtn.png", "START", [](const std::string& w) {
-    return ui::pillButton(320, 110, w, ui::pal::green,
-                          [](cairo_t* c, double x, double y, double s) {
-                            icon::play(c, x, y, s * 0.7, kWhite);
-                          });
+    return ui::pillButton(
+        320, 110, w, ui::pal::green,
+        [](cairo_t* c, double x, double y, double s) { icon::play(c, x, y, s * 0.7, kWhite); });
   });
   a.add("title_new_startBtn_shadow.png", ui::buttonShadow(320, 110));
   a.addWords("title_new_kakao_login", "Facebook Login", [](const std::string& w) {

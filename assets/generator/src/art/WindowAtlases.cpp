@@ -105,8 +105,8 @@ Atlas buildPopUp() {
   a.add("confirmWindowHeaderMid.png", ui::headerPiece(32, 68, kHeaderOrange, 0));
   a.add("confirmWindowHeaderRight.png", ui::headerPiece(48, 68, kHeaderOrange, 1));
   a.addWords("confirmWindowHeaderLabel.png", "NOTICE", [](const std::string& w) {
-    return ui::headerLabel(240, 58, w,
-                           [](cairo_t* c, double x, double y, double s) { icon::bulb(c, x, y, s); });
+    return ui::headerLabel(
+        240, 58, w, [](cairo_t* c, double x, double y, double s) { icon::bulb(c, x, y, s); });
   });
   a.addWords("yesBtn", "YES",
              [](const std::string& w) { return ui::pillButton(220, 84, w, ui::pal::green); });
@@ -121,12 +121,12 @@ Atlas buildPopUp() {
 Atlas buildShop() {
   Atlas a("shopWindow_new");
   a.addWords("rubyShopHeaderLabel", "RUBY SHOP", [](const std::string& w) {
-    return ui::headerLabel(300, 58, w,
-                           [](cairo_t* c, double x, double y, double s) { icon::ruby(c, x, y, s); });
+    return ui::headerLabel(
+        300, 58, w, [](cairo_t* c, double x, double y, double s) { icon::ruby(c, x, y, s); });
   });
   a.addWords("coinShopHeaderLabel", "COIN SHOP", [](const std::string& w) {
-    return ui::headerLabel(300, 58, w,
-                           [](cairo_t* c, double x, double y, double s) { icon::coin(c, x, y, s); });
+    return ui::headerLabel(
+        300, 58, w, [](cairo_t* c, double x, double y, double s) { icon::coin(c, x, y, s); });
   });
   a.addWords("heartShopHeaderLabel", "HEART SHOP", [](const std::string& w) {
     return ui::headerLabel(
@@ -195,16 +195,14 @@ Atlas buildPauseWindow() {
   Atlas a("pauseWindow_2");
   a.add("pauseWindowBack", pauseBack());
   a.addWords("pauseWindowResumeBtn", "RESUME", [](const std::string& w) {
-    return ui::pillButton(492, 92, w, ui::pal::green,
-                          [](cairo_t* c, double x, double y, double s) {
-                            icon::play(c, x, y, s * 0.7, kWhite);
-                          });
+    return ui::pillButton(492, 92, w, ui::pal::green, [](cairo_t* c, double x, double y, double s) {
+      icon::play(c, x, y, s * 0.7, kWhite);
+    });
   });
   a.addWords("pauseWindowMainBtn", "MAIN", [](const std::string& w) {
-    return ui::pillButton(492, 92, w, ui::pal::orange,
-                          [](cairo_t* c, double x, double y, double s) {
-                            icon::house(c, x, y, s * 0.85, kWhite);
-                          });
+    return ui::pillButton(
+        492, 92, w, ui::pal::orange,
+        [](cairo_t* c, double x, double y, double s) { icon::house(c, x, y, s * 0.85, kWhite); });
   });
   return a;
 }

@@ -99,8 +99,8 @@ std::vector<std::string> Catalog::check(const std::string& file, const Atlas& at
       const Surface& s = atlas.picture(form);
       if (s.width() != ww || s.height() != hh)
         problems.push_back(file + ": " + form + " is " + std::to_string(s.width()) + "x" +
-                           std::to_string(s.height()) + ", catalogued " + std::to_string(ww) +
-                           "x" + std::to_string(hh));
+                           std::to_string(s.height()) + ", catalogued " + std::to_string(ww) + "x" +
+                           std::to_string(hh));
     }
   }
   return problems;
