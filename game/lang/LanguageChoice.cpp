@@ -29,7 +29,7 @@ std::string chooseLanguage(const Translations& translations, const LanguageChoic
   }
   if (translations.has(choice.locale)) return choice.locale;
   // "sr@latin" without a catalog of its own may still have one of its language.
-  const std::string plain = choice.locale.substr(0, choice.locale.find('@'));
+  std::string plain = choice.locale.substr(0, choice.locale.find('@'));
   if (translations.has(plain)) return plain;
   return Translations::SOURCE_LANGUAGE;
 }

@@ -37,8 +37,9 @@ const std::vector<std::pair<std::string, Opener>>& openers() {
       {"pause", [](UIManager& ui) { ui.openWindow(ui.pauseWindow()); }},
       {"confirm",
        [](UIManager& ui) {
-         ui.confirmWindow()->reset(ConfirmWindow::CONFIRM, tr(WindowTexts::BUY_CHARACTER_TITLE),
-                                   tr(WindowTexts::BUY_CHARACTER_DETAIL));
+         ui.confirmWindow()->reset(
+             ConfirmWindow::CONFIRM, tr(WindowTexts::BUY_CHARACTER_TITLE),
+             trf(WindowTexts::BUY_CHARACTER_DETAIL, {std::to_string(Character::UNLOCK_RUBIES)}));
          ui.openWindow(ui.confirmWindow());
        }},
       {"alert",

@@ -10,8 +10,8 @@ long long GameResult::xpOf(long long score) {
   return score > 0 ? score / GameConfig::XP_PER_SCORE : 0;
 }
 
-GameResult::GameResult(std::shared_ptr<FacebookMe> player, PendingResults* pending, long long score,
-                       long long coin)
+GameResult::GameResult(const std::shared_ptr<FacebookMe>& player, PendingResults* pending,
+                       long long score, long long coin)
     : GameResult(player, pending, score, coin,
                  CharacterBonus::of(player ? player->characterLog().get() : nullptr)) {}
 

@@ -29,7 +29,7 @@ class GameResult {
 
   // `pending` may be null (nothing kept in the store); it outlives the saves it is given to. The
   // bonus is that of the player's character at its level (none without a player).
-  GameResult(std::shared_ptr<FacebookMe> player, PendingResults* pending, long long score,
+  GameResult(const std::shared_ptr<FacebookMe>& player, PendingResults* pending, long long score,
              long long coin);
   // The same with a given bonus (a guest's result shown with a character, tests).
   GameResult(std::shared_ptr<FacebookMe> player, PendingResults* pending, long long score,

@@ -527,7 +527,7 @@ TEST_P(DriverMessagesTest, AtStartAtOkAndAfterTheBonusGameThePlayerIsToldWhatHap
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DriverMessagesTest, ::testing::Values("en", "ko"),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& param) { return param.param; });
 
 }  // namespace
 }  // namespace pairora::test

@@ -3,7 +3,8 @@
 // by the locale alone. A text or a picture of the other language fails the look: in English any
 // Hangul, or a picture's Korean copy ("ok_btn@ko"); in Korean an English text of the game (one
 // its Korean catalog translates otherwise), an English word the game does not keep in Korean,
-// or a picture that has a Korean copy shown without it. Screenshots of each at 1280x720 and
+// or a picture that has a Korean copy shown without it; and in either a text whose places were
+// left unfilled ("%s"). Screenshots of each at 1280x720 and
 // 2560x1080 are kept under shots/languages/.
 #include <gtest/gtest.h>
 
@@ -128,6 +129,8 @@ class LanguageWalkTest : public ::testing::TestWithParam<Look> {
     for (const auto& [id, n] : tree.nodes) {
       if (!n.visible) continue;
       const std::string what = n.type + " " + (n.name.empty() ? "" : "'" + n.name + "' ");
+      if (std::regex_search(n.text, std::regex(R"(%[0-9]*\$?s)")))
+        out.push_back(what + "text \"" + n.text + "\" with a place left unfilled");
       if (lang == "en") {
         if (hasHangul(n.text)) out.push_back(what + "text \"" + n.text + "\"");
         if (n.texture.find("@ko") != std::string::npos)

@@ -56,7 +56,7 @@ SkeletonHelper& GameAssetManager::bgSkeletonHelper() {
 }
 
 std::string GameAssetManager::bitmapFontFile(const std::string& name) {
-  const std::string plain = name == "stroke" ? EmbeddedAsset::xml_stroke : EmbeddedAsset::xml_plain;
+  std::string plain = name == "stroke" ? EmbeddedAsset::xml_stroke : EmbeddedAsset::xml_plain;
   const std::string& language = Translations::current().language();
   if (language == Translations::SOURCE_LANGUAGE) return plain;
   const std::string own = "/fonts/" + AssetHelper::localizedName(name, language) + ".fnt";
