@@ -48,7 +48,8 @@ void RankingPanel::addedToStage() {
   // The season countdown at the top right of the panel's white field (the panel stack's, 30
   // units in from the edges), beside the title; a guest, who has no ranking, sees none.
   const auto me = services_.me();
-  box_ = DisplayObjectHelper::makeRoundRectTexture(120, 40, 0x000000, 0.2, 40);
+  // Dark enough for its white text on the white field.
+  box_ = DisplayObjectHelper::makeRoundRectTexture(120, 40, 0x000000, SEASON_BOX_ALPHA, 40);
   auto box = addChild(std::make_shared<eng::Image>(box_));
   box->setName("seasonBox");
   box->setPosition(w - SEASON_RIGHT - 120, SEASON_Y);

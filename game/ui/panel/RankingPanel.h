@@ -27,6 +27,7 @@ class RankingPanel : public Panel, public ITickable {
   // top of the stack's white field and the first row.
   static constexpr int SEASON_RIGHT = 40;
   static constexpr int SEASON_Y = 30;
+  static constexpr double SEASON_BOX_ALPHA = 0.5;
 
   // services outlives the panel.
   RankingPanel(int w, int h, const LobbyServices& services);

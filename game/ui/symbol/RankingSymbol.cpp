@@ -91,7 +91,9 @@ void RankingSymbol::build() {
       int(PROFILE_SIZE), int(PROFILE_SIZE), friend_->profile_image_url(), context_.pictures));
   profile_->setPosition(PICTURE_X + (PICTURE_SIZE - PROFILE_SIZE) / 2,
                         PICTURE_Y + (PICTURE_SIZE - PROFILE_SIZE) / 2);
-  if (const Character* character = Character::find(friend_->characterID())) {
+  // The character a friend plays with; a friend who does not play has none.
+  if (const Character* character =
+          friend_->installed() ? Character::find(friend_->characterID()) : nullptr) {
     if (eng::TexturePtr icon =
             context_.itemAssets ? context_.itemAssets->getTexture(character->assetPrefix() + "Icon")
                                 : nullptr) {
