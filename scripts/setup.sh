@@ -17,6 +17,7 @@ packages=(
   clang-14 libclang-rt-14-dev llvm-14
   desktop-file-utils appstream dpkg-dev lintian
   redis-server pgbouncer nginx openssl iproute2 systemd
+  gettext
 )
 # Node.js and npm for the backend, unless the machine has them (from another source, say).
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then packages+=(nodejs npm); fi

@@ -6,4 +6,5 @@ target_sources(${PAIRORA_TARGET} PRIVATE
   ${PAIRORA_LIST_DIR}/FontRegistry.cpp
   ${PAIRORA_LIST_DIR}/TextLayout.cpp
   ${PAIRORA_LIST_DIR}/TextRaster.cpp
-  ${PAIRORA_LIST_DIR}/TextField.cpp)
+  ${PAIRORA_LIST_DIR}/TextField.cpp
+  ${PAIRORA_LIST_DIR}/MessageCatalog.cpp)

@@ -318,7 +318,9 @@ void ParseExtension::loadGameFriends(Completion completion, FriendsFailure onSoc
           }
           nlohmann::json ids = nlohmann::json::array();
           for (const auto& f : *list) {
-            me->appFriendIndex.add(std::make_shared<FacebookGameFriend>(f.id, 0, 0, f.name));
+            auto row = std::make_shared<FacebookGameFriend>(f.id, 0, 0, f.name);
+            row->set_installed(f.installed);
+            me->appFriendIndex.add(row);
             ids.push_back(f.id);
           }
           auto own = std::make_shared<FacebookGameFriend>(me->user_id(), 0, me->best_score(),

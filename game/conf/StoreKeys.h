@@ -12,6 +12,8 @@ inline constexpr const char* ID = "id";  // string: the player record's object i
 inline constexpr const char* LAST_MESSAGE_SENT_AT = "last_message_sent_at";
 // object: the earnings of a finished game not yet saved on the player record (PendingResults)
 inline constexpr const char* PENDING_RESULT = "pending_result";
+// string: the language the player chose in the settings window ("en", "ko"); absent: the system's
+inline constexpr const char* LANGUAGE = "language";
 
 inline constexpr double DEFAULT_BGM_VOLUME = 1;
 inline constexpr double DEFAULT_SOUND_EFFECT_VOLUME = 1;

@@ -1,9 +1,12 @@
 #include "game/data/Character.h"
 
+#include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "game/conf/GameConfig.h"
 #include "game/data/Item.h"
+#include "game/lang/Translations.h"
 
 namespace pairora {
 
@@ -15,16 +18,21 @@ const CharacterEffect* CharacterEffect::find(const std::string& name) {
   static const std::map<std::string, CharacterEffect> data = [] {
     std::map<std::string, CharacterEffect> m;
     auto put = [&m](const char* n, const char* t) { m.emplace(n, CharacterEffect(n, t)); };
-    put(PLAY_DURATION, "Playtime");
-    put(FEVER_DURATION, "피버지속");
-    put(COMBO_DURATION, "콤보판정");
-    put(XP_BONUS, "보너스 경험치");
-    put(SCORE_BONUS, "보너스 스코어");
-    put(COIN_BONUS, "보너스 코인");
+    // In English, translated where they are shown.
+    put(PLAY_DURATION, N_("Playtime"));
+    put(FEVER_DURATION, N_("Fever time"));
+    put(COMBO_DURATION, N_("Combo window"));
+    put(XP_BONUS, N_("Bonus XP"));
+    put(SCORE_BONUS, N_("Bonus score"));
+    put(COIN_BONUS, N_("Bonus coins"));
     return m;
   }();
   auto it = data.find(name);
   return it == data.end() ? nullptr : &it->second;
+}
+
+bool CharacterEffect::isPercent(const std::string& name) {
+  return name == XP_BONUS || name == SCORE_BONUS || name == COIN_BONUS;
 }
 
 Character::Character(int id_, std::string name_, std::string assetPrefix, std::string detail,
@@ -43,45 +51,45 @@ Character::Character(int id_, std::string name_, std::string assetPrefix, std::s
 const std::vector<Character>& Character::all() {
   static const std::vector<Character> table{
       {1,
-       "Tobo",
+       N_("Tobo"),
        "tobo",
-       "Playtime increases by level",
+       N_("Playtime increases by level"),
        1,
        {CharacterEffect::PLAY_DURATION},
        {0},
        {1},
        LEVEL_UP_COIN},
       {2,
-       "Kemi",
+       N_("Kemi"),
        "kemi",
-       "XP increases by level",
+       N_("XP increases by level"),
        2,
        {CharacterEffect::XP_BONUS},
        {0},
        {1},
        LEVEL_UP_COIN},
       {3,
-       "Rapa",
+       N_("Rapa"),
        "rapa",
-       "Play points increase by level",
+       N_("Play points increase by level"),
        3,
        {CharacterEffect::SCORE_BONUS},
        {0},
        {1},
        LEVEL_UP_COIN},
       {4,
-       "Popo",
+       N_("Popo"),
        "popo",
-       "Coins increase by level",
+       N_("Coins increase by level"),
        4,
        {CharacterEffect::COIN_BONUS},
        {0},
        {1},
        LEVEL_UP_COIN},
       {5,
-       "Wela",
+       N_("Wela"),
        "wela",
-       "Play points and coins increase by level",
+       N_("Play points and coins increase by level"),
        5,
        {CharacterEffect::SCORE_BONUS, CharacterEffect::COIN_BONUS},
        {0, 0},
@@ -101,7 +109,9 @@ const Character* Character::find(int id) {
   return it == byId.end() ? nullptr : it->second;
 }
 
-std::string Character::lockStr() const { return "Level " + std::to_string(unlockLevel_) + "부터"; }
+std::string Character::lockStr() const {
+  return trf("Level %s and up", {std::to_string(unlockLevel_)});
+}
 
 ItemQty Character::unlockCost() const { return ItemQty{Item::RUBY_ID, UNLOCK_RUBIES}; }
 
@@ -112,7 +122,22 @@ double Character::effectValue(std::size_t i, int lv) const {
 
 double Character::effectValueOnLevelUpWindow(std::size_t i, int lv) const {
   if (i >= initialValues_.size() || i >= valueForLevels_.size()) return 0;
-  return initialValues_[i] + valueForLevels_[i] * (lv + 1);
+  return effectValue(i, lv + 1);
+}
+
+std::string Character::effectValueText(std::size_t i, int lv) const {
+  if (i >= effectNames_.size()) return {};
+  const double value = effectValue(i, lv);
+  char number[32];
+  std::snprintf(number, sizeof number, std::floor(value) == value ? "%.0f" : "%.1f", value);
+  if (CharacterEffect::isPercent(effectNames_[i])) return trf("+%s%%", {number});
+  return trf("+%s sec.", {number});
+}
+
+std::string Character::effectLine(std::size_t i, int lv) const {
+  if (i >= effectNames_.size()) return {};
+  const CharacterEffect* effect = CharacterEffect::find(effectNames_[i]);
+  return (effect ? tr(effect->text()) : effectNames_[i]) + " : " + effectValueText(i, lv);
 }
 
 std::string Character::selectSound() const { return "select" + name; }

@@ -19,6 +19,9 @@ class CharacterEffect {
 
   // The label record of an effect name, or null.
   static const CharacterEffect* find(const std::string& name);
+  // Whether the effect adds a percentage of a game's earnings (the three bonuses) rather than
+  // seconds.
+  static bool isPercent(const std::string& name);
 
   const std::string& name() const { return name_; }
   const std::string& text() const { return text_; }
@@ -49,14 +52,22 @@ class Character : public Data {
   const std::vector<double>& valueForLevels() const { return valueForLevels_; }
   int levelUpCoin() const { return levelUpCoin_; }
 
-  // "Level " + unlockLevel + "부터", shown on a locked character's card.
+  // The level from which the character can be unlocked, shown on a locked character's card in
+  // the player's language ("Level 4 and up"; in Korean "Level 4부터").
   std::string lockStr() const;
   // 7 rubies, the same for every character.
   ItemQty unlockCost() const;
   // The i-th effect's value in a game at character level lv.
   double effectValue(std::size_t i, int lv) const;
-  // The i-th effect's value as the level-up window shows it for a character at level lv.
+  // The i-th effect's value as the level-up window shows it for a character at level lv: the
+  // value at level lv + 1, which the level-up buys.
   double effectValueOnLevelUpWindow(std::size_t i, int lv) const;
+  // The i-th effect's value at level lv as the player reads it: "+3 sec." of play time, "+3%"
+  // of a bonus.
+  std::string effectValueText(std::size_t i, int lv) const;
+  // The i-th effect's label and its value at level lv, "Bonus score : +3%", as the character's
+  // card, the level-up window and the result window all show it.
+  std::string effectLine(std::size_t i, int lv) const;
   // The selection sound of the character ("selectTobo" ...).
   std::string selectSound() const;
 

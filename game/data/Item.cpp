@@ -5,6 +5,7 @@
 
 #include "game/core/object/JsonReader.h"
 #include "game/data/ItemQty.h"
+#include "game/lang/Translations.h"
 
 namespace pairora {
 
@@ -20,13 +21,13 @@ const std::vector<Item>& Item::all() {
       {RUBY_ID, "루비", "rubyItem", 0, ""},
       {HEART_ID, "하트", "heartItem", 0, ""},
       {XP_ID, "XP", "xpItem", 0, ""},
-      {101, "라파의 콤보", "easyComboItem", 600, "Easy combo for 20 seconds."},
-      {102, "토보의 안경", "scopeItem", 300, "Shows all cards for 3 seconds."},
-      {103, "케미의 시계", "timerItem", 600, "Playtime increases 10 seconds."},
-      {104, "웰라의 피버", "feverPlusItem", 1000, "Fever duration increases 1 second."},
-      {105, "포포의 마술", "magicWandItem", 800, "Shows the hidden card for 5 seconds."},
-      {106, "브레인 피버", "feverItem", 1000, "Gives fever time for 3 seconds."},
-      {107, "판도라 상자", "pandorahItem", 600, "A random item will be given."},
+      {101, "라파의 콤보", "easyComboItem", 600, N_("Easy combo for 20 seconds.")},
+      {102, "토보의 안경", "scopeItem", 300, N_("Shows all cards for 3 seconds.")},
+      {103, "케미의 시계", "timerItem", 600, N_("Playtime increases 10 seconds.")},
+      {104, "웰라의 피버", "feverPlusItem", 1000, N_("Fever duration increases 1 second.")},
+      {105, "포포의 마술", "magicWandItem", 800, N_("Shows the hidden card for 5 seconds.")},
+      {106, "브레인 피버", "feverItem", 1000, N_("Gives fever time for 3 seconds.")},
+      {107, "판도라 상자", "pandorahItem", 600, N_("A random item will be given.")},
   };
   return table;
 }

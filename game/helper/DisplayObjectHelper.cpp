@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/asset/PictureCache.h"
 #include "engine/display/Image.h"
@@ -146,6 +147,28 @@ eng::TexturePtr DisplayObjectHelper::makeCostBtnTexture(AssetHelper& assetHelper
     auto text = std::make_shared<eng::TextField>(120, 30, amount, "num_2", 30, pass.color);
     text->setHAlign(eng::HAlign::Left);
     text->setPosition(pass.x, pass.y);
+    result->draw(*text);
+    text->dispose();
+  }
+  return result;
+}
+
+eng::TexturePtr DisplayObjectHelper::makeLabelBtnTexture(AssetHelper& assetHelper,
+                                                         const std::string& btnAssetName,
+                                                         const std::string& label) {
+  const eng::TexturePtr faceTexture = assetHelper.getTexture(btnAssetName);
+  if (!faceTexture) return nullptr;
+  const float w = faceTexture->width();
+  auto result = eng::RenderTexture::make(static_cast<int>(w),
+                                         static_cast<int>(faceTexture->height()), btnAssetName);
+  auto face = std::make_shared<eng::Image>(faceTexture);
+  result->draw(*face);
+  face->dispose();
+  // As the amount of a cost: white with a shadow 2 pixels down and right, centred.
+  for (const auto& [color, dx] : {std::pair<std::uint32_t, float>{0x00398C, 2}, {0xFFFFFF, 0}}) {
+    auto text = std::make_shared<eng::TextField>(w - 20, 30, label, "num_2", 30, color);
+    text->setHAlign(eng::HAlign::Center);
+    text->setPosition(10 + dx, 24 + dx);
     result->draw(*text);
     text->dispose();
   }

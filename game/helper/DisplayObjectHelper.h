@@ -42,6 +42,11 @@ struct DisplayObjectHelper {
                                             const std::string& btnAssetName,
                                             std::optional<ItemQty> cost = std::nullopt,
                                             AssetHelper* itemAssetHelper = nullptr);
+  // The button face btnAssetName of assetHelper with a word printed in its middle, in the
+  // cost's style (an offer that costs no item: "FREE"). Null when the face is missing.
+  static eng::TexturePtr makeLabelBtnTexture(AssetHelper& assetHelper,
+                                             const std::string& btnAssetName,
+                                             const std::string& label);
 };
 
 }  // namespace pairora

@@ -71,4 +71,16 @@ void GameHelper::writeId(const std::string& id) {
   store.set(StoreKeys::LAST_MESSAGE_SENT_AT, nlohmann::json::object());
 }
 
+std::optional<std::string> GameHelper::storedLanguage() {
+  const nlohmann::json value = getLocalStore().get(StoreKeys::LANGUAGE);
+  if (!value.is_string()) return std::nullopt;
+  return value.get<std::string>();
+}
+
+void GameHelper::writeLanguage(const std::string& code) {
+  auto& store = getLocalStore();
+  store.set(StoreKeys::LANGUAGE, code);
+  store.flush();
+}
+
 }  // namespace pairora

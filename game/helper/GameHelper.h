@@ -59,6 +59,11 @@ struct GameHelper {
   // map themselves, FacebookGameFriend::last_message_sent_at).
   static void writeId(const std::string& id);
 
+  // The language the player chose in the settings window; none when never chosen (or broken).
+  static std::optional<std::string> storedLanguage();
+  // Writes "language" and saves the store at once.
+  static void writeLanguage(const std::string& code);
+
   // floor(n * r) for a draw r in [0, 1), kept below n.
   static std::size_t drawIndex(std::size_t n);
 };

@@ -16,9 +16,14 @@ class FacebookFriend : public FacebookUser {
 
   bool supported_device() const { return supported_device_; }
   void set_supported_device(bool v) { supported_device_ = v; }
+  // Whether the friend plays the game too (the social network's "installed"); a friend the
+  // network does not say it of counts as one who plays.
+  bool installed() const { return installed_; }
+  void set_installed(bool v) { installed_ = v; }
 
  protected:
   bool supported_device_ = true;
+  bool installed_ = true;
 };
 
 using FacebookFriendPtr = std::shared_ptr<FacebookFriend>;

@@ -28,7 +28,12 @@ std::shared_ptr<FacebookUser> FacebookUser::create(const nlohmann::json& record)
                                         read.flagOr("message_blocked", false));
 }
 
+bool FacebookUser::isNetworkUser(const std::string& userId) {
+  return !userId.empty() && userId != GUEST_USER_ID;
+}
+
 std::string FacebookUser::profile_image_url() const {
+  if (!isNetworkUser(user_id_)) return {};
   std::string base = Settings::current().graph_url;
   while (!base.empty() && base.back() == '/') base.pop_back();
   return base + "/" + user_id_ + "/picture?type=square";

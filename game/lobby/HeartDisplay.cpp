@@ -4,6 +4,7 @@
 
 #include "game/conf/GameConfig.h"
 #include "game/helper/StringHelper.h"
+#include "game/lang/Translations.h"
 #include "game/log/FacebookMe.h"
 
 namespace pairora {
@@ -14,7 +15,7 @@ HeartDisplay HeartDisplay::at(const FacebookMe* me, long long now,
   const int limit = std::max(0, refill.limit);
   if (!me) {
     shown.full = limit;
-    shown.text = "MAX";
+    shown.text = tr("MAX");
     return shown;
   }
   const int total = me->totalHeartAt(now);
@@ -22,9 +23,9 @@ HeartDisplay HeartDisplay::at(const FacebookMe* me, long long now,
   shown.empty = limit - shown.full;
   const long long startsAt = me->heart_regen_starts_at();
   if (startsAt == 0 || total > limit) {
-    shown.text = total - limit > 0 ? "+" + std::to_string(total - limit) : "MAX";
+    shown.text = total - limit > 0 ? "+" + std::to_string(total - limit) : tr("MAX");
   } else if (total >= limit || refill.interval <= 0) {
-    shown.text = "MAX";
+    shown.text = tr("MAX");
   } else {
     // A refill start ahead of the clock counts from there: the full interval is left.
     const long long run = std::max(0LL, now - startsAt) % refill.interval;

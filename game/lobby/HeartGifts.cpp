@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "game/kakao/FacebookUser.h"
 #include "game/log/FacebookMe.h"
 #include "game/parse/CloudAnswers.h"
 #include "game/parse/ParseIds.h"
@@ -112,7 +113,8 @@ eng::Connection HeartGifts::syncTimes(const std::shared_ptr<FacebookMe>& me,
   eng::Guarded<bool> guarded = eng::guard<bool>(std::move(done));
   eng::Connection connection = std::move(guarded.connection);
   const auto finish = guarded.callback;
-  if (!parse_ || !me || me->user_id().empty()) {
+  // The guest has no gifts the backend would tell of (it refuses to be asked for them).
+  if (!parse_ || !me || !FacebookUser::isNetworkUser(me->user_id())) {
     finish(false);
     return connection;
   }

@@ -5,12 +5,14 @@
 
 #include "game/data/GameInfo.h"
 #include "game/helper/StringHelper.h"
+#include "game/lang/Translations.h"
 
 namespace pairora {
 
 void RankingRules::order(KeyIndex<FacebookGameFriend>& rows) {
   auto& all = rows.all();
   std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
+    if (a->installed() != b->installed()) return a->installed();
     return a->season_score() > b->season_score();
   });
 }
@@ -28,6 +30,7 @@ std::string RankingRules::rankPicture(int rank) {
 RankingRules::Gift RankingRules::gift(const FacebookGameFriend& row, const std::string& ownUserId,
                                       long long now, long long interval) {
   if (row.user_id() == ownUserId) return Gift::None;
+  if (!row.installed()) return Gift::Invite;
   if (row.message_blocked()) return Gift::Blocked;
   return row.last_message_sent_at() + interval < now ? Gift::Enabled : Gift::Waiting;
 }
@@ -46,8 +49,13 @@ std::string RankingRules::waitText(const FacebookGameFriend& row, long long now,
 }
 
 std::string RankingRules::seasonLeft(long long now) {
-  const long long left = GameInfo::nextScoreResetAt(now) - now;
-  return StringHelper::getScoreResetTimeString(static_cast<int>(left));
+  const long long left = std::max(0LL, GameInfo::nextScoreResetAt(now) - now);
+  // The largest unit that is not zero, as getScoreResetTimeString writes it, in the player's
+  // language.
+  if (left >= 86400) return trf("%sd left", {std::to_string(left / 86400)});
+  if (left >= 3600) return trf("%sh left", {std::to_string(left / 3600 % 24)});
+  if (left >= 60) return trf("%sm left", {std::to_string(left % 3600 / 60)});
+  return trf("%ss left", {std::to_string(left % 60)});
 }
 
 }  // namespace pairora

@@ -15,7 +15,8 @@ struct RankingRules {
   static constexpr std::uint32_t ODD_ROW = 0xE6E6E6;  // the first, third, fifth... row
   static constexpr std::uint32_t EVEN_ROW = 0xFFFFFF;
 
-  // Sorts the rows in place, highest season score first (equal scores keep their order).
+  // Sorts the rows in place: the friends who play, highest season score first (equal scores
+  // keep their order), then those who do not play yet, in their order.
   static void order(KeyIndex<FacebookGameFriend>& rows);
 
   // The background of the row at position `rank` (from 1).
@@ -28,6 +29,7 @@ struct RankingRules {
     Blocked,  // the friend takes no gifts
     Enabled,  // a heart can be sent
     Waiting,  // sent less than the interval ago
+    Invite,   // the friend does not play: an invitation instead of a heart
   };
   // The heart button of a friend's row at now.
   static Gift gift(const FacebookGameFriend& row, const std::string& ownUserId, long long now,

@@ -4,6 +4,7 @@
 
 #include "game/conf/GameConfig.h"
 #include "game/data/Level.h"
+#include "game/lang/Translations.h"
 #include "game/log/CharacterLog.h"
 #include "game/log/FacebookMe.h"
 
@@ -30,10 +31,11 @@ bool PropertyUpgrade::locked(const FacebookMe* me, const std::string& word) {
 int PropertyUpgrade::price(int level) { return GameConfig::DEFAULT_LEVEL_UP_COIN * level; }
 
 std::string PropertyUpgrade::upgradeText(const std::string& word) {
-  if (word == FacebookMe::TIME) return "Playtime +1 Sec.";
-  if (word == FacebookMe::HINT) return "Hint + 1";
-  if (word == FacebookMe::FEVER) return "Fever Duration : +0.1 Sec.";
-  if (word == FacebookMe::COMBO) return "Combo Time + 0.1 Sec";
+  // In English; the upgrade window shows them translated.
+  if (word == FacebookMe::TIME) return N_("Playtime +1 Sec.");
+  if (word == FacebookMe::HINT) return N_("Hint + 1");
+  if (word == FacebookMe::FEVER) return N_("Fever Duration : +0.1 Sec.");
+  if (word == FacebookMe::COMBO) return N_("Combo Time + 0.1 Sec");
   return {};
 }
 

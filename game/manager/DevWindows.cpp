@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "game/conf/GameConfig.h"
+#include "game/data/Character.h"
 #include "game/data/Sale.h"
+#include "game/lobby/Upgrades.h"
 #include "game/log/CharacterLog.h"
 #include "game/manager/UIManager.h"
 #include "game/play/GameResult.h"
@@ -27,22 +29,27 @@ namespace {
 
 using Opener = std::function<void(UIManager&)>;
 
+// A character whose effects show on the results: the fifth at level 5.
+CharacterBonus showcaseBonus() { return CharacterBonus(Character::find(5), 5); }
+
 const std::vector<std::pair<std::string, Opener>>& openers() {
   static const std::vector<std::pair<std::string, Opener>> list = {
       {"pause", [](UIManager& ui) { ui.openWindow(ui.pauseWindow()); }},
       {"confirm",
        [](UIManager& ui) {
-         ui.confirmWindow()->reset(ConfirmWindow::CONFIRM, WindowTexts::BUY_CHARACTER_TITLE,
-                                   WindowTexts::BUY_CHARACTER_DETAIL);
+         ui.confirmWindow()->reset(
+             ConfirmWindow::CONFIRM, tr(WindowTexts::BUY_CHARACTER_TITLE),
+             trf(WindowTexts::BUY_CHARACTER_DETAIL, {std::to_string(Character::UNLOCK_RUBIES)}));
          ui.openWindow(ui.confirmWindow());
        }},
       {"alert",
        [](UIManager& ui) {
-         ui.openWindow(std::make_shared<AlertWindow>(WindowTexts::BAD_CONNECTION));
+         ui.openWindow(std::make_shared<AlertWindow>(tr(WindowTexts::SAVE_FAILED_RETRY)));
        }},
       {"newConfirm",
        [](UIManager& ui) {
-         ui.openWindow(std::make_shared<NewConfirmWindow>(WindowTexts::GUEST_DATA_WARNING, [] {}));
+         ui.openWindow(
+             std::make_shared<NewConfirmWindow>(tr(WindowTexts::GUEST_DATA_WARNING), [] {}));
        }},
       {"guestAlert", [](UIManager& ui) { ui.openGuestAlertWindow(); }},
       {"error", [](UIManager& ui) { ui.openWindow(std::make_shared<ErrorWindow>()); }},
@@ -58,19 +65,21 @@ const std::vector<std::pair<std::string, Opener>>& openers() {
        }},
       {"playerLevelUp",
        [](UIManager& ui) {
-         ui.openPlayerLevelUpWindow(3, nullptr, "Fever Duration : +0.1 Sec.", 3000, [] {});
+         ui.openPlayerLevelUpWindow(3, nullptr, PropertyUpgrade::upgradeText("fever"), 3000, [] {});
        }},
       {"setting", [](UIManager& ui) { ui.openSettingWindow(); }},
       // A guest's results: shown, never saved.
       {"gameResult",
        [](UIManager& ui) {
          ui.openWindow(std::make_shared<GameResultWindow>(
-             std::make_shared<GameResult>(nullptr, nullptr, 123456, 1234), [] {}, [] {}));
+             std::make_shared<GameResult>(nullptr, nullptr, 123456, 1234, showcaseBonus()), [] {},
+             [] {}));
        }},
       {"bonusResult",
        [](UIManager& ui) {
          ui.openWindow(std::make_shared<BonusGameResultWindow>(
-             std::make_shared<GameResult>(nullptr, nullptr, 123456, 1234), 5000, [] {}));
+             std::make_shared<GameResult>(nullptr, nullptr, 123456, 1234, showcaseBonus()), 5000,
+             [] {}));
        }},
       {"levelUp",
        [](UIManager& ui) {

@@ -11,6 +11,9 @@
 #include "engine/store/LocalStore.h"
 #include "game/conf/BuildInfo.h"
 #include "game/conf/Settings.h"
+#include "game/helper/GameHelper.h"
+#include "game/lang/LanguageChoice.h"
+#include "game/lang/Translations.h"
 #include "game/manager/DevWindows.h"
 #include "game/manager/Pairora2.h"
 #include "game/manager/UIManager.h"
@@ -35,6 +38,9 @@ const std::vector<eng::OptionSpec>& gameOptions() {
       {"--package", "DIR",
        "read the asset package from DIR (else $PAIRORA_PACKAGE_DIR, else the "
        "one this build made)"},
+      {"--language", "CODE",
+       "speak this language (en, ko, or another of the package's catalogs) instead of the one "
+       "chosen in the settings or the system's"},
       {"--window", "NAME",
        "open this window over the first page, for development: " + windowNames()},
       {"--verbose", "", "also log informational lines"},
@@ -79,6 +85,29 @@ bool installSettings() {
   return true;
 }
 
+std::string languageList() {
+  std::string names;
+  for (const auto& code : pairora::Translations::current().languages())
+    names += (names.empty() ? "" : ", ") + code;
+  return names;
+}
+
+// Picks the language of the run from the package's catalogs; false (after saying why) for a
+// --language the package has no catalog for.
+bool chooseLanguage(const eng::AppOptions& options) {
+  auto& translations = pairora::Translations::current();
+  translations.load(eng::package::root());
+  const auto option = options.value("--language");
+  if (option && !translations.has(*option)) {
+    eng::log::error("--language takes one of " + languageList());
+    return false;
+  }
+  const auto env = pairora::processEnvironment();
+  translations.use(pairora::chooseLanguage(
+      translations, {option, pairora::GameHelper::storedLanguage(), pairora::localeLanguage(env)}));
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,6 +146,7 @@ int main(int argc, char** argv) {
     eng::log::error(*problem);
     return kExitStart;
   }
+  if (!chooseLanguage(options)) return kExitStart;
   if (!installSettings()) return kExitSettings;
 
   eng::Application app(std::move(options));

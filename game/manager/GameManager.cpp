@@ -49,7 +49,7 @@ GameManager::GameManager() : pendingResults_(GameHelper::getLocalStore()) {
     storeAlert_ = eng::delay(0, [] {
       UIManager::current().whenFirstPageShown([] {
         UIManager::current().openWindow(
-            std::make_shared<AlertWindow>(WindowTexts::PROGRESS_NOT_KEPT));
+            std::make_shared<AlertWindow>(tr(WindowTexts::PROGRESS_NOT_KEPT)));
       });
     });
   });

@@ -46,6 +46,8 @@ class GameManager : public IPlayerSlot {
   ParseExtension* extension() const { return extension_.get(); }
   // Who plays on this device: the device's record, the identity signed in.
   PlayerAccount& account() { return *account_; }
+  // The social network the player signs in with (sign-in, friends, invitations).
+  ISocialNetwork& social() { return *social_; }
 
   // The backend client when the deployment names a backend (it has an endpoint); null
   // otherwise. Looked up at each use, so a client made again (tests) is the one used.

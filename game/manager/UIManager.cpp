@@ -8,6 +8,7 @@
 #include "game/conf/Settings.h"
 #include "game/core/helper/ApplicationHelper.h"
 #include "game/data/Sale.h"
+#include "game/helper/GameHelper.h"
 #include "game/log/CharacterLog.h"
 #include "game/log/FacebookMe.h"
 #include "game/manager/GameManager.h"
@@ -16,6 +17,7 @@
 #include "game/manager/media/GameAssetManager.h"
 #include "game/manager/media/SoundManager.h"
 #include "game/parse/ParseManager.h"
+#include "game/social/SocialNetwork.h"
 #include "game/toolkit/Viewport.h"
 #include "game/ui/page/BonusGamePage.h"
 #include "game/ui/page/GamePage.h"
@@ -139,8 +141,9 @@ void UIManager::start(eng::DisplayObjectContainer& main) {
     if (bridge) {
       StartSignIn::View view;
       view.tellUnreachable = [this] {
-        whenFirstPageShown(
-            [this] { openWindow(std::make_shared<AlertWindow>(WindowTexts::SERVER_UNREACHABLE)); });
+        whenFirstPageShown([this] {
+          openWindow(std::make_shared<AlertWindow>(tr(WindowTexts::SERVER_UNREACHABLE)));
+        });
       };
       view.refresh = [this] { refreshGages(); };
       startSignIn_ = std::make_unique<StartSignIn>(*bridge, std::move(view));
@@ -237,7 +240,7 @@ void UIManager::showProgress(bool show) {
 }
 
 void UIManager::openGuestAlertWindow() {
-  openWindow(std::make_shared<NewConfirmWindow>(GUEST_ALERT_TEXT, [] {
+  openWindow(std::make_shared<NewConfirmWindow>(tr(WindowTexts::GUEST_LOGIN), [] {
     auto& ui = UIManager::current();
     ui.openPage(ui.titlePage());
   }));
@@ -296,6 +299,16 @@ SettingWindow::Account UIManager::settingAccount() {
     return app != nullptr && app->openURL(url);
   };
   account.supportEmail = Settings::current().support_email;
+  account.changeLanguage = [](const std::string& code) {
+    if (!Translations::current().use(code)) return;
+    GameHelper::writeLanguage(code);
+    GameAssetManager::current().useLanguageFonts();
+    // Every screen is built afresh in the new language: the page the settings were opened
+    // over (which takes every window down), then the settings again.
+    UIManager& ui = UIManager::current();
+    if (const auto page = ui.currentPage()) ui.openPage(page);
+    ui.openSettingWindow();
+  };
   return account;
 }
 
@@ -343,6 +356,20 @@ LobbyServices UIManager::lobbyServices() {
                                       AssetHelper* characterAtlas) {
     openCharacterLevelUpWindow(std::move(log), std::move(yes), characterAtlas);
   };
+  // The social network's request dialog, to one friend or (no user id) to those the player picks;
+  // `done` runs when it ends, however it ends.
+  auto requestDialog = [](const std::string& userId, const std::string& message,
+                          std::function<void()> done) {
+    return GameManager::current().social().showRequestDialog(userId, message,
+                                                             [done = std::move(done)](SocialError) {
+                                                               if (done) done();
+                                                             });
+  };
+  lobby.invite = [requestDialog](const std::string& message, const std::string& /*title*/,
+                                 std::function<void()> done) {
+    return requestDialog("", message, std::move(done));
+  };
+  lobby.inviteFriend = requestDialog;
   lobby.exitGame = [] {
     if (Main* main = Main::current()) main->exit();
   };

@@ -42,8 +42,6 @@ class StartSignIn;
 
 class UIManager : public IPageManagable, public IWindowHost {
  public:
-  static constexpr const char* GUEST_ALERT_TEXT =
-      "게스트 로그인 중에는 사용할 수 없습니다. 카카오 계정으로 로그인 하겠습니까?";
   // Seconds from start() to the title page (on a Windows desktop: 0.5).
   static constexpr double TITLE_DELAY = 2;
   static constexpr double TITLE_DELAY_ON_WINDOWS = 0.5;

@@ -1,6 +1,7 @@
 #include "game/play/GameResult.h"
 
 #include "game/conf/GameConfig.h"
+#include "game/data/Character.h"
 #include "game/log/FacebookMe.h"
 
 namespace pairora {
@@ -9,9 +10,14 @@ long long GameResult::xpOf(long long score) {
   return score > 0 ? score / GameConfig::XP_PER_SCORE : 0;
 }
 
+GameResult::GameResult(const std::shared_ptr<FacebookMe>& player, PendingResults* pending,
+                       long long score, long long coin)
+    : GameResult(player, pending, score, coin,
+                 CharacterBonus::of(player ? player->characterLog().get() : nullptr)) {}
+
 GameResult::GameResult(std::shared_ptr<FacebookMe> player, PendingResults* pending, long long score,
-                       long long coin)
-    : player_(std::move(player)), pending_(pending), cardScore_(score), coin_(coin) {
+                       long long coin, CharacterBonus bonus)
+    : player_(std::move(player)), pending_(pending), cardScore_(score), coin_(coin), bonus_(bonus) {
   if (!player_) {
     save_.skip();
     return;
@@ -21,10 +27,20 @@ GameResult::GameResult(std::shared_ptr<FacebookMe> player, PendingResults* pendi
   leaveWaiting();
 }
 
+long long GameResult::scoreAdded() const {
+  return bonus_.added(CharacterEffect::SCORE_BONUS, gameScore());
+}
+
+long long GameResult::xpAdded() const {
+  return bonus_.added(CharacterEffect::XP_BONUS, xpOf(score()));
+}
+
+long long GameResult::coinAdded() const { return bonus_.added(CharacterEffect::COIN_BONUS, coin_); }
+
 void GameResult::leaveWaiting() {
   if (!player_ || applied_) return;
   player_->earnedScore = score();
-  player_->earnedCoin = coin_;
+  player_->earnedCoin = coin();
   player_->earnedXp = xp();
   if (pending_) pending_->write(PendingResult::of(*player_));
 }

@@ -3,7 +3,8 @@
 // the scores the result windows show beside it, and its one save on the player record.
 //
 // Made when the result shows: the earnings (score, coins, and a point of experience for every
-// XP_PER_SCORE points of score) then wait on the record (earnedScore, earnedCoin, earnedXp) and
+// XP_PER_SCORE points of score, each with what the player's character adds, CharacterBonus) then
+// wait on the record (earnedScore, earnedCoin, earnedXp) and
 // in the device's store (PendingResults) until the record's save has completed, so a run that
 // ends meanwhile pays them at the next start. A bonus score joins the card game's before the
 // save. Confirming applies the earnings to the record once (updateGameResult) and saves; a
@@ -18,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+#include "game/play/CharacterBonus.h"
 #include "game/play/PendingResults.h"
 #include "game/play/RecordSave.h"
 
@@ -30,9 +32,13 @@ class GameResult {
   // Experience of a score: floor(score / XP_PER_SCORE).
   static long long xpOf(long long score);
 
-  // `pending` may be null (nothing kept in the store); it outlives the saves it is given to.
-  GameResult(std::shared_ptr<FacebookMe> player, PendingResults* pending, long long score,
+  // `pending` may be null (nothing kept in the store); it outlives the saves it is given to. The
+  // bonus is that of the player's character at its level (none without a player).
+  GameResult(const std::shared_ptr<FacebookMe>& player, PendingResults* pending, long long score,
              long long coin);
+  // The same with a given bonus (a guest's result shown with a character, tests).
+  GameResult(std::shared_ptr<FacebookMe> player, PendingResults* pending, long long score,
+             long long coin, CharacterBonus bonus);
 
   const std::shared_ptr<FacebookMe>& player() const { return player_; }
   // Where the loaded record will be found when the result's player awaits its load.
@@ -46,10 +52,16 @@ class GameResult {
 
   long long cardScore() const { return cardScore_; }
   long long bonusScore() const { return bonusScore_; }
-  // What is paid: the combined score, its experience, the card game's coins.
-  long long score() const { return cardScore_ + bonusScore_; }
-  long long xp() const { return xpOf(score()); }
-  long long coin() const { return coin_; }
+  const CharacterBonus& bonus() const { return bonus_; }
+  // What is paid: the combined score, its experience, the card game's coins, each with what the
+  // character adds (CharacterBonus), which the ...Added() tell.
+  long long score() const { return gameScore() + scoreAdded(); }
+  long long xp() const { return xpOf(score()) + xpAdded(); }
+  long long coin() const { return coin_ + coinAdded(); }
+  long long gameScore() const { return cardScore_ + bonusScore_; }
+  long long scoreAdded() const;
+  long long xpAdded() const;
+  long long coinAdded() const;
   // The player's best and season scores from before this game (0 for a guest).
   long long bestScore() const { return bestScore_; }
   long long seasonScore() const { return seasonScore_; }
@@ -74,6 +86,7 @@ class GameResult {
   long long cardScore_;
   long long bonusScore_ = 0;
   long long coin_;
+  CharacterBonus bonus_;
   long long bestScore_ = 0;
   long long seasonScore_ = 0;
   bool applied_ = false;

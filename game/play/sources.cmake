@@ -7,4 +7,5 @@ target_sources(${PAIRORA_TARGET} PRIVATE
   ${PAIRORA_LIST_DIR}/RecordSave.cpp
   ${PAIRORA_LIST_DIR}/PendingResults.cpp
   ${PAIRORA_LIST_DIR}/LevelUpReward.cpp
+  ${PAIRORA_LIST_DIR}/CharacterBonus.cpp
   ${PAIRORA_LIST_DIR}/GameResult.cpp)

@@ -202,6 +202,19 @@ ParseFailFunc TitleSignIn::loadFailed() {
 }
 
 void TitleSignIn::reportFailure() {
+  if (view_.offerRetry) {
+    if (view_.showProgress) view_.showProgress(false);
+    // The loading that failed runs again (a guest's sign-in left the sign-in buttons up).
+    view_.offerRetry(own([this] {
+      if (done_ || busy_) return;
+      if (guest_) {
+        loadGuest();
+      } else {
+        loadNetworkPlayer();
+      }
+    }));
+    return;
+  }
   // The error window's CLOSE also closes the progress window; the title stays as it was.
   if (bridge_.onError) {
     bridge_.onError();

@@ -40,6 +40,9 @@ class TitleSignIn {
     std::function<void(std::function<void()> yes)> confirmGuest;
     // A failed first record: tell the player the connection is bad; OK tries again.
     std::function<void(std::function<void()> retry)> alertConnection;
+    // The start button's loading failed: tell the player the backend cannot be reached and
+    // offer to try again (retry loads again). Unset: the bridge's error window.
+    std::function<void(std::function<void()> retry)> offerRetry;
     std::function<void()> openReadyPage;
   };
 

@@ -2,18 +2,25 @@
 // the bonus game (jumps read from the display tree as they are shown, then answered by taps)
 // and the way back to the ready page, with screenshots; and, against the real backend, a run
 // killed during the bonus game and started again, after which the server holds the card game's
-// earnings exactly once.
+// earnings exactly once; and, with the backend out of reach (a proxy in front of it that drops
+// every connection), what the player is told at the start button, at the result's OK and at the
+// bonus result's OK, in each language, before the backend comes back and everything is saved.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/store/LocalStore.h"
 #include "game/conf/GameConfig.h"
+#include "game/lang/Translations.h"
 #include "game/log/FacebookMe.h"
+#include "game/ui/window/WindowTexts.h"
 #include "tests/game/DriverPlay.h"
 #include "tests/game/DriverSession.h"
+#include "tests/lang/SpeakScope.h"
+#include "tests/parse/LoopbackProxy.h"
 #include "tests/parse/ParseStack.h"
 
 namespace pairora::test {
@@ -229,6 +236,131 @@ TEST_F(DriverBackendTest, ARunKilledDuringTheBonusGamePaysTheCardGameOnceAtTheNe
   EXPECT_EQ(coinsOf(again), coinsOf(record));
   EXPECT_FALSE(pendingEntry());
 }
+
+// The backend out of reach, in the player's language. Each message says what happened and what
+// happens next, and what it promises holds: once the backend is back, the retry the message
+// offers loads the player, or saves the result exactly once.
+class DriverMessagesTest : public DriverBackendTest,
+                           public ::testing::WithParamInterface<std::string> {
+ protected:
+  // The text of the next window of that class to open (advancing up to `seconds`), or none.
+  static std::optional<std::string> waitForWindow(DriverSession& driver, const std::string& name,
+                                                  double seconds = 60) {
+    for (double t = 0; t <= seconds; t += 0.5) {
+      const json trace = driver.trace();
+      for (const auto& e : trace.value("events", json::array()))
+        if (e.value("kind", "") == "window" && e.value("action", "") == "open" &&
+            e.value("name", "") == name)
+          return e.value("text", "");
+      driver.advance(0.5);
+    }
+    return std::nullopt;
+  }
+  // On to the ready page, through the level-up window when the level rose.
+  static bool toReadyPage(DriverSession& driver) {
+    for (double t = 0; t < 15; t += 0.25) {
+      if (sawPage(driver, "ReadyPage")) return true;
+      const DriverTree tree = driver.tree();
+      if (tree.ofType("LevelUpWindow"))
+        if (const auto ok = tree.named("ok_btn"); ok && ok->visible) driver.tap(*ok);
+      driver.advance(0.25);
+    }
+    return false;
+  }
+  // A text of the game in the language of the test.
+  std::string said(const char* text) const {
+    SpeakScope language(GetParam());
+    return tr(text);
+  }
+  std::vector<std::string> args(const std::string& page, const std::string& seed) const {
+    return {PAIRORA_BINARY, "--driver", "--open", page, "--seed", seed, "--language", GetParam()};
+  }
+};
+
+TEST_P(DriverMessagesTest, AtStartAtOkAndAfterTheBonusGameThePlayerIsToldWhatHappensNext) {
+  const std::string id = makeRecord("messages-" + GetParam(), /*exp=*/0, /*bestScore=*/0);
+  testing::LoopbackProxy proxy(stack.url);
+  env.emplace_back("PAIRORA_PARSE_URL", proxy.endpoint());
+
+  // The start: the record cannot be loaded. The player is told so and offered another try, which
+  // loads it once the backend is back.
+  {
+    proxy.setReachable(false);
+    DriverSession driver(args("title", "31"), env);
+    ASSERT_TRUE(driver.running());
+    ASSERT_TRUE(waitForPage(driver, "TitlePage"));
+    driver.advance(3);
+    tapNamed(driver, "guestButton");
+    driver.advance(0.5);
+    driver.trace();               // the guest's warning opened
+    tapNamed(driver, "yes_btn");  // and is answered
+    const auto told = waitForWindow(driver, "NewConfirmWindow");
+    ASSERT_TRUE(told);
+    EXPECT_EQ(*told, said(WindowTexts::SERVER_UNREACHABLE_RETRY));
+    driver.advance(0.5);
+    driver.shot(fs::path(PAIRORA_SHOTS_DIR) / ("messages-" + GetParam()) / "start.png");
+    proxy.setReachable(true);
+    tapNamed(driver, "yes_btn");  // try again
+    EXPECT_TRUE(waitForPage(driver, "ReadyPage"));
+    driver.quit();
+  }
+
+  // The result's OK: not saved yet, kept, and saved by the next OK.
+  long long paidXp = 0;
+  {
+    DriverSession driver(args("game", "32"), env);
+    ASSERT_TRUE(driver.running());
+    ASSERT_TRUE(waitForPage(driver, "GamePage"));
+    playCardGame(driver);
+    const ShownResult card = toResultWindow(driver);
+    proxy.setReachable(false);
+    tapNamed(driver, "ok_btn");
+    const auto told = waitForWindow(driver, "AlertWindow");
+    ASSERT_TRUE(told);
+    EXPECT_EQ(*told, said(WindowTexts::SAVE_FAILED_RETRY));
+    driver.advance(0.5);
+    driver.shot(fs::path(PAIRORA_SHOTS_DIR) / ("messages-" + GetParam()) / "result-ok.png");
+    EXPECT_TRUE(pendingEntry()) << "the result waits on the device";
+    proxy.setReachable(true);
+    tapNamed(driver, "ok_btn");  // the alert's
+    driver.advance(0.5);
+    tapNamed(driver, "ok_btn");  // the result's again
+    EXPECT_TRUE(toReadyPage(driver));
+    driver.quit();
+    const json record = stored(id);
+    EXPECT_EQ(record["exp"], card.xp);
+    EXPECT_EQ(record["best_score"], card.score);
+    paidXp = card.xp;
+  }
+
+  // The bonus result's OK: the card game and the bonus score, saved together by the next OK.
+  {
+    DriverSession driver(args("game", "33"), env);
+    ASSERT_TRUE(driver.running());
+    ASSERT_TRUE(waitForPage(driver, "GamePage"));
+    playCardGame(driver);
+    toResultWindow(driver);
+    tapNamed(driver, "bonus_btn");
+    const ShownResult combined = playBonusGame(driver);
+    proxy.setReachable(false);
+    tapNamed(driver, "ok_btn");
+    const auto told = waitForWindow(driver, "AlertWindow");
+    ASSERT_TRUE(told);
+    EXPECT_EQ(*told, said(WindowTexts::SAVE_FAILED_RETRY));
+    driver.advance(0.5);
+    driver.shot(fs::path(PAIRORA_SHOTS_DIR) / ("messages-" + GetParam()) / "bonus-ok.png");
+    proxy.setReachable(true);
+    tapNamed(driver, "ok_btn");
+    driver.advance(0.5);
+    tapNamed(driver, "ok_btn");
+    EXPECT_TRUE(toReadyPage(driver));
+    driver.quit();
+    EXPECT_EQ(stored(id)["exp"], paidXp + combined.xp);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DriverMessagesTest, ::testing::Values("en", "ko"),
+                         [](const auto& param) { return param.param; });
 
 }  // namespace
 }  // namespace pairora::test

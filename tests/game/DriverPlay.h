@@ -5,6 +5,7 @@
 // store that names it, the record read back from the server).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -86,9 +87,16 @@ struct ShownResult {
 };
 inline ShownResult shownResult(const DriverTree& tree, const std::string& windowType) {
   ShownResult r;
+  // The first number of the text, its digits grouped by commas ("+ 1,234 (+50)" is 1234).
   auto number = [](const std::string& text) {
-    const auto digits = text.find_first_of("0123456789");
-    return digits == std::string::npos ? -1LL : std::stoll(text.substr(digits));
+    const auto first = text.find_first_of("0123456789");
+    if (first == std::string::npos) return -1LL;
+    std::string digits;
+    for (std::size_t i = first;
+         i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == ',');
+         ++i)
+      if (text[i] != ',') digits += text[i];
+    return std::stoll(digits);
   };
   r.score = number(tree.textIn(windowType, "score"));
   r.xp = number(tree.textIn(windowType, "xp"));

@@ -68,9 +68,21 @@ struct DriverTree {
       if (n.type == type) return n;
     return std::nullopt;
   }
+  // A picture's name without the language of its copy ("ok_btn@ko" is "ok_btn", "x@ko.png"
+  // "x.png"): a picture with words is the same picture in every language.
+  static std::string pictureOf(const std::string& texture) {
+    const std::string png = ".png";
+    const bool hasPng = texture.size() > png.size() &&
+                        texture.compare(texture.size() - png.size(), png.size(), png) == 0;
+    const std::string stem = hasPng ? texture.substr(0, texture.size() - png.size()) : texture;
+    const auto at = stem.rfind('@');
+    if (at == std::string::npos || at == 0) return texture;
+    return stem.substr(0, at) + (hasPng ? png : "");
+  }
+  // Visible nodes showing the picture, in whatever language.
   int count(const std::string& texture) const {
     int c = 0;
-    for (const auto& [id, n] : nodes) c += (n.visible && n.texture == texture) ? 1 : 0;
+    for (const auto& [id, n] : nodes) c += (n.visible && pictureOf(n.texture) == texture) ? 1 : 0;
     return c;
   }
   // The text of the named text field below a node of the type (a window's value).

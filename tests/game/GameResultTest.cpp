@@ -3,6 +3,9 @@
 // the local store until saved and paid once at the next start.
 #include <gtest/gtest.h>
 
+#include "game/data/Character.h"
+#include "game/log/CharacterLog.h"
+#include "game/play/CharacterBonus.h"
 #include "game/play/GameResult.h"
 #include "game/play/LevelUpReward.h"
 #include "tests/game/ResultFixture.h"
@@ -53,6 +56,62 @@ TEST_F(GameResultTest, EarningsScoresShownAndTheEntryKeptInTheStore) {
   EXPECT_EQ(entry->rubyBefore, 5);
   auto disk = reread();
   EXPECT_TRUE(disk.has("pending_result"));
+}
+
+// What the player's character adds: its bonuses' percentages of the score (card and bonus game
+// together), of the experience that score earns and of the coins, rounded up; what the result
+// pays and saves, and the effect as the card, the level-up window and the result write it.
+TEST_F(GameResultTest, TheCharactersEffectsPayTheirPercentOfTheEarnings) {
+  struct Case {
+    int character;
+    int level;
+    long long bonusScore;
+    long long score, xp, coin;  // paid, from a card game of 25,400 points and 340 coins
+    const char* line;           // the first effect at that level
+  };
+  const Case cases[] = {
+      {1, 1, 0, 25400, 25, 340, "Playtime : +0 sec."},  // play time only, no earning
+      {1, 20, 0, 25400, 25, 340, "Playtime : +19 sec."},
+      {2, 1, 0, 25400, 25, 340, "Bonus XP : +0%"},        // level 1 gives nothing
+      {2, 2, 0, 25400, 26, 340, "Bonus XP : +1%"},        // 0.25 of a point, rounded up
+      {2, 20, 0, 25400, 30, 340, "Bonus XP : +19%"},      // 25 + 4.75
+      {3, 5, 0, 26416, 26, 340, "Bonus score : +4%"},     // 25,400 + 1,016; its xp follows
+      {3, 20, 0, 30226, 30, 340, "Bonus score : +19%"},   // + 4,826
+      {3, 999, 0, 30226, 30, 340, "Bonus score : +19%"},  // a damaged level counts as 20
+      {4, 10, 0, 25400, 25, 371, "Bonus coins : +9%"},    // 340 + 30.6
+      {5, 20, 0, 30226, 30, 405, "Bonus score : +19%"},   // and 340 + 64.6 coins
+      {5, 5, 8000, 34736, 34, 354, "Bonus score : +4%"},  // 33,400 with the bonus game + 1,336
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("character " + std::to_string(c.character) + " level " + std::to_string(c.level));
+    auto player = makePlayer();
+    player->set_exp(0);
+    player->setCoin(0);
+    if (auto log = player->characterLogIndex().findByKey(c.character)) {
+      log->setLv(c.level);
+    } else {
+      player->characterLogIndex().add(std::make_shared<CharacterLog>(c.character, c.level));
+    }
+    player->setCharacterID(c.character);
+    GameResult result(player, nullptr, 25400, 340);
+    result.setBonusScore(c.bonusScore);
+    EXPECT_EQ(result.score(), c.score);
+    EXPECT_EQ(result.xp(), c.xp);
+    EXPECT_EQ(result.coin(), c.coin);
+    EXPECT_EQ(result.scoreAdded(), c.score - 25400 - c.bonusScore);
+    EXPECT_EQ(player->earnedScore, c.score) << "what waits on the record is what is paid";
+    EXPECT_EQ(player->earnedXp, c.xp);
+    EXPECT_EQ(player->earnedCoin, c.coin);
+    const Character& character = *Character::find(c.character);
+    EXPECT_EQ(character.effectLine(0, result.bonus().level()), c.line);
+    EXPECT_EQ(CharacterBonus::percentOf(result.gameScore(),
+                                        result.bonus().percent(CharacterEffect::SCORE_BONUS)),
+              result.scoreAdded());
+  }
+  // A guest's result has no character to add anything.
+  GameResult guest(nullptr, nullptr, 25400, 340);
+  EXPECT_EQ(guest.score(), 25400);
+  EXPECT_EQ(guest.bonus().character(), nullptr);
 }
 
 TEST_F(GameResultTest, AFailedSaveCanBeConfirmedAgainAndPaysOnce) {

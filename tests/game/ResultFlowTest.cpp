@@ -20,6 +20,7 @@
 #include "game/ui/window/LevelUpWindow.h"
 #include "game/ui/window/PauseWindow.h"
 #include "game/ui/window/ProgressWindow.h"
+#include "game/ui/window/WindowTexts.h"
 #include "tests/game/GameFixture.h"
 #include "tests/game/ResultFixture.h"
 
@@ -163,9 +164,9 @@ TEST_F(ResultFlowTest, OkSavesOnceThenTheLevelUpWindowPaysItsRewardAndLeadsToThe
   frames(0.2);
   auto result = window<GameResultWindow>();
   ASSERT_TRUE(result);
-  EXPECT_EQ(textOf(*result, "score"), "12500");
-  EXPECT_EQ(textOf(*result, "bestScore"), "50000");
-  EXPECT_EQ(textOf(*result, "seasonScore"), "4000");
+  EXPECT_EQ(textOf(*result, "score"), "12,500");
+  EXPECT_EQ(textOf(*result, "bestScore"), "50,000");
+  EXPECT_EQ(textOf(*result, "seasonScore"), "4,000");
   EXPECT_EQ(textOf(*result, "xp"), "+ 12");
   EXPECT_EQ(textOf(*result, "coin"), "+ 340");
   EXPECT_EQ(me->earnedScore, 12500);
@@ -217,7 +218,7 @@ TEST_F(ResultFlowTest, AFailedSaveIsToldAndOkConfirmsAgainWithoutPayingTwice) {
   EXPECT_FALSE(progressShown()) << "not stuck behind the progress window";
   auto alert = window<AlertWindow>();
   ASSERT_TRUE(alert);
-  EXPECT_EQ(alert->text(), "연결상태가 좋지 못합니다.다시 실행해 주세요.");
+  EXPECT_EQ(alert->text(), WindowTexts::SAVE_FAILED_RETRY);
   EXPECT_EQ(me->exp(), 5);
   EXPECT_TRUE(GameManager::current().pendingResults().read());
   tap(*alert->getChildByName("ok_btn"));
@@ -286,10 +287,10 @@ TEST_F(ResultFlowTest, BonusPlaysTheBonusGameWhoseResultSavesBothTogether) {
   frames(0.2);
   auto bonusResult = window<BonusGameResultWindow>();
   ASSERT_TRUE(bonusResult);
-  EXPECT_EQ(textOf(*bonusResult, "score"), "20500");
+  EXPECT_EQ(textOf(*bonusResult, "score"), "20,500");
   EXPECT_EQ(textOf(*bonusResult, "xp"), "+ 20");
   EXPECT_EQ(textOf(*bonusResult, "coin"), "+ 340");
-  EXPECT_EQ(textOf(*bonusResult, "bestScore"), "30000");
+  EXPECT_EQ(textOf(*bonusResult, "bestScore"), "30,000");
   EXPECT_EQ(GameManager::current().pendingResults().read()->score, 20500);
 
   tap(*bonusResult->okButton());
@@ -345,7 +346,7 @@ TEST_F(ResultFlowTest, AGuestsResultShowsTheEarningsAndOkReturnsWithoutSaving) {
   playToResult(2500, 100);
   auto result = window<GameResultWindow>();
   ASSERT_TRUE(result);
-  EXPECT_EQ(textOf(*result, "score"), "2500");
+  EXPECT_EQ(textOf(*result, "score"), "2,500");
   EXPECT_EQ(textOf(*result, "xp"), "+ 2");
   EXPECT_EQ(textOf(*result, "bestScore"), "0");
   EXPECT_FALSE(GameManager::current().pendingResults().read());

@@ -15,6 +15,7 @@
 #include "game/ui/window/PanelHeader.h"
 #include "game/ui/window/PauseWindow.h"
 #include "game/ui/window/ProgressWindow.h"
+#include "game/ui/window/WindowTexts.h"
 
 namespace pairora {
 namespace {
@@ -54,7 +55,7 @@ class WindowTest : public hud::HudTest {
 TEST_F(WindowTest, BackdropsStackBlockWhatIsBelowAndOutliveTheWindowAboveThem) {
   int lowerYes = 0;
   auto lower = std::make_shared<NewConfirmWindow>("lower", [&] { ++lowerYes; });
-  auto upper = std::make_shared<ErrorWindow>();  // its one button is clear of the lower's yes
+  auto upper = std::make_shared<Window>(640, 360);  // a window with nothing on it but its backdrop
   ui.openWindow(lower);
 
   // The canvas-sized backdrop, centred on the window, under everything, fading in.
@@ -269,8 +270,10 @@ TEST_F(WindowTest, ErrorWindowCloseAlsoClosesTheProgressWindow) {
   ui.showProgress(true);
   auto error = std::make_shared<ErrorWindow>();
   ui.openWindow(error);
+  // The message above, the button centred where the dialogs have theirs.
+  EXPECT_EQ(error->shownText(), WindowTexts::SERVER_ERROR);
   auto& close = control(*error, "closeButton");
-  EXPECT_EQ(close.getBounds(error.get()), eng::Rect(0, 0, 360, 100));  // at the window's origin
+  EXPECT_EQ(close.getBounds(error.get()), eng::Rect(140, 230, 360, 100));
   tapOn(close);
   EXPECT_TRUE(error->closing());
   EXPECT_TRUE(ui.progressWindow()->closing());

@@ -188,6 +188,27 @@ TEST_F(LobbyBackend, AGiftWhoseAnswerWasLostIsToldAsDeliveredAndFiledOnce) {
   secondRow->forgetMessageSent();
 }
 
+TEST_F(LobbyBackend, AGuestsLobbyAsksTheBackendNothingItMustRefuse) {
+  // The guest's record and ranking, as the title page makes them.
+  me = FacebookMe::makeFirstRun("guest-record");
+  me->set_user_id("guest");
+  auto own = std::make_shared<FacebookGameFriend>("guest", 0, 0, "Guest");
+  me->appFriendIndex.add(own);
+  me->setFacebookGameFriend(own);
+  HeartGifts gifts(parse());
+  eng::trace::drain();
+  std::optional<bool> synced;
+  eng::Connection c = gifts.syncTimes(me, [&](bool ok) { synced = ok; });
+  ASSERT_TRUE(synced.has_value()) << "answered at once, without a request";
+  EXPECT_FALSE(*synced);
+  open();
+  frames(10);
+  for (const auto& e : eng::trace::drain())
+    if (e.value("kind", "") == "http")
+      ADD_FAILURE() << "asked " << e.value("url", "") << " " << e.value("body", "");
+  EXPECT_TRUE(failures.empty());
+}
+
 TEST_F(LobbyBackend, TheRankingShowsWhyASecondGiftIsRefused) {
   signInAs(stored("sender"));
   auto receiver = stored("receiver");
@@ -308,7 +329,7 @@ TEST_F(LobbyBackend, AStartWhoseSaveFailsGivesTheHeartBack) {
   tapOn(page_->readyBtn());
   tapOn(page_->preparePanel()->itemSymbols()[1]);
   tapOn(page_->startBtn());
-  ASSERT_TRUE(waitFor([&] { return manager_.lastWindowText() == WindowTexts::BAD_CONNECTION; }));
+  ASSERT_TRUE(waitFor([&] { return manager_.lastWindowText() == WindowTexts::GAME_NOT_STARTED; }));
   EXPECT_FALSE(manager_.progress);
   EXPECT_TRUE(manager_.pages.empty());
   EXPECT_EQ(me->heart(), 3);

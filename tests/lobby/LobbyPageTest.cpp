@@ -209,13 +209,26 @@ TEST_F(LobbyPage, TheBadgeCountsTheInbox) {
   signIn();
   open();
   const auto& stack = page_->panelStack();
+  const auto badge = stack->messageButton()->getChildByName("messageBadge");
+  ASSERT_NE(badge, nullptr);
   EXPECT_EQ(stack->badgeText(), "");
+  EXPECT_FALSE(badge->visible()) << "no disc without a message";
   me->messages.assign(5, "x");
   stack->showMsgNum();
   EXPECT_EQ(stack->badgeText(), "5");
+  EXPECT_TRUE(badge->visible());
+  // A disc on the button's top right corner, big enough to read at a glance.
+  const eng::Rect button = stack->messageButton()->getBounds(stack.get());
+  const eng::Rect disc = badge->getBounds(stack.get());
+  EXPECT_GE(disc.width, 0.8f * PanelStack::BADGE_SIZE * PanelStack::TAB_SCALE);
+  EXPECT_GT(disc.x + disc.width / 2, button.x + button.width * 0.75f);
+  EXPECT_LT(disc.y + disc.height / 2, button.y + button.height * 0.25f);
   me->messages.assign(150, "x");
   stack->showMsgNum();
   EXPECT_EQ(stack->badgeText(), "99");
+  me->messages.clear();
+  stack->showMsgNum();
+  EXPECT_FALSE(badge->visible());
 }
 
 TEST_F(LobbyPage, TheInvitationWaitsForTheDialog) {
@@ -269,6 +282,63 @@ TEST_F(LobbyPage, RankingRowsInSeasonOrder) {
   const auto first = rows[0];
   tapOn(page_->panelStack()->rankingButton());
   EXPECT_EQ(ranking->rows()[0], first);
+}
+
+TEST_F(LobbyPage, AFriendWhoDoesNotPlayIsInvitedInsteadOfSentAHeart) {
+  signIn();
+  addFriend("player", 10);
+  auto newcomer = addFriend("newcomer", 0);
+  newcomer->set_installed(false);
+  addFriend("zero", 0);
+  std::vector<std::string> invited;
+  std::function<void()> ended;
+  auto lobby = services();
+  lobby.inviteFriend = [&](const std::string& userId, const std::string& message,
+                           std::function<void()> done) {
+    invited.push_back(userId + ": " + message);
+    ended = std::move(done);
+    return eng::Connection();
+  };
+  page_->setServices(std::move(lobby), nullptr);
+  open();
+  const auto& rows = page_->panelStack()->rankingPanel()->rows();
+  ASSERT_EQ(rows.size(), 4u);
+  // The friends who play by score, then the one who does not, without a rank or a score.
+  const auto& last = rows.back();
+  EXPECT_EQ(last->kakaoGameFriend(), newcomer);
+  EXPECT_EQ(last->rank(), 0);
+  EXPECT_EQ(rows[2]->rank(), 3);
+  EXPECT_EQ(last->scoreText()->text(), "");
+  EXPECT_FALSE(last->sendButton()) << "no heart that cannot be delivered";
+  ASSERT_TRUE(last->inviteButton());
+  EXPECT_TRUE(rows[0]->sendButton());
+  EXPECT_FALSE(rows[0]->inviteButton());
+  tapOn(last->inviteButton());
+  EXPECT_EQ(invited, (std::vector<std::string>{"newcomer: Play my game"}));
+  EXPECT_TRUE(manager_.progress);
+  ASSERT_TRUE(ended);
+  ended();
+  EXPECT_FALSE(manager_.progress);
+}
+
+TEST_F(LobbyPage, TheSeasonCountdownLiesInsideTheRankingsField) {
+  signIn();
+  open();
+  const auto& ranking = page_->panelStack()->rankingPanel();
+  const auto box = ranking->getChildByName("seasonBox");
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->visible());
+  // The stack's white field: 30 units in from the left, top and right edges.
+  const eng::Rect r = box->getBounds(ranking.get());
+  EXPECT_GE(r.x, 30);
+  EXPECT_GE(r.y, 30);
+  EXPECT_LE(r.x + r.width, ranking->width() - 30);
+  EXPECT_LE(r.y + r.height, RankingPanel::SCROLLER_Y) << "above the first row";
+  page_->close();
+  me.reset();
+  open();
+  EXPECT_FALSE(page_->panelStack()->rankingPanel()->getChildByName("seasonBox")->visible())
+      << "a guest has no ranking and no countdown";
 }
 
 TEST_F(LobbyPage, TheHeartButtonWaitsSixHoursAfterAGift) {
@@ -364,7 +434,7 @@ TEST_F(LobbyPage, InboxRowsKeepTheirPlaces) {
   EXPECT_EQ(page_->panelStack()->badgeText(), "4") << "the badge counts every entry";
   // Without a backend nothing is received: the connection alert, nothing changes.
   tapOn(rows[1]->receiveButton());
-  EXPECT_EQ(manager_.lastWindowText(), WindowTexts::BAD_CONNECTION);
+  EXPECT_EQ(manager_.lastWindowText(), WindowTexts::HEART_NOT_RECEIVED);
   EXPECT_EQ(me->messages.size(), 4u);
   EXPECT_EQ(me->heart(), 5);
 }

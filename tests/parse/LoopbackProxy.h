@@ -3,9 +3,10 @@
 // answers: each request is forwarded and really served, then its answer is passed on, held back
 // (the client runs into its time-out), cut (the connection closes without an answer), swapped
 // for another body, or passed with its JSON body changed (a value of the wrong type: Twist). The
-// plan says what happens to each request in turn; requests beyond the plan pass. A proxy can also
-// be down: it then takes connections and closes them at once, as a stopped server's port refuses
-// them. One thread per client connection; everything stops when the proxy is destroyed.
+// plan says what happens to each request in turn; requests beyond the plan pass. While the backend
+// is made unreachable, every connection is closed at once and nothing reaches the backend, as a
+// stopped server's port refuses them. One thread per client connection; everything stops when
+// the proxy is destroyed.
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -74,12 +75,13 @@ class LoopbackProxy {
 
   std::string endpoint() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
+  // False: the backend is down for the clients (their connections close unanswered).
+  void setReachable(bool reachable) { reachable_ = reachable; }
+
   void plan(std::vector<Step> steps) {
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto& s : steps) plan_.push_back(std::move(s));
   }
-  // Down: connections are closed as they come, nothing reaches the backend.
-  void setDown(bool down) { down_ = down; }
   // Several backends in front of which the proxy stands, as a load balancer: each request goes
   // to the next in turn (the first to the first).
   void setUpstreams(std::vector<int> ports) {
@@ -109,7 +111,7 @@ class LoopbackProxy {
       if (::poll(&p, 1, 20) <= 0) continue;
       const int fd = ::accept(listener_, nullptr, nullptr);
       if (fd < 0) continue;
-      if (down_) {
+      if (!reachable_) {
         ::close(fd);
         continue;
       }
@@ -220,6 +222,10 @@ class LoopbackProxy {
   }
 
   void serve(int fd) {
+    if (!reachable_) {
+      ::close(fd);
+      return;
+    }
     std::string buffer, head, request;
     while (readRequest(fd, buffer, head, request)) {
       {
@@ -255,7 +261,7 @@ class LoopbackProxy {
   int port_ = 0;
   int upstreamPort_ = 0;
   std::atomic<bool> stop_{false};
-  std::atomic<bool> down_{false};
+  std::atomic<bool> reachable_{true};
   std::atomic<int> requests_{0};
   std::atomic<int> served_{0};
   std::thread acceptor_;

@@ -7,7 +7,9 @@
 #include "game/data/Item.h"
 #include "game/data/Level.h"
 #include "game/data/Sale.h"
+#include "game/lang/Translations.h"
 #include "game/log/CharacterLog.h"
+#include "tests/lang/SpeakScope.h"
 
 namespace pairora {
 namespace {
@@ -29,7 +31,11 @@ TEST(Character, FindsOnlyTheFiveIds) {
 }
 
 TEST(Character, LockTextAndUnlockCost) {
-  EXPECT_EQ(Character::find(4)->lockStr(), "Level 4부터");
+  EXPECT_EQ(Character::find(4)->lockStr(), "Level 4 and up");
+  {
+    test::SpeakScope korean("ko");
+    EXPECT_EQ(Character::find(4)->lockStr(), "Level 4부터");
+  }
   EXPECT_EQ(Character::find(1)->unlockCost(), (ItemQty{Item::RUBY_ID, 7}));
 }
 
@@ -41,9 +47,10 @@ TEST(Character, EffectValuesByLevel) {
     double game;
     double window;
   };
+  // The level-up window shows what the level-up buys: the value at the next level.
   const Case cases[] = {
-      {1, 0, 1, 0, 2},    {1, 0, 20, 19, 21}, {5, 0, 20, 19, 21},
-      {5, 1, 20, 19, 21}, {5, 1, 1, 0, 2},    {3, 0, 7, 6, 8},
+      {1, 0, 1, 0, 1},    {1, 0, 19, 18, 19}, {5, 0, 19, 18, 19},
+      {5, 1, 19, 18, 19}, {5, 1, 1, 0, 1},    {3, 0, 7, 6, 7},
   };
   for (const auto& c : cases) {
     const Character* ch = Character::find(c.id);
@@ -65,8 +72,11 @@ TEST(Character, LevelUpPriceIsLevelTimesThousand) {
 
 TEST(CharacterEffect, LabelsByName) {
   ASSERT_NE(CharacterEffect::find("feverDuration"), nullptr);
-  EXPECT_EQ(CharacterEffect::find("feverDuration")->text(), "피버지속");
+  EXPECT_EQ(CharacterEffect::find("feverDuration")->text(), "Fever time");
   EXPECT_EQ(CharacterEffect::find("playDuration")->text(), "Playtime");
+  test::SpeakScope korean("ko");
+  EXPECT_EQ(tr(CharacterEffect::find("feverDuration")->text()), "피버지속");
+  EXPECT_EQ(tr(CharacterEffect::find("xpBonus")->text()), "보너스 경험치");
   EXPECT_EQ(CharacterEffect::find("xp"), nullptr);
   EXPECT_EQ(CharacterEffect::find(""), nullptr);
 }

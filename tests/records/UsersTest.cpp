@@ -30,6 +30,9 @@ TEST(FacebookUser, ProfileImageUrlUsesTheGraphSetting) {
   Settings::install(s);
   EXPECT_EQ(FacebookUser("1234", "x").profile_image_url(),
             "https://graph.example.test/1234/picture?type=square");
+  // The guest is nobody on the network: no picture to ask the Graph for.
+  EXPECT_EQ(FacebookUser("guest", "x").profile_image_url(), "");
+  EXPECT_EQ(FacebookUser("", "x").profile_image_url(), "");
 }
 
 TEST(FacebookUser, CreateFromObjects) {

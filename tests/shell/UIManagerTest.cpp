@@ -28,6 +28,7 @@
 #include "game/ui/window/ProgressWindow.h"
 #include "game/ui/window/ShopWindow.h"
 #include "game/ui/window/Window.h"
+#include "game/ui/window/WindowTexts.h"
 
 namespace pairora {
 namespace {
@@ -240,7 +241,7 @@ TEST_F(UIManagerTest, TheGuestAlertOpensTheTitlePageOnYes) {
   ui.openGuestAlertWindow();
   auto alert = std::dynamic_pointer_cast<NewConfirmWindow>(ui.windowContainer()->getChildAt(-1));
   ASSERT_NE(alert, nullptr);
-  EXPECT_EQ(alert->text(), UIManager::GUEST_ALERT_TEXT);
+  EXPECT_EQ(alert->text(), WindowTexts::GUEST_LOGIN);
   alert->chooseYes();
   pumpUntilCurrent(ui.titlePage());
   EXPECT_EQ(ui.currentPage(), ui.titlePage());
@@ -255,7 +256,7 @@ TEST_F(UIManagerTest, WindowEventsOfTheTraceCarryTheTextTheWindowShows) {
   ui.openWindow(question);
   ui.openWindow(alert);
   ui.openWindow(ui.confirmWindow());
-  ui.openWindow(std::make_shared<ErrorWindow>());  // a window without words
+  ui.openWindow(std::make_shared<ErrorWindow>());  // with its default message
   alert->close();
   eng::tweens().advance(Window::BLACK_DURATION);
   const nlohmann::json events = eng::trace::drain();
@@ -268,8 +269,10 @@ TEST_F(UIManagerTest, WindowEventsOfTheTraceCarryTheTextTheWindowShows) {
                    e.value("text", "(none)"));
   }
   const std::vector<std::string> expected = {
-      "open NewConfirmWindow: Exit the game?", "open AlertWindow: 하트가 부족합니다",
-      "open ConfirmWindow: Title\nDetail",     "open ErrorWindow: (none)",
+      "open NewConfirmWindow: Exit the game?",
+      "open AlertWindow: 하트가 부족합니다",
+      "open ConfirmWindow: Title\nDetail",
+      std::string("open ErrorWindow: ") + WindowTexts::SERVER_ERROR,
       "close AlertWindow: 하트가 부족합니다",
   };
   EXPECT_EQ(seen, expected);

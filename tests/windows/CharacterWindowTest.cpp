@@ -2,6 +2,8 @@
 // choosing, what closing saves, and taps against drags.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "WindowsFixture.h"
 #include "engine/display/Juggler.h"
 #include "game/data/Character.h"
@@ -11,6 +13,7 @@
 #include "game/ui/window/CharacterSymbol.h"
 #include "game/ui/window/CharacterWindow.h"
 #include "game/ui/window/ConfirmWindow.h"
+#include "game/ui/window/ShopWindow.h"
 #include "game/ui/window/WindowTexts.h"
 
 namespace pairora::windows_test {
@@ -63,8 +66,12 @@ TEST_F(CharacterWindowTest, AtPlayerLevelThreeTheLastTwoAreLockedWithTheirLevels
   }
   run(0.3);
   shot("character_window");
-  EXPECT_EQ(card(4).lockText()->text(), "Level 4부터");
-  EXPECT_EQ(card(5).lockText()->text(), "Level 5부터");
+  EXPECT_EQ(card(4).lockText()->text(), "Level 4 and up");
+  EXPECT_EQ(card(5).lockText()->text(), "Level 5 and up");
+  // What each character gives at the player's level of it (the first while not owned).
+  EXPECT_EQ(card(1).effects()->text(), "Playtime : +0 sec.");
+  EXPECT_EQ(card(2).effects()->text(), "Bonus XP : +5%");
+  EXPECT_EQ(card(5).effects()->text(), "Bonus score : +0%\nBonus coins : +0%");
   // The owned one shows its level; the selected one's animation runs, the others stand.
   ASSERT_TRUE(card(2).levelBadge());
   EXPECT_EQ(dynamic_cast<eng::TextField*>(find(*card(2).levelBadge(), "level"))->text(), "6");
@@ -90,20 +97,35 @@ TEST_F(CharacterWindowTest, SevenRubiesBuyACharacterAtOnceAndLeaveNone) {
   EXPECT_TRUE(card(3).levelBadge());
 }
 
-TEST_F(CharacterWindowTest, SixRubiesGetTheAlertAndBuyNothing) {
+TEST_F(CharacterWindowTest, SixRubiesAreAskedToTheRubyShopAndBuyNothing) {
   levelThreeOwningTwo()->setRuby(6);
   open();
   tapOn(*card(3).buyBtn());
   run(0.3);
   shot("character_not_enough_rubies");
-  auto* alert = top<ConfirmWindow>();
-  ASSERT_NE(alert, nullptr);
-  EXPECT_EQ(alert->windowType(), ConfirmWindow::ALERT);
-  EXPECT_EQ(alert->title(), WindowTexts::BUY_CHARACTER_TITLE);
-  EXPECT_EQ(alert->detail(), WindowTexts::BUY_CHARACTER_DETAIL);
+  auto* question = top<ConfirmWindow>();
+  ASSERT_NE(question, nullptr);
+  EXPECT_EQ(question->windowType(), ConfirmWindow::CONFIRM);
+  EXPECT_EQ(question->title(), WindowTexts::BUY_CHARACTER_TITLE);
+  EXPECT_EQ(question->detail(), "You need 7 rubies\nto buy this character right away.");
   EXPECT_EQ(me->ruby(), 6);
   EXPECT_FALSE(me->characterLogIndex().findByKey(3));
   EXPECT_TRUE(client->sent.empty());
+  // No closes the question; yes opens the ruby shop over the character window.
+  tapOn(*find(*question, "noBtn"));
+  run(0.3);
+  EXPECT_EQ(top<ConfirmWindow>(), nullptr);
+  EXPECT_EQ(top<ShopWindow>(), nullptr);
+  tapOn(*card(3).buyBtn());
+  run(0.3);
+  tapOn(*find(*top<ConfirmWindow>(), "yesBtn"));
+  run(0.8);
+  ASSERT_NE(top<ShopWindow>(), nullptr);
+  EXPECT_EQ(top<ShopWindow>()->shopName(), ShopWindow::RUBY_SHOP);
+  const auto open = windows();
+  EXPECT_TRUE(std::any_of(open.begin(), open.end(), [](Window* w) {
+    return dynamic_cast<CharacterWindow*>(w) != nullptr;
+  })) << "the character window stays beneath";
 }
 
 TEST_F(CharacterWindowTest, ClosingSavesOnlyAChangedChoice) {
@@ -149,7 +171,7 @@ TEST_F(CharacterWindowTest, AFailedSaveOfTheChoiceStillClosesAndKeepsTheChoice) 
   client->fail();
   EXPECT_FALSE(onLayer(window));
   ASSERT_NE(top<AlertWindow>(), nullptr);
-  EXPECT_EQ(top<AlertWindow>()->shownText(), WindowTexts::BAD_CONNECTION);
+  EXPECT_EQ(top<AlertWindow>()->shownText(), WindowTexts::CHANGE_NOT_SAVED);
   EXPECT_EQ(me->characterID(), 2) << "sent with the next save";
 }
 

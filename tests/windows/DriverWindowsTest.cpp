@@ -2,8 +2,8 @@
 // /test.sh starts it; without PAIRORA_PARSE_* the run skips): a guest signs in on the title
 // page, buys in each shop, looks through the characters, raises the character after buying
 // coins from the level-up window, opens a property's upgrade, the settings and the support mail,
-// and withdraws. A screenshot of each window goes to PAIRORA_WINDOW_SHOTS (else the build's
-// folder); the record is gone from the server at the end.
+// and withdraws, in Korean. A screenshot of each window goes to PAIRORA_WINDOW_SHOTS (else the
+// build's folder); the record is gone from the server at the end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -101,8 +101,9 @@ class DriverWindowsTest : public testing::ParseStackTest {
   std::vector<std::string> opened, texts, pages, urls, taken;
 };
 
+// In Korean, whose dialog texts are the game's own originals.
 TEST_F(DriverWindowsTest, EveryButtonOfTheLobbyLeadsToItsWindow) {
-  DriverSession driver({PAIRORA_BINARY, "--driver", "--seed", "2024"},
+  DriverSession driver({PAIRORA_BINARY, "--driver", "--seed", "2024", "--language", "ko"},
                        {{"PAIRORA_DATA_DIR", data.string()},
                         {"PAIRORA_SUPPORT_EMAIL", "help@pairora.example"},
                         {"SDL_AUDIODRIVER", "dummy"}});
@@ -122,7 +123,7 @@ TEST_F(DriverWindowsTest, EveryButtonOfTheLobbyLeadsToItsWindow) {
   ASSERT_TRUE(shows(driver, "ShopWindow"));
   shot(driver, "driver_02_coin_shop");
   ASSERT_TRUE(tapButton(driver, "buyBtn", 0));
-  ASSERT_EQ(texts.back(), "Not enough rubies. Move to the ruby store?");
+  ASSERT_EQ(texts.back(), "루비가 부족합니다. 루비 상점으로 이동하시겠습니까?");
   shot(driver, "driver_03_not_enough_rubies");
   ASSERT_TRUE(tapTop(driver, "yes_btn"));
   shot(driver, "driver_04_ruby_shop");

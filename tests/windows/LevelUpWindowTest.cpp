@@ -44,13 +44,14 @@ TEST_F(LevelUpWindowTest, TheCharacterWindowShowsTheLevelTheEffectsAndThePrice) 
   EXPECT_EQ(textOf(window, "level"), "Lv. 19/20");
   EXPECT_EQ(textOf(window, "name"), "Tobo");
   EXPECT_EQ(priceOf(window), "19000");
-  EXPECT_EQ(textOf(window, "effect0"), "Playtime : +20");
+  // What the level-up buys: the effect at the next level, written as the character's card does.
+  EXPECT_EQ(textOf(window, "effect0"), "Playtime : +19 sec.");
   EXPECT_EQ(find(window, "effect1"), nullptr);
   window.close();
   run(0.3);
 
   openCharacter(1, 3);
-  EXPECT_EQ(textOf(window, "effect0"), "Playtime : +4");
+  EXPECT_EQ(textOf(window, "effect0"), "Playtime : +3 sec.");
   window.close();
   run(0.3);
 
@@ -64,8 +65,8 @@ TEST_F(LevelUpWindowTest, TheCharacterWindowShowsTheLevelTheEffectsAndThePrice) 
   openCharacter(5, 1, &welaAtlas);
   ASSERT_NE(find(window, "animation"), nullptr);
   shot("character_level_up_wela");
-  EXPECT_EQ(textOf(window, "effect0"), "보너스 스코어 : +2");
-  EXPECT_EQ(textOf(window, "effect1"), "보너스 코인 : +2");
+  EXPECT_EQ(textOf(window, "effect0"), "Bonus score : +1%");
+  EXPECT_EQ(textOf(window, "effect1"), "Bonus coins : +1%");
   EXPECT_EQ(find(window, "effect1")->y() - find(window, "effect0")->y(), 35);
   EXPECT_EQ(find(window, "effect0")->y(), 200);
   window.close();

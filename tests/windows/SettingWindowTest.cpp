@@ -5,8 +5,10 @@
 #include "WindowsFixture.h"
 #include "engine/core/Trace.h"
 #include "engine/store/LocalStore.h"
+#include "engine/text/TextField.h"
 #include "game/conf/StoreKeys.h"
 #include "game/helper/GameHelper.h"
+#include "game/lang/Translations.h"
 #include "game/manager/GameManager.h"
 #include "game/manager/media/SoundManager.h"
 #include "game/ui/page/TitlePage.h"
@@ -15,6 +17,7 @@
 #include "game/ui/window/SettingWindow.h"
 #include "game/ui/window/ToggleButton.h"
 #include "game/ui/window/WindowTexts.h"
+#include "tests/lang/SpeakScope.h"
 
 namespace pairora::windows_test {
 namespace {
@@ -53,6 +56,40 @@ TEST_F(SettingWindowTest, AnEmptyStoreShowsEveryToggleOn) {
   EXPECT_NE(find(*ui.settingWindow(), "setting_kakao_logout"), nullptr);
   EXPECT_NE(find(*ui.settingWindow(), "setting_withdraw"), nullptr);
   shot("setting_window");
+}
+
+TEST_F(SettingWindowTest, TheLanguageButtonGoesOnToTheNextLanguageAndKeepsTheChoice) {
+  test::SpeakScope english("en");
+  GameHelper::getLocalStore().remove(StoreKeys::LANGUAGE);
+  signIn();
+  open();
+  auto name = [&] {
+    const auto* text = dynamic_cast<eng::TextField*>(find(*ui.settingWindow(), "languageName"));
+    return text ? text->text() : std::string("(none)");
+  };
+  auto label = [&] {
+    const auto* text = dynamic_cast<eng::TextField*>(find(*ui.settingWindow(), "labelMusic"));
+    return text ? text->text() : std::string("(none)");
+  };
+  EXPECT_EQ(name(), "English");
+  EXPECT_EQ(label(), "Music");
+  // Korean at once: the page and this window are built again in it, and the choice is kept.
+  tapOn(*find(*ui.settingWindow(), "languageButton"));
+  run(0.3);
+  EXPECT_EQ(Translations::current().language(), "ko");
+  EXPECT_EQ(stored(StoreKeys::LANGUAGE), "ko");
+  EXPECT_FALSE(GameHelper::getLocalStore().dirty()) << "written to disk at once";
+  EXPECT_EQ(ui.settingWindow()->stage() != nullptr, true);
+  EXPECT_EQ(name(), "한국어");
+  EXPECT_EQ(label(), "배경음악");
+  shot("setting_window_korean");
+  // And back to the first.
+  tapOn(*find(*ui.settingWindow(), "languageButton"));
+  run(0.3);
+  EXPECT_EQ(Translations::current().language(), "en");
+  EXPECT_EQ(stored(StoreKeys::LANGUAGE), "en");
+  EXPECT_EQ(name(), "English");
+  GameHelper::getLocalStore().remove(StoreKeys::LANGUAGE);
 }
 
 TEST_F(SettingWindowTest, MusicOffAndOnWritesZeroThenOneWithItsFades) {

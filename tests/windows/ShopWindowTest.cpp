@@ -166,7 +166,7 @@ TEST_F(ShopWindowTest, AFailedPurchaseIsSavedAgainAsTheSamePurchaseByTheNextTapO
   EXPECT_FALSE(progressShown());
   auto* alert = top<AlertWindow>();
   ASSERT_NE(alert, nullptr);
-  EXPECT_EQ(alert->shownText(), WindowTexts::PURCHASE_NOT_SAVED);
+  EXPECT_EQ(alert->shownText(), tr(WindowTexts::PURCHASE_NOT_SAVED));
   run(0.3);
   shot("shop_save_failed");
   EXPECT_EQ(me->coin(), 5000) << "the purchase stays";

@@ -1,11 +1,15 @@
+#include <glib.h>
 #include <stb/stb_rect_pack.h>
 
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "Steps.h"
 #include "core/Catalog.h"
+#include "core/Languages.h"
 #include "core/Package.h"
 #include "core/Text.h"
 
@@ -22,8 +26,30 @@ struct Glyph {
   int x = 0, y = 0;
 };
 
-// Draws printable ASCII into one page and writes NAME.png + NAME.fnt (BMFont XML).
-void bitmapFont(Package& pkg, const std::string& name, bool outlined) {
+// Every character beyond printable ASCII that a language's translations use, in order.
+std::set<gunichar> charactersOf(const Language& language) {
+  std::set<gunichar> out;
+  language.catalog.forEachTranslation([&](const std::string& text) {
+    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return;
+    for (const char* p = text.data(); p < text.data() + text.size(); p = g_utf8_next_char(p)) {
+      const gunichar c = g_utf8_get_char(p);
+      if (c > 126 && g_unichar_isprint(c)) out.insert(c);
+    }
+  });
+  return out;
+}
+
+std::string utf8Of(gunichar c) {
+  char bytes[8] = {};
+  const int n = g_unichar_to_utf8(c, bytes);
+  return std::string(bytes, static_cast<size_t>(n));
+}
+
+// Draws printable ASCII and the extra characters into one page and writes FILE.png + FILE.fnt
+// (BMFont XML) for the font NAME.
+void bitmapFont(Package& pkg, const std::string& name, bool outlined,
+                const std::set<gunichar>& extra = {}, const std::string& file = "") {
+  const std::string stem = file.empty() ? name : file;
   TextStyle st;
   st.face = outlined ? Face::RoundHeavy : Face::RoundBold;
   st.size = 64;
@@ -38,11 +64,14 @@ void bitmapFont(Package& pkg, const std::string& name, bool outlined) {
   }
   TextExtent line = measureText("Hg", st);
   std::vector<Glyph> glyphs;
-  for (int ch = 32; ch <= 126; ++ch) {
-    std::string s(1, static_cast<char>(ch));
+  std::vector<gunichar> characters;
+  for (gunichar ch = 32; ch <= 126; ++ch) characters.push_back(ch);
+  characters.insert(characters.end(), extra.begin(), extra.end());
+  for (const gunichar ch : characters) {
+    const std::string s = utf8Of(ch);
     TextExtent e = measureText(s, st);
     Glyph g;
-    g.id = ch;
+    g.id = static_cast<int>(ch);
     // The outline widens every glyph a little; the advance follows so outlines do not crowd.
     g.xadvance = static_cast<int>(std::lround(e.width + (outlined ? st.outlineWidth : 0)));
     if (ch == 32 || e.inkW <= 0) {
@@ -63,9 +92,10 @@ void bitmapFont(Package& pkg, const std::string& name, bool outlined) {
     g.yoffset = static_cast<int>(y0);
     glyphs.push_back(std::move(g));
   }
-  const std::pair<int, int> pages[] = {{256, 256},  {512, 256},   {512, 512},
-                                       {1024, 512}, {1024, 1024}, {2048, 1024}};
+  const std::pair<int, int> pages[] = {{256, 256},   {512, 256},   {512, 512},  {1024, 512},
+                                       {1024, 1024}, {2048, 1024}, {2048, 2048}};
   int pageW = 0, pageH = 0;
+  bool packed = false;
   std::vector<stbrp_rect> rects(glyphs.size());
   for (auto [pw, ph] : pages) {
     pageW = pw;
@@ -79,8 +109,12 @@ void bitmapFont(Package& pkg, const std::string& name, bool outlined) {
     stbrp_context ctx;
     std::vector<stbrp_node> nodes(pageW);
     stbrp_init_target(&ctx, pageW, pageH, nodes.data(), pageW);
-    if (stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size())) == 1) break;
+    packed = stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size())) == 1;
+    if (packed) break;
   }
+  if (!packed)
+    throw std::runtime_error("fonts: the " + std::to_string(glyphs.size()) + " glyphs of " + stem +
+                             " do not fit one page");
   Surface page(pageW, pageH);
   {
     Context c(page);
@@ -92,7 +126,7 @@ void bitmapFont(Package& pkg, const std::string& name, bool outlined) {
       cairo_paint(c);
     }
   }
-  writePng(page, pkg.place("fonts/" + name + ".png").string());
+  writePng(page, pkg.place("fonts/" + stem + ".png").string());
   std::ostringstream x;
   x << "<?xml version=\"1.0\"?>\n<font>\n";
   x << "  <info face=\"" << name << "\" size=\"64\" bold=\"" << (outlined ? 1 : 0)
@@ -103,7 +137,7 @@ void bitmapFont(Package& pkg, const std::string& name, bool outlined) {
   x << "  <common lineHeight=\"" << std::lround(line.height) << "\" base=\""
     << std::lround(line.baseline) << "\" scaleW=\"" << pageW << "\" scaleH=\"" << pageH
     << "\" pages=\"1\" packed=\"0\"/>\n";
-  x << "  <pages>\n    <page id=\"0\" file=\"" << name << ".png\"/>\n  </pages>\n";
+  x << "  <pages>\n    <page id=\"0\" file=\"" << stem << ".png\"/>\n  </pages>\n";
   x << "  <chars count=\"" << glyphs.size() << "\">\n";
   for (const auto& g : glyphs) {
     bool blank = g.id == 32 || g.image.width() <= 1;
@@ -113,7 +147,7 @@ void bitmapFont(Package& pkg, const std::string& name, bool outlined) {
       << g.yoffset << "\" xadvance=\"" << g.xadvance << "\" page=\"0\" chnl=\"15\"/>\n";
   }
   x << "  </chars>\n  <kernings count=\"0\"/>\n</font>\n";
-  pkg.write("fonts/" + name + ".fnt", x.str());
+  pkg.write("fonts/" + stem + ".fnt", x.str());
 }
 
 }  // namespace
@@ -126,6 +160,12 @@ void runFonts(Package& pkg, const Catalog& catalog, std::vector<std::string>& pr
       continue;
     }
     bitmapFont(pkg, n, n == "stroke");
+    // A language written beyond ASCII gets the font once more with its own characters, under
+    // the font's name in that language ("stroke@ko"), which the game loads when it speaks it.
+    for (const Language& language : languages()) {
+      const std::set<gunichar> extra = charactersOf(language);
+      if (!extra.empty()) bitmapFont(pkg, n, n == "stroke", extra, localizedName(n, language.code));
+    }
   }
   for (const auto& f : catalog.json().at("fonts").at("truetype")) {
     std::string n = f.at("name"), src = f.at("source");

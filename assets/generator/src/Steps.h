@@ -13,7 +13,7 @@ class Catalog;
 class Package;
 
 struct Options {
-  std::string out, catalog, sheets;
+  std::string out, catalog, sheets, languages;
   std::set<std::string> only;
   bool wants(const std::string& what) const { return only.empty() || only.count(what) > 0; }
 };

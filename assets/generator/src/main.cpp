@@ -1,5 +1,7 @@
 // pairora_assetgen: draws the game's whole asset package into a folder.
-//   pairora_assetgen --out DIR --catalog FILE [--sheets DIR] [--only NAME,NAME...]
+//   pairora_assetgen --out DIR --catalog FILE [--languages DIR] [--sheets DIR] [--only NAME,...]
+// --languages names the folder of the compiled message catalogs (<code>.mo), which go into the
+// package and give the pictures with words their copies in each language (core/Languages.h).
 // --only limits the run to some atlas or skeleton files (and "fonts", "sounds", "music", "extras").
 #include <chrono>
 #include <cstdio>
@@ -11,6 +13,7 @@
 
 #include "Steps.h"
 #include "core/Catalog.h"
+#include "core/Languages.h"
 #include "core/Package.h"
 
 using namespace gen;
@@ -26,7 +29,9 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 
 int main(int argc, char** argv) {
   auto usage = [&] {
-    std::fprintf(stderr, "usage: %s --out DIR --catalog FILE [--sheets DIR] [--only NAME,...]\n",
+    std::fprintf(stderr,
+                 "usage: %s --out DIR --catalog FILE [--languages DIR] [--sheets DIR] "
+                 "[--only NAME,...]\n",
                  argv[0]);
     return 2;
   };
@@ -43,6 +48,8 @@ int main(int argc, char** argv) {
       opt.out = next();
     else if (std::strcmp(argv[i], "--catalog") == 0)
       opt.catalog = next();
+    else if (std::strcmp(argv[i], "--languages") == 0)
+      opt.languages = next();
     else if (std::strcmp(argv[i], "--sheets") == 0)
       opt.sheets = next();
     else if (std::strcmp(argv[i], "--only") == 0) {
@@ -60,12 +67,14 @@ int main(int argc, char** argv) {
     Package pkg(opt.out);
     pkg.clean();
     std::vector<std::string> problems;
+    loadLanguages(opt.languages, problems);
     AtlasCache drawn;
     runAtlases(pkg, catalog, opt, problems, drawn);
     if (!opt.sheets.empty() && opt.only.empty()) runMockups(drawn, opt.sheets);
     runSkeletons(pkg, catalog, opt, problems);
     if (opt.wants("fonts")) runFonts(pkg, catalog, problems);
     if (opt.wants("sounds") || opt.wants("music")) runSounds(pkg, catalog, opt, problems);
+    if (opt.wants("extras")) writeLanguages(pkg, "pairora");
     if (opt.wants("extras"))
       runExtras(pkg,
                 (std::filesystem::path(opt.catalog).parent_path().parent_path() / "docs").string(),

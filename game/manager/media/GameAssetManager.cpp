@@ -9,7 +9,9 @@
 #include "engine/core/Log.h"
 #include "engine/text/FontRegistry.h"
 #include "game/conf/EmbeddedAsset.h"
+#include "game/lang/Translations.h"
 #include "game/manager/media/SystemFonts.h"
+#include "game/toolkit/asset/AssetHelper.h"
 #include "game/toolkit/asset/PackageRoot.h"
 
 namespace pairora {
@@ -53,10 +55,28 @@ SkeletonHelper& GameAssetManager::bgSkeletonHelper() {
   return *bgSkeletonHelper_;
 }
 
+std::string GameAssetManager::bitmapFontFile(const std::string& name) {
+  std::string plain = name == "stroke" ? EmbeddedAsset::xml_stroke : EmbeddedAsset::xml_plain;
+  const std::string& language = Translations::current().language();
+  if (language == Translations::SOURCE_LANGUAGE) return plain;
+  const std::string own = "/fonts/" + AssetHelper::localizedName(name, language) + ".fnt";
+  return eng::package::resolve(own) ? own : plain;
+}
+
+void GameAssetManager::useLanguageFonts() {
+  eng::FontRegistry& registry = eng::fonts();
+  for (const char* name : {"stroke", "plain"}) {
+    const std::string path = filePath(bitmapFontFile(name));
+    if (path.empty() || !registry.addBitmapFont(name, path))
+      eng::log::warn("fonts: the " + std::string(name) + " font of the language " +
+                     Translations::current().language() + " cannot be read");
+  }
+}
+
 void GameAssetManager::loadFonts(std::function<void()> completion) {
   fontLoader_.clear();
-  fontLoader_.add(EmbeddedAsset::xml_stroke, "stroke");
-  fontLoader_.add(EmbeddedAsset::xml_plain, "plain");
+  fontLoader_.add(bitmapFontFile("stroke"), "stroke");
+  fontLoader_.add(bitmapFontFile("plain"), "plain");
   // A face the package leaves out (an installed game on a system with the same fonts) comes
   // from the system's copy; the package's own wins where it has one.
   std::vector<std::pair<std::string, std::filesystem::path>> fromSystem;

@@ -20,8 +20,15 @@ class GameAssetManager {
 
   // Registers the bitmap fonts "stroke" and "plain" and the TrueType faces "namsan", "gamgi",
   // "num_2" and "kor" from the package's fonts folder; the completion runs on a later frame,
-  // once every font was tried (a font that cannot be read is reported and left out).
+  // once every font was tried (a font that cannot be read is reported and left out). The bitmap
+  // fonts are those of the language spoken (bitmapFontFile).
   void loadFonts(std::function<void()> completion);
+  // Registers the bitmap fonts again for the language spoken now, at once (after a change of
+  // language; the text fields that use them draw again).
+  void useLanguageFonts();
+  // The package path of a bitmap font's descriptor in the language spoken: the language's own
+  // copy with its characters ("/fonts/stroke@ko.fnt") when the package has one, else the font's.
+  static std::string bitmapFontFile(const std::string& name);
   // Loads the sound library "/sound/sounds"; every sound in it can then be found by name. The
   // completion runs on a later frame; a library that cannot be read never completes.
   void loadSounds(std::function<void()> completion);

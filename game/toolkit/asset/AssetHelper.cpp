@@ -5,6 +5,7 @@
 
 #include "engine/asset/Platform.h"
 #include "engine/core/Log.h"
+#include "game/lang/Translations.h"
 #include "game/toolkit/asset/PackageRoot.h"
 
 namespace pairora {
@@ -58,7 +59,20 @@ eng::TexturePtr AssetHelper::find(const std::string& name) const {
   return store_->getTexture(name + ".png");
 }
 
+std::string AssetHelper::localizedName(const std::string& name, const std::string& language) {
+  const std::string png = ".png";
+  if (name.size() > png.size() && name.compare(name.size() - png.size(), png.size(), png) == 0)
+    return name.substr(0, name.size() - png.size()) + "@" + language + png;
+  return name + "@" + language;
+}
+
 eng::TexturePtr AssetHelper::getTexture(const std::string& name) const {
+  if (const std::string& language = Translations::current().language();
+      language != Translations::SOURCE_LANGUAGE) {
+    const std::string localized = localizedName(name, language);
+    if (eng::TexturePtr found = find(localized))
+      return found->name() == localized ? found : found->alias(localized);
+  }
   eng::TexturePtr found = find(name);
   if (!found) {
     warnMissing(name);

@@ -31,7 +31,14 @@ class AssetHelper {
   // name + ".png instance 1", name + ".png instance 10000", the first name (in name order)
   // beginning with name, name + ".png". The texture returned carries the name asked for.
   // Null, with one warning line per missing name, when none exists.
+  //
+  // A picture that carries words has a copy per language in its atlas, named with the language
+  // (localizedName): in a language other than English that copy is found first, and the
+  // texture carries its name (so the driver's tree tells which language a picture speaks).
   eng::TexturePtr getTexture(const std::string& name) const;
+  // The name of a picture's copy in a language: the code after an "@", before a last ".png"
+  // ("ok_btn@ko", "chargeBtn@ko.png").
+  static std::string localizedName(const std::string& name, const std::string& language);
   // Every texture whose name begins with name, in name order (the frames of an animation).
   std::vector<eng::TexturePtr> getTextures(const std::string& name) const;
   // The same, appended to result; returns result.

@@ -1,6 +1,7 @@
 #include "game/toolkit/asset/SkeletonHelper.h"
 
 #include <algorithm>
+#include <set>
 
 #include "engine/asset/AtlasDescriptor.h"
 #include "engine/asset/PictureCache.h"
@@ -8,6 +9,8 @@
 #include "engine/asset/TextureAtlas.h"
 #include "engine/core/Log.h"
 #include "engine/skeleton/SkeletonXml.h"
+#include "game/lang/Translations.h"
+#include "game/toolkit/asset/AssetHelper.h"
 #include "game/toolkit/asset/PackageRoot.h"
 
 namespace pairora {
@@ -79,6 +82,20 @@ void SkeletonHelper::loadBynaries(const std::vector<UrlVar>& urlVars,
   });
 }
 
+void SkeletonHelper::localize(eng::skeleton::SkeletonData& data,
+                              const eng::asset::AtlasDescriptor& descriptor) {
+  const std::string& language = Translations::current().language();
+  if (language == Translations::SOURCE_LANGUAGE) return;
+  std::set<std::string> names;
+  for (const auto& sub : descriptor.subTextures) names.insert(sub.name);
+  for (auto& armature : data.armatures)
+    for (auto& slot : armature.slots) {
+      if (!slot.display) continue;
+      std::string own = AssetHelper::localizedName(slot.display->texture, language);
+      if (names.count(own)) slot.display->texture = std::move(own);
+    }
+}
+
 bool SkeletonHelper::registerPackage(const std::string& name,
                                      const eng::asset::BatchLoader& batch) {
   auto fail = [&](const std::string& why) {
@@ -102,6 +119,7 @@ bool SkeletonHelper::registerPackage(const std::string& name,
       eng::asset::PictureCache::shared().decoded(image->url, image->bytes, name);
   if (!picture) return fail(image->url + " is not a readable picture");
 
+  localize(*data, *descriptor);
   factory().addSkeletonData(std::make_shared<const eng::skeleton::SkeletonData>(std::move(*data)),
                             name);
   factory().addTextureAtlas(

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/asset/AtlasDescriptor.h"
 #include "engine/asset/BatchLoader.h"
 #include "engine/skeleton/Factory.h"
 #include "game/toolkit/asset/AssetFileName.h"
@@ -48,6 +49,10 @@ class SkeletonHelper {
   void dispose();
 
  private:
+  // The pictures that carry words show in the language spoken: a slot's picture that has a copy
+  // in that language in the package's atlas uses the copy (AssetHelper::getTexture's rule).
+  static void localize(eng::skeleton::SkeletonData& data,
+                       const eng::asset::AtlasDescriptor& descriptor);
   bool registerPackage(const std::string& name, const eng::asset::BatchLoader& batch);
 
   double scaleFactor_;

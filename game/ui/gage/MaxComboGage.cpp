@@ -4,6 +4,7 @@
 
 #include "engine/display/Image.h"
 #include "game/conf/GameConfig.h"
+#include "game/lang/Translations.h"
 
 namespace pairora {
 
@@ -15,7 +16,7 @@ void MaxComboGage::build() {
   addChild(std::make_shared<eng::Image>(
       ownRoundRect(declaredWidth(), declaredHeight(), 0x000000, 0.7, 40)));
   auto label = addChild(
-      makeText(LABEL_WIDTH, h, "MAX", "plain", 27, GameConfig::TEXT_BLACK, eng::HAlign::Right));
+      makeText(LABEL_WIDTH, h, tr("MAX"), "plain", 27, GameConfig::TEXT_BLACK, eng::HAlign::Right));
   label->setX(-float(LABEL_WIDTH + LABEL_GAP));
   valueText_ = addChild(makeText(w, h, "", "stroke", 30, 0xFFFFFF));
 }

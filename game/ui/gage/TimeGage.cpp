@@ -5,6 +5,7 @@
 
 #include "engine/display/Image.h"
 #include "game/conf/GameConfig.h"
+#include "game/lang/Translations.h"
 
 namespace pairora {
 
@@ -31,7 +32,7 @@ void TimeGage::build() {
   barClip_->setY(BAR_TOP);
   barClip_->addChild(std::make_shared<eng::Image>(
       ownRoundRect(w, BAR_HEIGHT, BAR_COLOR, 1, 30, GameConfig::TEXT_BLACK, 6)));
-  addChild(makeText(float(w), float(BAR_TOP), "TIME", "plain", 27, GameConfig::TEXT_BLACK));
+  addChild(makeText(float(w), float(BAR_TOP), tr("TIME"), "plain", 27, GameConfig::TEXT_BLACK));
   valueText_ = addChild(makeText(float(w), float(BAR_HEIGHT), "", "stroke", 27, 0xFFFFFF));
   valueText_->setY(TEXT_CENTRE_Y - BAR_HEIGHT / 2.0f);
 }

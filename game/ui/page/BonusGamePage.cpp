@@ -187,8 +187,8 @@ void BonusGamePage::buildIntroduction() {
   introBack_ = std::make_shared<eng::Sprite>();
   introBack_->setName("introduction");
   introBack_->addChild(std::make_shared<eng::Image>(introBackTexture_));
-  introText_ = std::make_shared<eng::TextField>(float(INTRO_WIDTH), float(INTRO_HEIGHT), INTRO_TEXT,
-                                                "num_2", 30, 0xFFFFFF);
+  introText_ = std::make_shared<eng::TextField>(float(INTRO_WIDTH), float(INTRO_HEIGHT),
+                                                tr(INTRO_TEXT), "num_2", 30, 0xFFFFFF);
   introText_->setHAlign(eng::HAlign::Center);
   introText_->setVAlign(eng::VAlign::Center);
   introBack_->addChild(introText_);
@@ -417,7 +417,7 @@ void BonusGamePage::saveAndLeave() {
         p->openResultWindow();
         if (auto* m = p->pageManagable()) {
           m->showProgress(false);
-          m->openWindow(std::make_shared<AlertWindow>(WindowTexts::BAD_CONNECTION));
+          m->openWindow(std::make_shared<AlertWindow>(tr(WindowTexts::SAVE_FAILED_RETRY)));
         }
       });
 }

@@ -24,6 +24,7 @@
 #include "engine/geom/Point.h"
 #include "engine/skeleton/Armature.h"
 #include "engine/text/TextField.h"
+#include "game/lang/Translations.h"
 #include "game/play/BonusGame.h"
 #include "game/play/BonusGameEvents.h"
 #include "game/play/GameResult.h"
@@ -41,7 +42,7 @@ class BonusGameResultWindow;
 class BonusGamePage : public Page, private BonusGameEvents {
  public:
   static constexpr const char* INTRO_TEXT =
-      "Remember the order of Tobo Friends’ jumping and get bonus points.";
+      N_("Remember the order of Tobo Friends’ jumping and get bonus points.");
   static constexpr int POSITIONS = BonusGame::POSITIONS;
 
   // A place of the row: the character standing there and its number.

@@ -6,6 +6,7 @@
 #include "engine/display/DisplayTweens.h"
 #include "engine/display/Image.h"
 #include "engine/text/TextField.h"
+#include "game/helper/StringHelper.h"
 #include "game/toolkit/asset/AssetHelper.h"
 #include "game/ui/symbol/CardSymbol.h"
 
@@ -42,7 +43,9 @@ void GainEffects::showScore(eng::Sprite& popLayer, long long amount, float x, fl
   // Centred on the card's cell; the box is wider than the cell so that long amounts stay on one
   // line.
   constexpr float boxWidth = 3 * CardSymbol::WIDTH;
-  auto text = std::make_shared<eng::TextField>(boxWidth, CardSymbol::HEIGHT, std::to_string(amount),
+  // Grouped by thousands, as every score of the game.
+  auto text = std::make_shared<eng::TextField>(boxWidth, CardSymbol::HEIGHT,
+                                               StringHelper::getDigitString(double(amount)),
                                                "stroke", 48, 0xFFFFFF);
   const float left = x - (boxWidth - CardSymbol::WIDTH) / 2;
   eng::Rect lines = text->textBounds();

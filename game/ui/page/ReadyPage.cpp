@@ -227,7 +227,7 @@ void ReadyPage::startGame() {
     case StartSequence::Outcome::NotEnoughCoins:
       if (services_.openWindow)
         services_.openWindow(
-            std::make_shared<NewConfirmWindow>(WindowTexts::NOT_ENOUGH_COINS, [this] {
+            std::make_shared<NewConfirmWindow>(tr(WindowTexts::NOT_ENOUGH_COINS), [this] {
               if (services_.openShop) services_.openShop("coinShop", Sale::forCoinShop());
             }));
       return;
@@ -237,7 +237,7 @@ void ReadyPage::startGame() {
       return;
     case StartSequence::Outcome::NotEnoughHearts:
       if (services_.openWindow)
-        services_.openWindow(std::make_shared<AlertWindow>(WindowTexts::NOT_ENOUGH_HEARTS));
+        services_.openWindow(std::make_shared<AlertWindow>(tr(WindowTexts::NOT_ENOUGH_HEARTS)));
       return;
     case StartSequence::Outcome::Started:
       break;
@@ -257,7 +257,7 @@ void ReadyPage::startGame() {
         if (!p || !p->stage()) return;
         if (p->services_.showProgress) p->services_.showProgress(false);
         if (p->services_.openWindow)
-          p->services_.openWindow(std::make_shared<AlertWindow>(WindowTexts::BAD_CONNECTION));
+          p->services_.openWindow(std::make_shared<AlertWindow>(tr(WindowTexts::GAME_NOT_STARTED)));
         p->refreshGages();
         if (p->heartPanel_) p->heartPanel_->refresh();
         if (p->preparePanel_) p->preparePanel_->showSum();
@@ -272,7 +272,7 @@ void ReadyPage::onKeyDown(eng::KeyboardEvent& event) {
     return;
   }
   if (services_.openWindow)
-    services_.openWindow(std::make_shared<NewConfirmWindow>(WindowTexts::EXIT_GAME, [this] {
+    services_.openWindow(std::make_shared<NewConfirmWindow>(tr(WindowTexts::EXIT_GAME), [this] {
       if (services_.exitGame) services_.exitGame();
     }));
 }

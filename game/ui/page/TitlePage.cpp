@@ -58,12 +58,17 @@ void TitlePage::addedToStage() {
   view.confirmGuest = [this](std::function<void()> yes) {
     if (auto* manager = pageManagable())
       manager->openWindow(
-          std::make_shared<NewConfirmWindow>(WindowTexts::GUEST_DATA_WARNING, std::move(yes)));
+          std::make_shared<NewConfirmWindow>(tr(WindowTexts::GUEST_DATA_WARNING), std::move(yes)));
   };
   view.alertConnection = [this](std::function<void()> retry) {
-    auto alert = std::make_shared<AlertWindow>(WindowTexts::BAD_CONNECTION);
+    auto alert = std::make_shared<AlertWindow>(tr(WindowTexts::FIRST_RECORD_FAILED));
     alert->setCloseFunc(std::move(retry));
     if (auto* manager = pageManagable()) manager->openWindow(alert);
+  };
+  view.offerRetry = [this](std::function<void()> retry) {
+    if (auto* manager = pageManagable())
+      manager->openWindow(std::make_shared<NewConfirmWindow>(
+          tr(WindowTexts::SERVER_UNREACHABLE_RETRY), std::move(retry)));
   };
   view.openReadyPage = [this] { goNext(); };
   if (bridge_)

@@ -49,6 +49,11 @@ struct LobbyServices {
   std::function<eng::Connection(const std::string& message, const std::string& title,
                                 std::function<void()> done)>
       invite;
+  // The request dialog inviting one friend (userId) to the game with the message; done runs when
+  // it ends, however.
+  std::function<eng::Connection(const std::string& userId, const std::string& message,
+                                std::function<void()> done)>
+      inviteFriend;
   // Loads the friends ranking again (the backend's scores); done once it is in.
   std::function<eng::Connection(std::function<void()> done)> reloadRanking;
   // Quits the application (the exit question's yes).

@@ -61,7 +61,7 @@ void MsgPanel::receive(KakaoMsgSymbol& row) {
   auto done = [this](HeartInbox::Outcome outcome) {
     if (services_.showProgress) services_.showProgress(false);
     if (outcome == HeartInbox::Outcome::Failed && services_.openWindow)
-      services_.openWindow(std::make_shared<AlertWindow>(WindowTexts::BAD_CONNECTION));
+      services_.openWindow(std::make_shared<AlertWindow>(tr(WindowTexts::HEART_NOT_RECEIVED)));
     if (services_.refreshHearts) services_.refreshHearts();
     if (messagesChanged_) messagesChanged_();
     refreshScroller();
@@ -70,7 +70,7 @@ void MsgPanel::receive(KakaoMsgSymbol& row) {
   if (!services_.inbox->receive(me, sender, std::move(done), receiving_)) {
     if (services_.showProgress) services_.showProgress(false);
     if (services_.openWindow)
-      services_.openWindow(std::make_shared<AlertWindow>(WindowTexts::BAD_CONNECTION));
+      services_.openWindow(std::make_shared<AlertWindow>(tr(WindowTexts::HEART_NOT_RECEIVED)));
   }
 }
 

@@ -43,13 +43,22 @@ void PanelStack::addedToStage() {
   messageButton_ = makeTab("messageBtn", 2);
   shopMenuButton_ = makeTab("shopMenuBtn", 3);
   settingButton_ = makeTab("settingBtn", 4);
-  // The badge sits on the inbox button's face, near its top left corner.
-  badge_ =
-      messageButton_->addChild(std::make_shared<eng::TextField>(50, 20, "", "num_2", 20, 0xFFFFFF));
+  // The badge: the count in white on a red disc ringed in white, on the inbox button's top right
+  // corner, where it stands out from the button's pink.
+  badgeDisc_ = messageButton_->addChild(std::make_shared<eng::Sprite>());
+  badgeDisc_->setName("messageBadge");
+  badgeDisc_->setTouchable(false);
+  badgeDisc_->setPosition(messageButton_->faceWidth() - BADGE_SIZE / 2 + 4, BADGE_SIZE / 2 - 6);
+  textures_.push_back(DisplayObjectHelper::makeRoundRectTexture(
+      BADGE_SIZE, BADGE_SIZE, BADGE_COLOR, 1, BADGE_SIZE, 0xFFFFFF, BADGE_RING));
+  auto disc = badgeDisc_->addChild(std::make_shared<eng::Image>(textures_.back()));
+  disc->alignPivot();
+  badge_ = badgeDisc_->addChild(std::make_shared<eng::TextField>(
+      float(BADGE_SIZE), float(BADGE_SIZE), "", "num_2", 24, 0xFFFFFF, true));
   badge_->setHAlign(eng::HAlign::Center);
   badge_->setVAlign(eng::VAlign::Center);
-  badge_->setTouchable(false);
-  badge_->setPosition(6, 4);
+  badge_->setPosition(-float(BADGE_SIZE) / 2, -float(BADGE_SIZE) / 2);
+  badgeDisc_->setVisible(false);
 
   EventManager& events = EventManager::current();
   events.addTouchEvent_3(
@@ -106,7 +115,9 @@ void PanelStack::select(const eng::ButtonPtr& button) {
 
 void PanelStack::showMsgNum() {
   const auto me = services_.me();
-  if (badge_) badge_->setText(messageBadgeText(me ? me->messages.size() : 0));
+  const std::string count = messageBadgeText(me ? me->messages.size() : 0);
+  if (badge_) badge_->setText(count);
+  if (badgeDisc_) badgeDisc_->setVisible(!count.empty());
 }
 
 void PanelStack::invite() {
@@ -120,7 +131,7 @@ void PanelStack::invite() {
     ended();
     return;
   }
-  inviting_ = services_.invite(INVITE_MESSAGE, INVITE_TITLE, ended);
+  inviting_ = services_.invite(tr(INVITE_MESSAGE), tr(INVITE_TITLE), ended);
 }
 
 void PanelStack::removedFromStage() {
@@ -128,7 +139,8 @@ void PanelStack::removedFromStage() {
   inviting_.reset();
   // The tab panels are the stack's own: taken out, not disposed.
   if (panelContainer_) panelContainer_->removeChildren();
-  if (badge_) badge_->removeFromParent(true);
+  if (badgeDisc_) badgeDisc_->removeFromParent(true);
+  badgeDisc_.reset();
   badge_.reset();
   selected_.reset();
   rankingButton_.reset();

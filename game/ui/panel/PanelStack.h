@@ -10,6 +10,7 @@
 #include "engine/display/Button.h"
 #include "engine/display/Sprite.h"
 #include "engine/text/TextField.h"
+#include "game/lang/Translations.h"
 #include "game/toolkit/Panel.h"
 #include "game/ui/panel/MsgPanel.h"
 #include "game/ui/panel/RankingPanel.h"
@@ -22,8 +23,11 @@ class PanelStack : public Panel {
  public:
   static constexpr float TAB_SCALE = 0.7f;
   static constexpr float TAB_Y = 590;
-  static constexpr const char* INVITE_MESSAGE = "Play my game";
-  static constexpr const char* INVITE_TITLE = "Won't you play with me?";
+  static constexpr int BADGE_SIZE = 40;  // the inbox badge's disc, on the button's face
+  static constexpr int BADGE_RING = 3;
+  static constexpr std::uint32_t BADGE_COLOR = 0xFF2D2D;
+  static constexpr const char* INVITE_MESSAGE = N_("Play my game");
+  static constexpr const char* INVITE_TITLE = N_("Won't you play with me?");
 
   // services outlives the stack.
   PanelStack(int w, int h, const LobbyServices& services);
@@ -63,6 +67,7 @@ class PanelStack : public Panel {
   eng::ButtonPtr rankingButton_, inviteButton_, messageButton_, shopMenuButton_, settingButton_;
   eng::ButtonPtr selected_;
   eng::TextFieldPtr badge_;
+  std::shared_ptr<eng::Sprite> badgeDisc_;  // the badge's disc with its count, shown for a count
   std::vector<eng::TexturePtr> textures_;
   eng::Connection inviting_;
 };

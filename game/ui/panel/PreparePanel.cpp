@@ -100,7 +100,7 @@ void PreparePanel::buildItems() {
     grid_->addSymbol(symbol);
   }
 
-  auto total = addChild(text(100, 32, "Total", "num_2", 27, 0xFFFFFF, eng::HAlign::Right));
+  auto total = addChild(text(100, 32, tr("Total"), "num_2", 27, 0xFFFFFF, eng::HAlign::Right));
   total->setPosition(330, TOTAL_Y);
   if (eng::TexturePtr coin = assets ? assets->getTexture("ready_item_symbol_coin") : nullptr) {
     auto icon = addChild(std::make_shared<eng::Image>(coin));
@@ -115,7 +115,7 @@ void PreparePanel::buildItems() {
       DisplayObjectHelper::makeRoundRectTexture(int(w - 40), 40, 0x000000, 0.6, 20));
   auto strip = addChild(std::make_shared<eng::Image>(textures_.back()));
   strip->setPosition(20, DETAIL_Y);
-  detailText_ = addChild(text(640, 40, FIRST_DETAIL, "kor", 24, 0xFFFFFF, eng::HAlign::Center));
+  detailText_ = addChild(text(640, 40, tr(FIRST_DETAIL), "kor", 24, 0xFFFFFF, eng::HAlign::Center));
   detailText_->setPosition((w - 640) / 2, DETAIL_Y);
 }
 
@@ -126,11 +126,11 @@ void PreparePanel::selectItemSymbol(ItemSymbol& symbol) {
   if (index == itemSymbols_.size()) return;
   if (choice_->toggle(index) == ItemChoice::Toggle::TooMany) {
     if (services_.openWindow)
-      services_.openWindow(std::make_shared<AlertWindow>(WindowTexts::TOO_MANY_ITEMS));
+      services_.openWindow(std::make_shared<AlertWindow>(tr(WindowTexts::TOO_MANY_ITEMS)));
     return;
   }
   symbol.setSelected(choice_->selected(index));
-  if (detailText_) detailText_->setText(symbol.item().detail());
+  if (detailText_) detailText_->setText(tr(symbol.item().detail()));
   showSum();
   SoundManager::current().playEffect("selectItemBtn");
 }

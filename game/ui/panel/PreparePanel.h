@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/text/TextField.h"
+#include "game/lang/Translations.h"
 #include "game/lobby/ItemChoice.h"
 #include "game/toolkit/ListSymbolContainer.h"
 #include "game/toolkit/Panel.h"
@@ -19,7 +20,7 @@ struct LobbyServices;
 
 class PreparePanel : public Panel {
  public:
-  static constexpr const char* FIRST_DETAIL = "You can have three items to play a game.";
+  static constexpr const char* FIRST_DETAIL = N_("You can have three items to play a game.");
   static constexpr std::uint32_t SUM_RED = 0xFF3B30;
 
   // services outlives the panel.

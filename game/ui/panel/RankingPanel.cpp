@@ -10,6 +10,7 @@
 #include "game/manager/media/SoundManager.h"
 #include "game/toolkit/asset/AssetHelper.h"
 #include "game/ui/panel/LobbyServices.h"
+#include "game/ui/panel/PanelStack.h"
 #include "game/ui/window/AlertWindow.h"
 #include "game/ui/window/NewConfirmWindow.h"
 #include "game/ui/window/WindowTexts.h"
@@ -24,13 +25,13 @@ std::string RankingPanel::alertText(HeartGifts::Outcome outcome) {
     case HeartGifts::Outcome::Sent:
       return {};
     case HeartGifts::Outcome::TooEarly:
-      return WindowTexts::HEART_SENT_ALREADY;
+      return tr(WindowTexts::HEART_SENT_ALREADY);
     case HeartGifts::Outcome::Blocked:
-      return WindowTexts::HEART_REFUSED_BY_FRIEND;
+      return tr(WindowTexts::HEART_REFUSED_BY_FRIEND);
     case HeartGifts::Outcome::Unknown:
-      return WindowTexts::HEART_NOT_DELIVERABLE;
+      return tr(WindowTexts::HEART_NOT_DELIVERABLE);
     case HeartGifts::Outcome::Failed:
-      return WindowTexts::BAD_CONNECTION;
+      return tr(WindowTexts::HEART_NOT_SENT);
   }
   return {};
 }
@@ -44,22 +45,29 @@ void RankingPanel::addedToStage() {
     image->setPosition((w - image->width()) / 2, 12);
     image->setTouchable(false);
   }
-  box_ = DisplayObjectHelper::makeRoundRectTexture(120, 40, 0x000000, 0.2, 40);
+  // The season countdown at the top right of the panel's white field (the panel stack's, 30
+  // units in from the edges), beside the title; a guest, who has no ranking, sees none.
+  const auto me = services_.me();
+  // Dark enough for its white text on the white field.
+  box_ = DisplayObjectHelper::makeRoundRectTexture(120, 40, 0x000000, SEASON_BOX_ALPHA, 40);
   auto box = addChild(std::make_shared<eng::Image>(box_));
-  box->setPosition(w - 150, 18);
+  box->setName("seasonBox");
+  box->setPosition(w - SEASON_RIGHT - 120, SEASON_Y);
+  box->setVisible(me != nullptr);
   seasonText_ = addChild(std::make_shared<eng::TextField>(120, 26, "", "plain", 24, 0xFFFFFF));
+  seasonText_->setName("seasonText");
   seasonText_->setHAlign(eng::HAlign::Center);
   seasonText_->setVAlign(eng::VAlign::Center);
   seasonText_->setTouchable(false);
-  seasonText_->setPosition(w - 150, 25);
+  seasonText_->setPosition(w - SEASON_RIGHT - 120, SEASON_Y + 7);
 
-  const auto me = services_.me();
   if (!me) return;
   rowContext_.assets = services_.assets;
   rowContext_.itemAssets = services_.itemAssets;
   rowContext_.pictures = services_.pictures;
   rowContext_.click = services_.click;
   rowContext_.sendHeart = [this](RankingSymbol& row) { sendHeart(row); };
+  rowContext_.invite = [this](RankingSymbol& row) { invite(row); };
   auto face = [](int faceWidth, int faceHeight, std::uint32_t rgb) {
     return DisplayObjectHelper::makeRoundRectTexture(faceWidth, faceHeight, rgb, 1, 0);
   };
@@ -87,7 +95,8 @@ void RankingPanel::fillRows() {
   rowContext_.ownUserId = me->user_id();
   int rank = 0;
   for (const auto& row : me->appFriendIndex.all()) {
-    auto symbol = RankingSymbol::make(rowContext_, row, ++rank);
+    // Friends who do not play come last, without a rank.
+    auto symbol = RankingSymbol::make(rowContext_, row, row->installed() ? ++rank : 0);
     rows_.push_back(symbol);
     scroller_->addSymbol(symbol);
   }
@@ -123,11 +132,20 @@ void RankingPanel::sendHeart(RankingSymbol& row) {
   const std::weak_ptr<FacebookGameFriend> friendRow = row.kakaoGameFriend();
   const std::weak_ptr<RankingPanel> panel = std::static_pointer_cast<RankingPanel>(ptr());
   services_.openWindow(
-      std::make_shared<NewConfirmWindow>(WindowTexts::SEND_HEART, [panel, friendRow] {
+      std::make_shared<NewConfirmWindow>(tr(WindowTexts::SEND_HEART), [panel, friendRow] {
         const auto p = panel.lock();
         const auto f = friendRow.lock();
         if (p && f && p->stage()) p->send(f);
       }));
+}
+
+void RankingPanel::invite(RankingSymbol& row) {
+  const FacebookGameFriendPtr& friendRow = row.kakaoGameFriend();
+  if (!friendRow || !services_.inviteFriend) return;
+  if (services_.showProgress) services_.showProgress(true);
+  inviting_ = services_.inviteFriend(friendRow->user_id(), tr(PanelStack::INVITE_MESSAGE), [this] {
+    if (services_.showProgress) services_.showProgress(false);
+  });
 }
 
 void RankingPanel::send(const FacebookGameFriendPtr& row) {
@@ -154,6 +172,8 @@ void RankingPanel::removedFromStage() {
   // A gift whose answer no longer comes must not leave the progress window up.
   if (sending_.connected() && services_.showProgress) services_.showProgress(false);
   sending_.reset();
+  if (inviting_.connected() && services_.showProgress) services_.showProgress(false);
+  inviting_.reset();
   syncing_.reset();
   reloading_.reset();
   if (scroller_) scroller_->clear();

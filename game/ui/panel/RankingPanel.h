@@ -23,6 +23,11 @@ class RankingPanel : public Panel, public ITickable {
  public:
   static constexpr int SCROLLER_X = 40;
   static constexpr int SCROLLER_Y = 70;
+  // The season countdown's box: 120 x 40, its right edge this far from the panel's, between the
+  // top of the stack's white field and the first row.
+  static constexpr int SEASON_RIGHT = 40;
+  static constexpr int SEASON_Y = 30;
+  static constexpr double SEASON_BOX_ALPHA = 0.5;
 
   // services outlives the panel.
   RankingPanel(int w, int h, const LobbyServices& services);
@@ -36,6 +41,8 @@ class RankingPanel : public Panel, public ITickable {
   void tick() override;
   // Asks to send the row's friend a heart (the confirmation first).
   void sendHeart(RankingSymbol& row);
+  // The request dialog inviting the friend of a row who does not play yet.
+  void invite(RankingSymbol& row);
   // The alert for a gift that was not sent.
   static std::string alertText(HeartGifts::Outcome outcome);
 
@@ -58,6 +65,7 @@ class RankingPanel : public Panel, public ITickable {
   std::vector<RankingSymbolPtr> rows_;
   eng::Connection ticking_;
   eng::Connection sending_;
+  eng::Connection inviting_;
   eng::Connection syncing_;
   eng::Connection reloading_;
 };

@@ -94,7 +94,7 @@ void ReadyCharacterPanel::levelUpPressed() {
   if (!characterLog_) return;
   if (!CharacterUpgrade::canLevelUp(*characterLog_)) {
     if (services_.openWindow)
-      services_.openWindow(std::make_shared<AlertWindow>(WindowTexts::CHARACTER_MAX_LEVEL));
+      services_.openWindow(std::make_shared<AlertWindow>(tr(WindowTexts::CHARACTER_MAX_LEVEL)));
     return;
   }
   if (!services_.openCharacterUpgrade) return;

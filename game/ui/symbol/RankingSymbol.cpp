@@ -6,6 +6,7 @@
 #include "game/data/Character.h"
 #include "game/data/GameInfo.h"
 #include "game/helper/StringHelper.h"
+#include "game/lang/Translations.h"
 #include "game/toolkit/asset/AssetHelper.h"
 #include "game/ui/symbol/ProfileSymbol.h"
 
@@ -73,7 +74,7 @@ void RankingSymbol::build() {
     image->alignPivot();
     image->setPosition(45, HEIGHT / 2.0f);
     image->setTouchable(false);
-  } else {
+  } else if (rank_ > 0) {  // a friend who does not play has no rank
     auto number = addChild(
         text(80, HEIGHT, std::to_string(rank_), "stroke", 48, 0xFFFFFF, eng::HAlign::Center));
     number->setName("rankText");
@@ -90,7 +91,9 @@ void RankingSymbol::build() {
       int(PROFILE_SIZE), int(PROFILE_SIZE), friend_->profile_image_url(), context_.pictures));
   profile_->setPosition(PICTURE_X + (PICTURE_SIZE - PROFILE_SIZE) / 2,
                         PICTURE_Y + (PICTURE_SIZE - PROFILE_SIZE) / 2);
-  if (const Character* character = Character::find(friend_->characterID())) {
+  // The character a friend plays with; a friend who does not play has none.
+  if (const Character* character =
+          friend_->installed() ? Character::find(friend_->characterID()) : nullptr) {
     if (eng::TexturePtr icon =
             context_.itemAssets ? context_.itemAssets->getTexture(character->assetPrefix() + "Icon")
                                 : nullptr) {
@@ -105,8 +108,11 @@ void RankingSymbol::build() {
   nameText_ =
       addChild(text(300, 36, friend_->showingName(), "kor", 24, 0x444444, eng::HAlign::Left));
   nameText_->setPosition(210, 14);
-  scoreText_ = addChild(text(300, 44, StringHelper::getDigitString(friend_->season_score(), 3),
-                             "stroke", 30, 0xFFFFFF, eng::HAlign::Left));
+  scoreText_ =
+      addChild(text(300, 44,
+                    friend_->installed() ? StringHelper::getDigitString(friend_->season_score(), 3)
+                                         : std::string(),
+                    "stroke", 30, 0xFFFFFF, eng::HAlign::Left));
   scoreText_->setPosition(210, 58);
 
   if (assets) {
@@ -115,7 +121,20 @@ void RankingSymbol::build() {
   }
   gift_ = RankingRules::gift(*friend_, context_.ownUserId, Ticker::current().currentTime(),
                              giftInterval());
-  if (gift_ == RankingRules::Gift::Blocked) {
+  if (gift_ == RankingRules::Gift::Invite) {
+    inviteButton_ = addChild(std::make_shared<eng::Button>(
+        assets ? assets->getTexture("inviteFriendBtn") : nullptr, assets ? "" : tr("INVITE")));
+    inviteButton_->setName("inviteFriendButton");
+    inviteButton_->setScaleWhenDown(static_cast<float>(GameConfig::SCALE_WHEN_DOWN));
+    inviteButton_->setPivot(inviteButton_->faceWidth() / 2, inviteButton_->faceHeight() / 2);
+    inviteButton_->setPosition(BUTTON_X, HEIGHT / 2.0f);
+    EventManager::current().addTouchEvent_3(
+        whileOnStage(), *inviteButton_,
+        [this](eng::Event&) {
+          if (context_.invite) context_.invite(*this);
+        },
+        context_.click, stopTouch, stopTouch);
+  } else if (gift_ == RankingRules::Gift::Blocked) {
     blockedImage_ = addChild(
         std::make_shared<eng::Image>(assets ? assets->getTexture("sendHeartDisabled") : nullptr));
     blockedImage_->setName("sendHeartDisabled");
@@ -151,6 +170,7 @@ void RankingSymbol::tick() {
   const long long now = Ticker::current().currentTime();
   const auto before = gift_;
   gift_ = RankingRules::gift(*friend_, context_.ownUserId, now, giftInterval());
+  if (gift_ == RankingRules::Gift::Invite) return;
   if (before == RankingRules::Gift::Blocked || gift_ == RankingRules::Gift::Blocked) {
     if (before != gift_) rebuild();
     return;
@@ -183,6 +203,7 @@ void RankingSymbol::removedFromStage() {
 void RankingSymbol::clearParts() {
   ticking_.reset();
   sendButton_.reset();
+  inviteButton_.reset();
   blockedImage_.reset();
   waitText_.reset();
   scoreText_.reset();

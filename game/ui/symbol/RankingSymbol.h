@@ -39,6 +39,8 @@ class RankingSymbol : public ListSymbol, public ITickable, public ILoadableSymbo
     std::string ownUserId;
     EventManager::TouchFunc click;
     std::function<void(RankingSymbol&)> sendHeart;
+    // A friend who does not play yet is invited instead.
+    std::function<void(RankingSymbol&)> invite;
     // Opaque faces of the row's background (the player's own, the first, third... and the
     // others) and of the picture's frame, shared by the rows; drawn as copies, which cost far
     // less than filling rectangles. Without them the row fills its rectangles.
@@ -62,6 +64,8 @@ class RankingSymbol : public ListSymbol, public ITickable, public ILoadableSymbo
   void load() override;
 
   const eng::ButtonPtr& sendButton() const { return sendButton_; }
+  // The invitation of a friend who does not play yet (in the heart button's place), or null.
+  const eng::ButtonPtr& inviteButton() const { return inviteButton_; }
   const eng::ImagePtr& blockedImage() const { return blockedImage_; }
   const eng::TextFieldPtr& waitText() const { return waitText_; }
   const eng::TextFieldPtr& scoreText() const { return scoreText_; }
@@ -84,6 +88,7 @@ class RankingSymbol : public ListSymbol, public ITickable, public ILoadableSymbo
   RankingRules::Gift gift_ = RankingRules::Gift::None;
   bool stale_ = false;  // a tick came while the row was out of view
   eng::ButtonPtr sendButton_;
+  eng::ButtonPtr inviteButton_;
   eng::TexturePtr enabledFace_, laterFace_;
   eng::ImagePtr blockedImage_;
   eng::TextFieldPtr waitText_;

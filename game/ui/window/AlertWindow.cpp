@@ -1,6 +1,7 @@
 #include "game/ui/window/AlertWindow.h"
 
 #include "engine/display/Image.h"
+#include "game/lang/Translations.h"
 #include "game/manager/media/GameAssetManager.h"
 #include "game/ui/window/DialogParts.h"
 
@@ -16,7 +17,7 @@ void AlertWindow::addedToStage() {
   addChild(dialog::message(w, h, text_));
 
   auto ok = addChild(makeButton(GameAssetManager::current().defaultAsset().getTexture("ok_btn"),
-                                "ok_btn", 200, 84, "OK"));
+                                "ok_btn", 200, 84, tr("OK")));
   ok->alignPivot();
   ok->setPosition(float(w) / 2, float(h) - 80);
   wire(*ok, [this] {

@@ -1,31 +1,16 @@
 #include "game/ui/window/CharacterLevelUpWindow.h"
 
-#include <cmath>
-#include <sstream>
-
 #include "engine/display/Image.h"
 #include "engine/display/Juggler.h"
 #include "engine/text/TextField.h"
 #include "game/conf/GameConfig.h"
 #include "game/data/Character.h"
+#include "game/lang/Translations.h"
 #include "game/manager/media/GameAssetManager.h"
 #include "game/toolkit/asset/AssetHelper.h"
 #include "game/ui/window/LevelUpParts.h"
 
 namespace pairora {
-
-namespace {
-
-// A value as the game writes it: whole numbers without a fraction (4, not 4.0).
-std::string number(double value) {
-  if (std::isfinite(value) && value == std::floor(value) && std::abs(value) < 1e15)
-    return std::to_string(static_cast<long long>(value));
-  std::ostringstream out;
-  out << value;
-  return out.str();
-}
-
-}  // namespace
 
 CharacterLevelUpWindow::CharacterLevelUpWindow()
     : Window(WIDTH, HEIGHT, std::vector<std::string>{}) {}
@@ -41,22 +26,17 @@ long long CharacterLevelUpWindow::price() const {
   return characterLog_ ? characterLog_->calcLevelUpCoin() : 0;
 }
 
-std::string CharacterLevelUpWindow::effectLine(const std::string& effectName, double value) {
-  const CharacterEffect* effect = CharacterEffect::find(effectName);
-  return (effect ? effect->text() : effectName) + " : +" + number(value);
-}
-
 void CharacterLevelUpWindow::show() {
   if (closing()) return;
   const int w = declaredWidth();
   const int h = declaredHeight();
   addChild(std::make_shared<eng::Image>(own(levelup::backTexture(w, h))));
-  addChild(levelup::title("LEVEL UP"));
+  addChild(levelup::title(tr("LEVEL UP")));
 
   const Character* character = characterLog_ ? characterLog_->character() : nullptr;
   const int lv = characterLog_ ? characterLog_->lv() : 1;
-  auto name = addChild(std::make_shared<eng::TextField>(300, 40, character ? character->name : "",
-                                                        "num_2", 36, GameConfig::TEXT_COLOR));
+  auto name = addChild(std::make_shared<eng::TextField>(
+      300, 40, character ? tr(character->name) : "", "num_2", 36, GameConfig::TEXT_COLOR));
   name->setName("name");
   name->setTouchable(false);
   name->setPosition(30, 360);
@@ -79,12 +59,11 @@ void CharacterLevelUpWindow::show() {
   auto level = addChild(levelup::levelLine(lv, GameConfig::MAX_CHARACTER_LV, 300));
   level->setPosition(300, 120);
 
+  // What the level-up buys: each effect at the next level, written as the card writes it.
   if (character) {
     for (std::size_t i = 0; i < character->effectNames().size(); ++i) {
       auto line = addChild(std::make_shared<eng::TextField>(
-          320, 36,
-          effectLine(character->effectNames()[i], character->effectValueOnLevelUpWindow(i, lv)),
-          "num_2", 36, 0x000000));
+          EFFECT_WIDTH, 36, character->effectLine(i, lv + 1), "num_2", 32, 0x000000));
       line->setName("effect" + std::to_string(i));
       line->setHAlign(eng::HAlign::Left);
       line->setTouchable(false);
@@ -94,8 +73,9 @@ void CharacterLevelUpWindow::show() {
   addChild(levelup::price(price(), w, 420));
 
   AssetHelper& defaultAsset = GameAssetManager::current().defaultAsset();
-  auto no = addChild(makeButton(defaultAsset.getTexture("no_btn"), "no_btn", 180, 84, "NO"));
-  auto yes = addChild(makeButton(defaultAsset.getTexture("yes_btn"), "yes_btn", 180, 84, "YES"));
+  auto no = addChild(makeButton(defaultAsset.getTexture("no_btn"), "no_btn", 180, 84, tr("NO")));
+  auto yes =
+      addChild(makeButton(defaultAsset.getTexture("yes_btn"), "yes_btn", 180, 84, tr("YES")));
   for (const auto& button : {no, yes}) button->alignPivot();
   no->setPosition(260, 560);
   yes->setPosition(460, 560);

@@ -23,6 +23,7 @@ class CharacterLevelUpWindow : public Window {
   static constexpr int HEIGHT = 640;
   static constexpr int EFFECT_Y = 200;
   static constexpr int EFFECT_STEP = 35;  // between two effect lines
+  static constexpr int EFFECT_WIDTH = 380;
   static constexpr double FPS = 30;
 
   CharacterLevelUpWindow();
@@ -38,8 +39,6 @@ class CharacterLevelUpWindow : public Window {
 
   // The price shown: the log's level-up coins (0 without a log).
   long long price() const;
-  // One effect line: the effect's label, " : +" and its value at the level after the next.
-  static std::string effectLine(const std::string& effectName, double value);
   // What yes does: the coin check, then the caller's function and the closing.
   void chooseYes();
 

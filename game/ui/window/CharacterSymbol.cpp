@@ -4,6 +4,7 @@
 #include "game/conf/GameConfig.h"
 #include "game/data/Character.h"
 #include "game/helper/DisplayObjectHelper.h"
+#include "game/lang/Translations.h"
 #include "game/log/FacebookMe.h"
 #include "game/manager/media/SoundManager.h"
 #include "game/toolkit/EventManager.h"
@@ -22,6 +23,9 @@ constexpr std::uint32_t LOCK_COLOR = 0xFF3300;
 constexpr int MARGIN = 20;
 constexpr int PLATE_HEIGHT = 60;
 constexpr float DETAIL_BELOW_MIDDLE = 60;
+constexpr float EFFECTS_BELOW_DETAIL = 52;
+constexpr float EFFECTS_HEIGHT = 56;
+constexpr std::uint32_t EFFECT_COLOR = 0x1A73C8;
 
 eng::TextFieldPtr text(float w, float h, const std::string& content, float size,
                        std::uint32_t color) {
@@ -70,16 +74,22 @@ void CharacterSymbol::addedToStage() {
   plate->setPosition(MARGIN, MARGIN);
   plate->setTouchable(false);
 
-  auto name = addChild(text(w, 40, character_->name, 36, TEXT_COLOR));
+  auto name = addChild(text(w, 40, tr(character_->name), 36, TEXT_COLOR));
   name->setName("name");
   name->setY(30);
-  auto detail = addChild(text(w - 2 * MARGIN, 90, character_->detail(), 21, TEXT_COLOR));
+  auto detail = addChild(text(w - 2 * MARGIN, 90, tr(character_->detail()), 21, TEXT_COLOR));
   detail->setName("detail");
   detail->setHAlign(eng::HAlign::Left);
   detail->setVAlign(eng::VAlign::Top);
   // Under the animation, which stands on the card's middle: 340 on a card of 560 (a 16:9
   // screen), lower on the taller cards of squarer screens.
   detail->setPosition(MARGIN, h / 2 + DETAIL_BELOW_MIDDLE);
+  // What the character gives at its level, below the description (refresh() writes it).
+  effects_ = addChild(text(w - 2 * MARGIN, EFFECTS_HEIGHT, "", 22, EFFECT_COLOR));
+  effects_->setName("effects");
+  effects_->setHAlign(eng::HAlign::Left);
+  effects_->setVAlign(eng::VAlign::Top);
+  effects_->setPosition(MARGIN, h / 2 + DETAIL_BELOW_MIDDLE + EFFECTS_BELOW_DETAIL);
 
   AssetHelper* atlas = context_.atlas;
   selectBtn_ = makeBottomButton(
@@ -149,9 +159,22 @@ void CharacterSymbol::wireButton(eng::Button& button,
       stop, stop);
 }
 
+int CharacterSymbol::level() const {
+  const std::shared_ptr<FacebookMe> me = context_.player ? context_.player() : nullptr;
+  const CharacterLogPtr log = me ? me->characterLogIndex().findByKey(character_->id) : nullptr;
+  return log ? log->lv() : 1;
+}
+
 void CharacterSymbol::refresh() {
   if (stage() == nullptr) return;
   buildAnimation();
+  if (effects_) {
+    // At the level the player has it, or the first for a character not yet owned.
+    std::string lines;
+    for (std::size_t i = 0; i < character_->effectNames().size(); ++i)
+      lines += (i ? "\n" : "") + character_->effectLine(i, level());
+    effects_->setText(lines);
+  }
   for (const eng::DisplayObjectPtr& control :
        {eng::DisplayObjectPtr(selectBtn_), eng::DisplayObjectPtr(buyBtn_),
         eng::DisplayObjectPtr(selectedMark_), eng::DisplayObjectPtr(lockImage_),
@@ -167,9 +190,7 @@ void CharacterSymbol::refresh() {
       break;
     case Status::Owned: {
       selectBtn_->setVisible(true);
-      const std::shared_ptr<FacebookMe> me = context_.player ? context_.player() : nullptr;
-      const CharacterLogPtr log = me ? me->characterLogIndex().findByKey(character_->id) : nullptr;
-      buildLevelBadge(log ? log->lv() : 1);
+      buildLevelBadge(level());
       break;
     }
     case Status::Buyable:
@@ -261,6 +282,7 @@ void CharacterSymbol::removedFromStage() {
   selectedMark_.reset();
   lockImage_.reset();
   lockText_.reset();
+  effects_.reset();
   levelBadge_.reset();
   ListSymbol::removedFromStage();
   for (const eng::TexturePtr& texture : ownTextures_) texture->dispose();

@@ -73,6 +73,8 @@ class CharacterSymbol : public ListSymbol, public IRefreshableSymbol {
   const eng::ImagePtr& selectedMark() const { return selectedMark_; }
   const eng::ImagePtr& lockImage() const { return lockImage_; }
   const eng::TextFieldPtr& lockText() const { return lockText_; }
+  // The character's effects at its level (the first while not owned), one line each.
+  const eng::TextFieldPtr& effects() const { return effects_; }
   const eng::MovieClipPtr& animation() const { return animation_; }
   // The level badge of an owned character, else null.
   const eng::DisplayObjectPtr& levelBadge() const { return levelBadge_; }
@@ -83,6 +85,8 @@ class CharacterSymbol : public ListSymbol, public IRefreshableSymbol {
   void showTouchEnded() override;
 
  private:
+  // The player's level of the character, 1 when not owned.
+  int level() const;
   void buildAnimation();
   void buildLevelBadge(int lv);
   eng::ButtonPtr makeBottomButton(eng::TexturePtr face, const std::string& name);
@@ -96,6 +100,7 @@ class CharacterSymbol : public ListSymbol, public IRefreshableSymbol {
   eng::ImagePtr selectedMark_;
   eng::ImagePtr lockImage_;
   eng::TextFieldPtr lockText_;
+  eng::TextFieldPtr effects_;
   eng::MovieClipPtr animation_;
   eng::DisplayObjectPtr levelBadge_;
   eng::Connection onceDone_;  // the end of an animation played once

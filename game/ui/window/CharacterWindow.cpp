@@ -1,8 +1,11 @@
 #include "game/ui/window/CharacterWindow.h"
 
+#include <cstdlib>
+
 #include "engine/display/Image.h"
 #include "game/conf/GameConfig.h"
 #include "game/data/Character.h"
+#include "game/data/Sale.h"
 #include "game/helper/DisplayObjectHelper.h"
 #include "game/log/FacebookMe.h"
 #include "game/manager/media/GameAssetManager.h"
@@ -10,6 +13,7 @@
 #include "game/ui/window/ConfirmWindow.h"
 #include "game/ui/window/PanelHeader.h"
 #include "game/ui/window/PlayerSave.h"
+#include "game/ui/window/ShopWindow.h"
 #include "game/ui/window/WindowTexts.h"
 
 namespace pairora {
@@ -71,10 +75,15 @@ void CharacterWindow::buy(CharacterSymbol& card) {
   const std::shared_ptr<FacebookMe> me = services_.me();
   if (!me || card.status() != CharacterSymbol::Status::Buyable) return;
   if (!PlayerEconomy::buyCharacter(*me, card.character())) {
-    auto alert = std::make_shared<ConfirmWindow>();
-    alert->reset(ConfirmWindow::ALERT, WindowTexts::BUY_CHARACTER_TITLE,
-                 WindowTexts::BUY_CHARACTER_DETAIL);
-    if (host()) host()->openWindow(alert);
+    // Yes opens the ruby shop over this window, which stays for the purchase afterwards.
+    auto question = std::make_shared<ConfirmWindow>();
+    question->reset(ConfirmWindow::CONFIRM, tr(WindowTexts::BUY_CHARACTER_TITLE),
+                    trf(WindowTexts::BUY_CHARACTER_DETAIL,
+                        {std::to_string(std::abs(card.character().unlockCost().qty))}),
+                    [openShop = services_.openShop] {
+                      if (openShop) openShop(ShopWindow::RUBY_SHOP, Sale::forRubyShop());
+                    });
+    if (host()) host()->openWindow(question);
     return;
   }
   if (services_.refreshGages) services_.refreshGages();

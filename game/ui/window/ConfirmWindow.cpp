@@ -2,6 +2,7 @@
 
 #include "engine/display/Image.h"
 #include "engine/text/TextField.h"
+#include "game/lang/Translations.h"
 #include "game/toolkit/asset/AssetHelper.h"
 #include "game/ui/window/DialogParts.h"
 #include "game/ui/window/PanelHeader.h"
@@ -47,9 +48,9 @@ void ConfirmWindow::show() {
   addChild(growingText(detail_, 30, 20, 180));
 
   const float buttonY = float(h) * 0.8f;
-  auto yes = addChild(makeButton(atlas.getTexture("yesBtn"), "yesBtn", 220, 84, "YES"));
-  auto no = addChild(makeButton(atlas.getTexture("noBtn"), "noBtn", 220, 84, "NO"));
-  auto ok = addChild(makeButton(atlas.getTexture("okBtn"), "okBtn", 220, 84, "OK"));
+  auto yes = addChild(makeButton(atlas.getTexture("yesBtn"), "yesBtn", 220, 84, tr("YES")));
+  auto no = addChild(makeButton(atlas.getTexture("noBtn"), "noBtn", 220, 84, tr("NO")));
+  auto ok = addChild(makeButton(atlas.getTexture("okBtn"), "okBtn", 220, 84, tr("OK")));
   yes->setPosition(float(w) / 4, buttonY);
   no->setPosition(float(w) * 3 / 4, buttonY);
   ok->setPosition(float(w) / 2, buttonY);

@@ -1,5 +1,6 @@
 #include "game/ui/window/GameResultWindow.h"
 
+#include "game/lang/Translations.h"
 #include "game/manager/media/GameAssetManager.h"
 #include "game/toolkit/asset/AssetHelper.h"
 
@@ -15,7 +16,7 @@ void GameResultWindow::addedToStage() {
 
   AssetHelper& shared = GameAssetManager::current().defaultAsset();
   bonusButton_ =
-      addChild(makeButton(shared.getTexture("bonus_btn"), "bonus_btn", 200, 84, "BONUS"));
+      addChild(makeButton(shared.getTexture("bonus_btn"), "bonus_btn", 200, 84, tr("BONUS")));
   bonusButton_->alignPivot();
   bonusButton_->setPosition(BONUS_X, BUTTON_Y);
   bonusButton_->setEnabled(!result()->applied());

@@ -53,7 +53,7 @@ bool checkCoins(IWindowHost* host, const WindowServices& services, long long coi
   if (me && me->coin() >= coins) return true;
   if (host) {
     host->openWindow(std::make_shared<NewConfirmWindow>(
-        WindowTexts::NOT_ENOUGH_COINS_TO_UPGRADE, [openShop = services.openShop] {
+        tr(WindowTexts::NOT_ENOUGH_COINS_TO_UPGRADE), [openShop = services.openShop] {
           if (openShop) openShop(ShopWindow::COIN_SHOP, Sale::forCoinShop());
         }));
   }

@@ -38,8 +38,8 @@ void LevelUpWindow::addedToStage() {
   const auto half = static_cast<float>(w) / 2;
   addChild(std::make_shared<eng::Image>(own(DisplayObjectHelper::makeRoundRectTexture(
       w, h, 0xFFFFFF, 1, dialog::CORNER, GameConfig::TEXT_COLOR, dialog::OUTLINE))));
-  addChild(label(80, 20, 480, 64, "LEVEL UP", "stroke", 56, TITLE_COLOR))->setName("title");
-  addChild(label(160, 140, half, 80, "Level Up Reward", "num_2", 30, 0x000000));
+  addChild(label(80, 20, 480, 64, tr("LEVEL UP"), "stroke", 56, TITLE_COLOR))->setName("title");
+  addChild(label(160, 140, half, 80, tr("Level Up Reward"), "num_2", 30, 0x000000));
   const Item* ruby = Item::find(Item::RUBY_ID);
   auto picture = addChild(std::make_shared<eng::Image>(
       ruby ? GameAssetManager::current().itemAssetHelper().getTexture(ruby->tKey()) : nullptr));
@@ -49,7 +49,7 @@ void LevelUpWindow::addedToStage() {
                  0x000000));
 
   yesBtn_ = addChild(makeButton(GameAssetManager::current().defaultAsset().getTexture("ok_btn"),
-                                "ok_btn", 200, 84, "OK"));
+                                "ok_btn", 200, 84, tr("OK")));
   yesBtn_->alignPivot();
   yesBtn_->setPosition(half, 480);
   yesBtn_->setVisible(false);
@@ -89,7 +89,7 @@ void LevelUpWindow::save(bool thenNext) {
 void LevelUpWindow::failed() {
   if (IWindowHost* h = host()) {
     h->showProgress(false);
-    h->openWindow(std::make_shared<AlertWindow>(WindowTexts::BAD_CONNECTION));
+    h->openWindow(std::make_shared<AlertWindow>(tr(WindowTexts::SAVE_FAILED_RETRY)));
   }
   // OK now saves again before going on.
   if (yesBtn_) yesBtn_->setVisible(true);

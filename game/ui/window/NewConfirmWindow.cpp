@@ -1,6 +1,7 @@
 #include "game/ui/window/NewConfirmWindow.h"
 
 #include "engine/display/Image.h"
+#include "game/lang/Translations.h"
 #include "game/manager/media/GameAssetManager.h"
 #include "game/ui/window/DialogParts.h"
 
@@ -17,8 +18,8 @@ void NewConfirmWindow::addedToStage() {
   addChild(dialog::message(w, h, text_));
 
   AssetHelper& shared = GameAssetManager::current().defaultAsset();
-  auto no = addChild(makeButton(shared.getTexture("no_btn"), "no_btn", 180, 84, "NO"));
-  auto yes = addChild(makeButton(shared.getTexture("yes_btn"), "yes_btn", 180, 84, "YES"));
+  auto no = addChild(makeButton(shared.getTexture("no_btn"), "no_btn", 180, 84, tr("NO")));
+  auto yes = addChild(makeButton(shared.getTexture("yes_btn"), "yes_btn", 180, 84, tr("YES")));
   for (const auto& button : {no, yes}) button->alignPivot();
   no->setPosition(float(w) / 2 - 100, float(h) - 80);
   yes->setPosition(float(w) / 2 + 100, float(h) - 80);

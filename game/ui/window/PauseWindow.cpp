@@ -18,7 +18,7 @@ void PauseWindow::show() {
     auto back = addChild(std::make_shared<eng::Image>(backTexture));
     back->setPosition((w - backTexture->width()) / 2, 14);
   }
-  auto title = addChild(std::make_shared<eng::TextField>(w, 50, TITLE, "namsan", 40, 0xFFFFFF));
+  auto title = addChild(std::make_shared<eng::TextField>(w, 50, tr(TITLE), "namsan", 40, 0xFFFFFF));
   title->setVAlign(eng::VAlign::Top);
   title->setTouchable(false);
   title->setY(20);

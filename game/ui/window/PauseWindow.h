@@ -3,13 +3,14 @@
 // the callback its user set and then closing the window.
 #include <functional>
 
+#include "game/lang/Translations.h"
 #include "game/ui/window/Window.h"
 
 namespace pairora {
 
 class PauseWindow : public Window {
  public:
-  static constexpr const char* TITLE = "일시정지";
+  static constexpr const char* TITLE = N_("Paused");
 
   PauseWindow(int newWidth, int newHeight);
 

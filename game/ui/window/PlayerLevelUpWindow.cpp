@@ -2,6 +2,7 @@
 
 #include "engine/text/TextField.h"
 #include "game/conf/GameConfig.h"
+#include "game/lang/Translations.h"
 #include "game/manager/media/GameAssetManager.h"
 #include "game/toolkit/asset/AssetHelper.h"
 #include "game/ui/window/LevelUpParts.h"
@@ -30,7 +31,7 @@ void PlayerLevelUpWindow::addedToStage() {
   const int w = declaredWidth();
   const int h = declaredHeight();
   addChild(std::make_shared<eng::Image>(own(levelup::backTexture(w, h))));
-  addChild(levelup::title("UPGRADE"));
+  addChild(levelup::title(tr("UPGRADE")));
   if (icon_ && !icon_->isDisposed()) {
     icon_->setName("icon");
     icon_->alignPivot();
@@ -46,8 +47,8 @@ void PlayerLevelUpWindow::addedToStage() {
   level->setPosition(190, 150);
 
   const float boxWidth = float(w) * 0.8f;
-  auto text =
-      addChild(std::make_shared<eng::TextField>(boxWidth, 80, levelUpText_, "num_2", 30, 0x333333));
+  auto text = addChild(
+      std::make_shared<eng::TextField>(boxWidth, 80, tr(levelUpText_), "num_2", 30, 0x333333));
   text->setName("levelUpText");
   text->setAutoSize(eng::AutoSize::Vertical);
   text->setTouchable(false);
@@ -57,8 +58,9 @@ void PlayerLevelUpWindow::addedToStage() {
   addChild(levelup::price(coin_, w, 320));
 
   AssetHelper& defaultAsset = GameAssetManager::current().defaultAsset();
-  auto no = addChild(makeButton(defaultAsset.getTexture("no_btn"), "no_btn", 180, 84, "NO"));
-  auto yes = addChild(makeButton(defaultAsset.getTexture("yes_btn"), "yes_btn", 180, 84, "YES"));
+  auto no = addChild(makeButton(defaultAsset.getTexture("no_btn"), "no_btn", 180, 84, tr("NO")));
+  auto yes =
+      addChild(makeButton(defaultAsset.getTexture("yes_btn"), "yes_btn", 180, 84, tr("YES")));
   for (const auto& button : {no, yes}) button->alignPivot();
   no->setPosition(260, 460);
   yes->setPosition(460, 460);

@@ -12,7 +12,7 @@ namespace {
 
 void save(IWindowHost* host, bool progress, const std::shared_ptr<FacebookMe>& me,
           std::function<void()> saved, std::function<void()> failed,
-          const char* failedText = WindowTexts::BAD_CONNECTION) {
+          const char* failedText = WindowTexts::CHANGE_NOT_SAVED) {
   if (!me || !me->saveQueue()) {
     if (saved) saved();
     return;
@@ -27,7 +27,7 @@ void save(IWindowHost* host, bool progress, const std::shared_ptr<FacebookMe>& m
       [host, progress, failed = std::move(failed), failedText](const ParseFailure& failure) {
         eng::log::warn("player save failed: " + failure.describe());
         if (host && progress) host->showProgress(false);
-        if (host) host->openWindow(std::make_shared<AlertWindow>(failedText));
+        if (host) host->openWindow(std::make_shared<AlertWindow>(tr(failedText)));
         if (failed) failed();
       });
 }

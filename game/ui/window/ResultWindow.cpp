@@ -3,6 +3,8 @@
 #include "engine/display/Image.h"
 #include "engine/text/TextField.h"
 #include "game/conf/GameConfig.h"
+#include "game/data/Character.h"
+#include "game/helper/StringHelper.h"
 #include "game/log/FacebookMe.h"
 #include "game/manager/media/GameAssetManager.h"
 #include "game/toolkit/asset/AssetHelper.h"
@@ -16,6 +18,16 @@ namespace {
 constexpr std::uint32_t SCORE_COLOR = 0xFFCC33;
 constexpr std::uint32_t XP_COLOR = 0x00E4FF;
 constexpr std::uint32_t COIN_COLOR = 0xFFF000;
+constexpr std::uint32_t SCORE_ADDED_COLOR = 0xD99A00;
+constexpr std::uint32_t BONUS_COLOR = 0x1A73C8;
+constexpr float BONUS_Y = 314;
+
+// What the character added to a value: "(+924)"; nothing when it added nothing.
+std::string addedText(long long added) {
+  return added > 0 ? "(+" + StringHelper::getDigitString(double(added)) + ")" : std::string();
+}
+
+std::string spaced(const std::string& text) { return text.empty() ? text : " " + text; }
 
 }  // namespace
 
@@ -34,37 +46,58 @@ eng::TextFieldPtr ResultWindow::text(float x, float y, float w, float h, const s
   return field;
 }
 
+std::string ResultWindow::bonusLine(const CharacterBonus& bonus) {
+  const Character* character = bonus.character();
+  if (!character) return {};
+  std::string line = tr(character->name) + " Lv." + std::to_string(bonus.level());
+  for (std::size_t i = 0; i < character->effectNames().size(); ++i)
+    line += " · " + character->effectLine(i, bonus.level());
+  return line;
+}
+
 void ResultWindow::build(float okX) {
   const int w = declaredWidth();
   const int h = declaredHeight();
   addChild(std::make_shared<eng::Image>(own(dialog::backTexture(w, h))));
   const GameResult& r = *result_;
   using eng::HAlign;
-  text(120, 20, 480, 64, "RESULT", "stroke", 56, 0xFFFFFF, HAlign::Center)->setName("title");
-  text(60, 120, 600, 72, std::to_string(r.score()), "stroke", 64, SCORE_COLOR, HAlign::Center)
+  using Digits = StringHelper;
+  text(120, 20, 480, 64, tr("RESULT"), "stroke", 56, 0xFFFFFF, HAlign::Center)->setName("title");
+  text(60, 120, 600, 72, Digits::getDigitString(double(r.score())), "stroke", 64, SCORE_COLOR,
+       HAlign::Center)
       ->setName("score");
-  text(60, 220, 240, 40, "Best Score : ", "num_2", 27, GameConfig::TEXT_BLACK, HAlign::Right);
-  text(310, 220, 360, 40, std::to_string(r.bestScore()), "plain", 36, GameConfig::TEXT_BLACK,
-       HAlign::Left)
+  // What the character added to each value follows it in brackets.
+  text(60, 188, 600, 30, addedText(r.scoreAdded()), "num_2", 26, SCORE_ADDED_COLOR, HAlign::Center)
+      ->setName("scoreAdded");
+  text(60, 220, 240, 40, tr("Best Score : "), "num_2", 27, GameConfig::TEXT_BLACK, HAlign::Right);
+  text(310, 220, 360, 40, Digits::getDigitString(double(r.bestScore())), "plain", 36,
+       GameConfig::TEXT_BLACK, HAlign::Left)
       ->setName("bestScore");
-  text(60, 270, 240, 40, "Season Score : ", "num_2", 27, GameConfig::TEXT_BLACK, HAlign::Right);
-  text(310, 270, 360, 40, std::to_string(r.seasonScore()), "plain", 36, GameConfig::TEXT_BLACK,
-       HAlign::Left)
+  text(60, 270, 240, 40, tr("Season Score : "), "num_2", 27, GameConfig::TEXT_BLACK, HAlign::Right);
+  text(310, 270, 360, 40, Digits::getDigitString(double(r.seasonScore())), "plain", 36,
+       GameConfig::TEXT_BLACK, HAlign::Left)
       ->setName("seasonScore");
+  // The character that played and its effects, as its card writes them.
+  text(60, BONUS_Y, 600, 48, bonusLine(r.bonus()), "num_2", 20, BONUS_COLOR, HAlign::Center)
+      ->setName("character");
 
   AssetHelper& shared = GameAssetManager::current().defaultAsset();
   auto xpIcon = addChild(std::make_shared<eng::Image>(shared.getTexture("mid_xp")));
   xpIcon->setScale(0.8f);
   xpIcon->setPosition(240, 370);
-  text(310, 365, 360, 56, "+ " + std::to_string(r.xp()), "stroke", 48, XP_COLOR, HAlign::Left)
+  text(310, 365, 360, 56,
+       "+ " + Digits::getDigitString(double(r.xp())) + spaced(addedText(r.xpAdded())), "stroke", 48,
+       XP_COLOR, HAlign::Left)
       ->setName("xp");
   auto coinIcon = addChild(std::make_shared<eng::Image>(shared.getTexture("mid_coin")));
   coinIcon->setScale(0.9f);
   coinIcon->setPosition(240, 450);
-  text(310, 445, 360, 56, "+ " + std::to_string(r.coin()), "stroke", 48, COIN_COLOR, HAlign::Left)
+  text(310, 445, 360, 56,
+       "+ " + Digits::getDigitString(double(r.coin())) + spaced(addedText(r.coinAdded())), "stroke",
+       48, COIN_COLOR, HAlign::Left)
       ->setName("coin");
 
-  okButton_ = addChild(makeButton(shared.getTexture("ok_btn"), "ok_btn", 200, 84, "OK"));
+  okButton_ = addChild(makeButton(shared.getTexture("ok_btn"), "ok_btn", 200, 84, tr("OK")));
   okButton_->alignPivot();
   okButton_->setPosition(okX, BUTTON_Y);
   wire(*okButton_, [this] { confirm(); });
@@ -94,9 +127,9 @@ void ResultWindow::confirm() {
           h->showProgress(false);
           // A record that could not be loaded keeps the result until the server answers.
           const auto& player = window->result_->player();
-          h->openWindow(std::make_shared<AlertWindow>(player && player->awaitingLoad()
-                                                          ? WindowTexts::SERVER_UNREACHABLE
-                                                          : WindowTexts::BAD_CONNECTION));
+          h->openWindow(std::make_shared<AlertWindow>(tr(player && player->awaitingLoad()
+                                                             ? WindowTexts::SERVER_UNREACHABLE
+                                                             : WindowTexts::SAVE_FAILED_RETRY)));
         }
       });
 }

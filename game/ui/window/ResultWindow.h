@@ -1,7 +1,9 @@
 #pragma once
 // What the two result windows share (the card game's, and the bonus game's that adds its score):
 // a white panel of 720 × 640 showing a game result (the score, the best and season scores from
-// before the game, the experience and coins it pays) and the OK that saves it.
+// before the game, the experience and coins it pays, each grouped by thousands and followed by
+// what the player's character added, and a line naming the character and its effects) and the
+// OK that saves it.
 //
 // OK shows the progress window and confirms the result (GameResult::confirm). Once saved, the
 // progress window closes and the result continues to the level-up window when the level rose,
@@ -24,6 +26,9 @@ class ResultWindow : public Window {
   static constexpr int BUTTON_Y = 570;
 
   const std::shared_ptr<GameResult>& result() const { return result_; }
+  // "Rapa Lv.5 · Bonus score : +4%": the character, its level and its effects as its card writes
+  // them; empty without a character.
+  static std::string bonusLine(const CharacterBonus& bonus);
   // The OK button while the window is on the stage.
   const eng::ButtonPtr& okButton() const { return okButton_; }
 

@@ -1,5 +1,6 @@
 #include "game/ui/window/SettingWindow.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -11,6 +12,7 @@
 #include "game/conf/StoreKeys.h"
 #include "game/helper/DisplayObjectHelper.h"
 #include "game/helper/GameHelper.h"
+#include "game/lang/Translations.h"
 #include "game/log/FacebookMe.h"
 #include "game/manager/media/SoundManager.h"
 #include "game/toolkit/asset/AssetHelper.h"
@@ -24,20 +26,26 @@ namespace {
 
 constexpr float TOGGLE_X = 300;
 constexpr float CENTER_X = 280;
-constexpr float SUPPORT_Y = 430;
-constexpr float SIGN_Y = 510;
-constexpr float WITHDRAW_Y = 600;
+constexpr float SUPPORT_Y = 445;
+constexpr float SIGN_Y = 525;
+constexpr float WITHDRAW_Y = 605;
+constexpr int LANGUAGE_WIDTH = 150;
+constexpr int LANGUAGE_HEIGHT = 60;
+constexpr std::uint32_t LANGUAGE_COLOR = 0x3A9BF5;
 
 struct Row {
-  const char* label;
-  float width;
-  float x;
-  float y;  // the label's; its toggle sits 20 units higher
+  const char* name;
+  const char* label;  // in English, translated where it is shown
+  float y;            // the label's; its control sits 20 units higher
 };
-constexpr Row MUSIC{"Music", 120, 120, 100};
-constexpr Row SOUND{"Sound", 120, 120, 175};
-constexpr Row VIBRATION{"Vibration", 160, 100, 250};
-constexpr Row MESSAGES{"Messages", 180, 90, 325};
+// Labels end 20 units left of their controls; five rows of 65 units leave room for the buttons.
+constexpr float LABEL_X = 40;
+constexpr float LABEL_WIDTH = TOGGLE_X - LABEL_X - 20;
+constexpr Row MUSIC{"Music", N_("Music"), 95};
+constexpr Row SOUND{"Sound", N_("Sound"), 160};
+constexpr Row VIBRATION{"Vibration", N_("Vibration"), 225};
+constexpr Row MESSAGES{"Messages", N_("Messages"), 290};
+constexpr Row LANGUAGE{"Language", N_("Language"), 355};
 
 // 1 becomes 0, anything else 1 (the toggles' stored values).
 double flipped(double value) { return value > 0 ? 0 : 1; }
@@ -77,12 +85,13 @@ void SettingWindow::show() {
   if (header->closeBtn()) wire(*header->closeBtn(), [this] { close(); });
 
   const std::shared_ptr<FacebookMe> me = services_.me();
-  for (const Row& row : {MUSIC, SOUND, VIBRATION, MESSAGES}) {
-    auto label = addChild(std::make_shared<eng::TextField>(row.width, 30, row.label, "num_2", 30,
-                                                           GameConfig::TEXT_COLOR));
-    label->setName(std::string("label") + row.label);
+  for (const Row& row : {MUSIC, SOUND, VIBRATION, MESSAGES, LANGUAGE}) {
+    auto label = addChild(std::make_shared<eng::TextField>(LABEL_WIDTH, 30, tr(row.label), "num_2",
+                                                           30, GameConfig::TEXT_COLOR));
+    label->setName(std::string("label") + row.name);
+    label->setHAlign(eng::HAlign::Right);
     label->setTouchable(false);
-    label->setPosition(row.x, row.y);
+    label->setPosition(LABEL_X, row.y);
   }
   music_ = makeToggle("music", MUSIC.y - 20, GameHelper::bgmVolume() == 1);
   sound_ = makeToggle("sound", SOUND.y - 20, GameHelper::soundEffectVolume() == 1);
@@ -97,22 +106,37 @@ void SettingWindow::show() {
   vibration_->setToggleFunc([this](bool) { toggleVibration(); });
   messages_->setToggleFunc([this](bool) { toggleMessages(); });
 
+  // The language spoken, in its own words; a press goes on to the next one.
+  const auto& translations = Translations::current();
+  auto language = addChild(makeButton(own(DisplayObjectHelper::makeRoundRectTexture(
+                                          LANGUAGE_WIDTH, LANGUAGE_HEIGHT, LANGUAGE_COLOR, 1, 30)),
+                                      "languageButton", LANGUAGE_WIDTH, LANGUAGE_HEIGHT, ""));
+  auto languageName = std::make_shared<eng::TextField>(
+      float(LANGUAGE_WIDTH), float(LANGUAGE_HEIGHT),
+      translations.languageName(translations.language()), "num_2", 26, 0xFFFFFF);
+  languageName->setName("languageName");
+  languageName->setTouchable(false);
+  language->addChild(languageName);
+  language->setPosition(TOGGLE_X, LANGUAGE.y - 20);
+  language->setEnabled(translations.languages().size() > 1);
+  wire(*language, [this] { nextLanguage(); });
+
   auto support = addChild(
-      makeButton(atlas.getTexture("setting_center"), "setting_center", 360, 76, "SUPPORT"));
+      makeButton(atlas.getTexture("setting_center"), "setting_center", 360, 76, tr("SUPPORT")));
   support->alignPivot();
   support->setPosition(CENTER_X, SUPPORT_Y);
   wire(*support, [this] { mailSupport(); });
 
   const char* signName = me ? "setting_kakao_logout" : "setting_kakao_login";
-  auto sign = addChild(
-      makeButton(atlas.getTexture(signName), signName, 360, 76, me ? "SIGN OUT" : "SIGN IN"));
+  auto sign = addChild(makeButton(atlas.getTexture(signName), signName, 360, 76,
+                                  me ? tr("SIGN OUT") : tr("SIGN IN")));
   sign->alignPivot();
   sign->setPosition(CENTER_X, SIGN_Y);
   wire(*sign, [this, signedIn = me != nullptr] { signedIn ? signOut() : signIn(); });
 
   if (me) {
-    auto leave = addChild(
-        makeButton(atlas.getTexture("setting_withdraw"), "setting_withdraw", 360, 60, "WITHDRAW"));
+    auto leave = addChild(makeButton(atlas.getTexture("setting_withdraw"), "setting_withdraw", 360,
+                                     60, tr("WITHDRAW")));
     leave->alignPivot();
     leave->setPosition(CENTER_X, WITHDRAW_Y);
     wire(*leave, [this] { askToWithdraw(); });
@@ -122,8 +146,8 @@ void SettingWindow::show() {
 std::shared_ptr<ToggleButton> SettingWindow::makeToggle(const std::string& name, float y, bool on) {
   AssetHelper& atlas = assetHelper();
   auto toggle = std::make_shared<ToggleButton>(
-      makeButton(atlas.getTexture("setting_on_btn"), name + "On", 150, 60, "ON"),
-      makeButton(atlas.getTexture("setting_off_btn"), name + "Off", 150, 60, "OFF"));
+      makeButton(atlas.getTexture("setting_on_btn"), name + "On", 150, 60, tr("ON")),
+      makeButton(atlas.getTexture("setting_off_btn"), name + "Off", 150, 60, tr("OFF")));
   toggle->setName(name);
   toggle->setBool(on);
   toggle->setPosition(TOGGLE_X, y);
@@ -205,7 +229,7 @@ void SettingWindow::mailSupport() {
 void SettingWindow::askToWithdraw() {
   if (!host()) return;
   std::weak_ptr<DisplayObject> weak = ptr();
-  host()->openWindow(std::make_shared<NewConfirmWindow>(WindowTexts::UNREGISTER, [weak] {
+  host()->openWindow(std::make_shared<NewConfirmWindow>(tr(WindowTexts::UNREGISTER), [weak] {
     if (auto self = std::static_pointer_cast<SettingWindow>(weak.lock())) self->withdraw();
   }));
 }
@@ -221,6 +245,20 @@ void SettingWindow::withdraw() {
   // progress window down; the player then stays signed in, the record kept.
   bridge->deleteMe(
       [bridge, gone = account_.withdrawn](const nlohmann::json&) { unregisterThen(bridge, gone); });
+}
+
+void SettingWindow::nextLanguage() {
+  const auto& translations = Translations::current();
+  const std::vector<std::string> codes = translations.languages();
+  if (codes.size() < 2) return;
+  auto at = std::find(codes.begin(), codes.end(), translations.language());
+  const std::string next = (at == codes.end() || at + 1 == codes.end()) ? codes.front() : *(at + 1);
+  if (account_.changeLanguage) {
+    account_.changeLanguage(next);
+  } else {
+    Translations::current().use(next);
+    GameHelper::writeLanguage(next);
+  }
 }
 
 void SettingWindow::unregister() {

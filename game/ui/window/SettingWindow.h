@@ -1,9 +1,10 @@
 #pragma once
 // The settings window: the device's preferences (music, sound effects, vibration), the
 // messenger's message block, a mail to support, signing out (or in, for a player without a
-// record), and leaving the game for good (the withdraw button). The preferences are read from the
-// local store at every opening and written to disk at every change; the message block, the
-// sign-out and the withdrawal go through the bridge.
+// record), leaving the game for good (the withdraw button), and the language of the game (a button
+// naming the language spoken in its own words; each press goes on to the next one the game has).
+// The preferences are read from the local store at every opening and written to disk at every
+// change; the message block, the sign-out and the withdrawal go through the bridge.
 #include <functional>
 #include <string>
 
@@ -37,6 +38,9 @@ class SettingWindow : public Window {
     // Opens a mailto: address in the device's mail program.
     std::function<bool(const std::string& url)> openURL;
     std::string supportEmail;
+    // Speaks another language from now on (and keeps the choice): every screen is built again,
+    // this window too. Null: the language button only switches the texts of the next screens.
+    std::function<void(const std::string& code)> changeLanguage;
   };
 
   SettingWindow();
@@ -66,6 +70,7 @@ class SettingWindow : public Window {
   void mailSupport();
   void askToWithdraw();
   void withdraw();
+  void nextLanguage();
 
   WindowServices services_;
   Account account_;

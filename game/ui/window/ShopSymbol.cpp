@@ -5,6 +5,7 @@
 #include "game/conf/GameConfig.h"
 #include "game/data/Item.h"
 #include "game/helper/DisplayObjectHelper.h"
+#include "game/lang/Translations.h"
 #include "game/toolkit/EventManager.h"
 #include "game/toolkit/asset/AssetHelper.h"
 
@@ -70,10 +71,13 @@ void ShopSymbol::addedToStage() {
   quantity->setX(QUANTITY_X);
   quantity->setTouchable(false);
 
-  std::optional<ItemQty> cost;
-  if (sale_.hasPrice()) cost = sale_.cost();
+  // The price on the button: the cost's item and amount, or for an offer without one (a ruby
+  // pack: this game takes no payment for it) the word saying so.
   eng::TexturePtr face =
-      DisplayObjectHelper::makeCostBtnTexture(assetHelper_, BUY_BUTTON, cost, &itemAssetHelper_);
+      sale_.hasPrice()
+          ? DisplayObjectHelper::makeCostBtnTexture(assetHelper_, BUY_BUTTON, sale_.cost(),
+                                                    &itemAssetHelper_)
+          : DisplayObjectHelper::makeLabelBtnTexture(assetHelper_, BUY_BUTTON, tr("FREE"));
   if (face) {
     ownTextures_.push_back(face);
     buyBtn_ = std::make_shared<eng::Button>(face);
@@ -81,7 +85,7 @@ void ShopSymbol::addedToStage() {
     // Without the picture the offer can still be bought.
     auto plain = ownTextures_.emplace_back(
         DisplayObjectHelper::makeRoundRectTexture(200, 76, 0x44AA44, 1, 40));
-    buyBtn_ = std::make_shared<eng::Button>(plain, "BUY");
+    buyBtn_ = std::make_shared<eng::Button>(plain, tr("BUY"));
   }
   buyBtn_->setName("buyBtn");
   buyBtn_->setScaleWhenDown(static_cast<float>(GameConfig::SCALE_WHEN_DOWN));

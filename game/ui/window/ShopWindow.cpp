@@ -102,7 +102,7 @@ std::string ShopWindow::purchaseKey(const Sale& sale) {
 void ShopWindow::askForRubyShop() {
   if (!host()) return;
   std::weak_ptr<DisplayObject> weak = ptr();
-  host()->openWindow(std::make_shared<NewConfirmWindow>(WindowTexts::NOT_ENOUGH_RUBIES, [weak] {
+  host()->openWindow(std::make_shared<NewConfirmWindow>(tr(WindowTexts::NOT_ENOUGH_RUBIES), [weak] {
     if (auto self = std::static_pointer_cast<ShopWindow>(weak.lock())) self->moveToRubyShop();
   }));
 }

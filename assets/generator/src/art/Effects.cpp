@@ -46,10 +46,12 @@ void buildEffects(Skeleton& sk, Atlas& tex) {
   tex.add("fx_star_blue", smallStar(0x5AC0FF));
   ui::WordStyle combo{Color::hex(0xFFF6A0), Color::hex(0xFF8A1F), Color::hex(0x9A3A00)};
   combo.size = 72;
-  tex.add("fx_combo", ui::wordArt(300, 100, "COMBO", combo));
+  tex.addWords("fx_combo", "COMBO",
+               [&](const std::string& w) { return ui::wordArt(300, 100, w, combo); });
   ui::WordStyle fever{Color::hex(0xFFF36A), Color::hex(0xFF3A3A), Color::hex(0x7A0A1A)};
   fever.size = 130;
-  tex.add("fx_fever", ui::wordArt(520, 180, "FEVER!", fever));
+  tex.addWords("fx_fever", "FEVER!",
+               [&](const std::string& w) { return ui::wordArt(520, 180, w, fever); });
   Surface fl(110, 150);
   {
     Context c(fl);

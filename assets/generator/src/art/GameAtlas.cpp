@@ -8,7 +8,7 @@ namespace gen {
 
 namespace {
 
-Surface feverWord(bool colour) {
+Surface feverWord(bool colour, const std::string& word) {
   Surface s(220, 48);
   Context c(s);
   TextStyle t;
@@ -24,12 +24,12 @@ Surface feverWord(bool colour) {
     t.fill = Color::hex(0xC8CCD4);
     t.fillBottom = Color::hex(0x8A8E98);
   }
-  t = fitWidth("FEVER", t, 212);
-  drawTextCentered(c, "FEVER", t, 110, 24);
+  t = fitWidth(word, t, 212);
+  drawTextCentered(c, word, t, 110, 24);
   return s;
 }
 
-Surface hintButton() {
+Surface hintButton(const std::string& word) {
   Surface s(130, 130);
   {
     Context c(s);
@@ -41,7 +41,7 @@ Surface hintButton() {
     roundRectPath(c, 20, 96, 90, 28, 12);
     fillVertical(c, 96, 124, Color::hex(0xFF8A3A), Color::hex(0xE8601A), true);
     strokeWith(c, Color::hex(0x8A3000), 2.5);
-    ui::buttonLabel(c, "HINT", 65, 110, 18, Color::hex(0xE8601A), 80);
+    ui::buttonLabel(c, word, 65, 110, 18, Color::hex(0xE8601A), 80);
   }
   addDropShadow(s, 0, 2, 3, 0.35);
   return s;
@@ -73,8 +73,8 @@ Atlas buildGame() {
           drawTextCentered(c, "+5", t, 46, 50);
         }));
   a.add("coinGageIcon.png", ui::drawn(48, 48, [](cairo_t* c) { icon::coin(c, 24, 23, 42); }));
-  a.add("feverGray.png", feverWord(false));
-  a.add("feverColor.png", feverWord(true));
+  a.addWords("feverGray.png", "FEVER", [](const std::string& w) { return feverWord(false, w); });
+  a.addWords("feverColor.png", "FEVER", [](const std::string& w) { return feverWord(true, w); });
   a.add("bigStar", ui::drawn(
                        56, 56,
                        [](cairo_t* c) {
@@ -88,25 +88,31 @@ Atlas buildGame() {
         ui::roundButton(80, ui::pal::blue, [](cairo_t* c, double x, double y, double s) {
           icon::pauseBars(c, x, y, s * 0.7, Color{1, 1, 1, 1});
         }));
-  a.add("showHintBtn", hintButton());
+  a.addWords("showHintBtn", "HINT", hintButton);
   for (const auto& sp : allSpecies()) a.add(sp.prefix + "_hint", hintPicture(sp));
-  a.add("resumeBtn", ui::pillButton(360, 100, "RESUME", ui::pal::green,
-                                    [](cairo_t* c, double x, double y, double s) {
-                                      icon::play(c, x, y, s * 0.7, Color{1, 1, 1, 1});
-                                    }));
-  a.add("mainBtn", ui::pillButton(360, 100, "MAIN", ui::pal::orange,
-                                  [](cairo_t* c, double x, double y, double s) {
-                                    icon::house(c, x, y, s * 0.85, Color{1, 1, 1, 1});
-                                  }));
+  a.addWords("resumeBtn", "RESUME", [](const std::string& w) {
+    return ui::pillButton(360, 100, w, ui::pal::green,
+                          [](cairo_t* c, double x, double y, double s) {
+                            icon::play(c, x, y, s * 0.7, Color{1, 1, 1, 1});
+                          });
+  });
+  a.addWords("mainBtn", "MAIN", [](const std::string& w) {
+    return ui::pillButton(360, 100, w, ui::pal::orange,
+                          [](cairo_t* c, double x, double y, double s) {
+                            icon::house(c, x, y, s * 0.85, Color{1, 1, 1, 1});
+                          });
+  });
   ui::WordStyle ready{Color::hex(0xFFF36A), Color::hex(0xFF9A1F), Color::hex(0xB04A00)};
   ready.size = 130;
-  a.add("gameReady", ui::wordArt(520, 170, "READY", ready));
+  a.addWords("gameReady", "READY",
+             [&](const std::string& w) { return ui::wordArt(520, 170, w, ready); });
   ui::WordStyle go{Color::hex(0xC8FF6A), Color::hex(0x2EB84A), Color::hex(0x0E6A2A)};
   go.size = 160;
-  a.add("gameGo", ui::wordArt(380, 200, "GO!", go));
+  a.addWords("gameGo", "GO!", [&](const std::string& w) { return ui::wordArt(380, 200, w, go); });
   ui::WordStyle over{Color::hex(0xFFB0C8), Color::hex(0xF0305A), Color::hex(0x8A0A2A)};
   over.size = 120;
-  a.add("gameTimeOver", ui::wordArt(700, 180, "TIME OVER", over));
+  a.addWords("gameTimeOver", "TIME OVER",
+             [&](const std::string& w) { return ui::wordArt(700, 180, w, over); });
   return a;
 }
 

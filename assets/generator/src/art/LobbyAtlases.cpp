@@ -83,6 +83,22 @@ Surface heartButton(int mode) {
   return s;
 }
 
+// The invitation of a friend who does not play yet, in the heart button's place.
+Surface inviteFriendButton(const std::string& word) {
+  Surface s(110, 84);
+  {
+    Context c(s);
+    PillStyle st;
+    st.base = ui::pal::green;
+    st.radius = 22;
+    drawPill(c, 3, 2, 104, 70, st);
+    icon::person(c, 55, 26, 30, Color::hex(0xFFFFFF), true);
+    ui::buttonLabel(c, word, 55, 54, 18, ui::pal::green, 92);
+  }
+  addDropShadow(s, 0, 2, 3, 0.35);
+  return s;
+}
+
 Surface divider() {
   Surface s(6, 120);
   Context c(s);
@@ -102,15 +118,18 @@ Surface propertyIcon(const Color& base, const ui::IconFn& icon) {
 
 Atlas buildDefaultAsset() {
   Atlas a("default_asset");
-  a.add("ok_btn", ui::pillButton(200, 84, "OK", ui::pal::green));
-  a.add("yes_btn", ui::pillButton(180, 84, "YES", ui::pal::green));
-  a.add("no_btn", ui::pillButton(180, 84, "NO", ui::pal::red));
-  a.add("bonus_btn", ui::pillButton(
-                         200, 84, "BONUS", ui::pal::orange,
-                         [](cairo_t* c, double x, double y, double s) {
-                           icon::star(c, x + s * 0.1, y, s * 0.72);
-                         },
-                         34));
+  a.addWords("ok_btn", "OK",
+             [](const std::string& w) { return ui::pillButton(200, 84, w, ui::pal::green); });
+  a.addWords("yes_btn", "YES",
+             [](const std::string& w) { return ui::pillButton(180, 84, w, ui::pal::green); });
+  a.addWords("no_btn", "NO",
+             [](const std::string& w) { return ui::pillButton(180, 84, w, ui::pal::red); });
+  a.addWords("bonus_btn", "BONUS", [](const std::string& w) {
+    return ui::pillButton(
+        200, 84, w, ui::pal::orange,
+        [](cairo_t* c, double x, double y, double s) { icon::star(c, x + s * 0.1, y, s * 0.72); },
+        34);
+  });
   a.add("mid_coin", ui::drawn(64, 64, [](cairo_t* c) { icon::coin(c, 32, 31, 58); }));
   a.add("mid_xp", ui::drawn(64, 64, [](cairo_t* c) { icon::xpStar(c, 32, 32, 60); }));
   return a;
@@ -165,77 +184,91 @@ Atlas buildItems() {
 
 Atlas buildTitle() {
   Atlas a("title_new");
-  a.add("title_new_startBtn.png", ui::pillButton(320, 110, "START", ui::pal::green,
-                                                 [](cairo_t* c, double x, double y, double s) {
-                                                   icon::play(c, x, y, s * 0.7, kWhite);
-                                                 }));
+  a.addWords("title_new_startBtn.png", "START", [](const std::string& w) {
+    return ui::pillButton(
+        320, 110, w, ui::pal::green,
+        [](cairo_t* c, double x, double y, double s) { icon::play(c, x, y, s * 0.7, kWhite); });
+  });
   a.add("title_new_startBtn_shadow.png", ui::buttonShadow(320, 110));
-  a.add("title_new_kakao_login",
-        ui::pillButton(
-            360, 90, "Facebook 로그인", ui::pal::facebook,
-            [](cairo_t* c, double x, double y, double s) { icon::facebookF(c, x, y, s * 0.72); },
-            30));
-  a.add("title_new_guest_login", ui::pillButton(
-                                     360, 90, "게스트 로그인", ui::pal::orange,
-                                     [](cairo_t* c, double x, double y, double s) {
-                                       ellipsePath(c, x, y, s * 0.5, s * 0.5);
-                                       setColor(c, kWhite);
-                                       cairo_fill(c);
-                                       icon::person(c, x + s * 0.04, y + s * 0.02, s * 0.78,
-                                                    Color::hex(0xFF9A1F), false);
-                                     },
-                                     30));
+  a.addWords("title_new_kakao_login", "Facebook Login", [](const std::string& w) {
+    return ui::pillButton(
+        360, 90, w, ui::pal::facebook,
+        [](cairo_t* c, double x, double y, double s) { icon::facebookF(c, x, y, s * 0.72); }, 30);
+  });
+  a.addWords("title_new_guest_login", "Guest Login", [](const std::string& w) {
+    return ui::pillButton(
+        360, 90, w, ui::pal::orange,
+        [](cairo_t* c, double x, double y, double s) {
+          ellipsePath(c, x, y, s * 0.5, s * 0.5);
+          setColor(c, kWhite);
+          cairo_fill(c);
+          icon::person(c, x + s * 0.04, y + s * 0.02, s * 0.78, Color::hex(0xFF9A1F), false);
+        },
+        30);
+  });
   return a;
 }
 
 Atlas buildReady() {
   Atlas a("ready_2");
-  a.add("readyBtn_new.png", ui::pillButton(300, 110, "READY", ui::pal::orange, nullptr, 50));
-  a.add("startGameBtn_new",
-        ui::pillButton(
-            300, 110, "START", ui::pal::green,
-            [](cairo_t* c, double x, double y, double s) { icon::play(c, x, y, s * 0.7, kWhite); },
-            50));
+  a.addWords("readyBtn_new.png", "READY", [](const std::string& w) {
+    return ui::pillButton(300, 110, w, ui::pal::orange, nullptr, 50);
+  });
+  a.addWords("startGameBtn_new", "START", [](const std::string& w) {
+    return ui::pillButton(
+        300, 110, w, ui::pal::green,
+        [](cairo_t* c, double x, double y, double s) { icon::play(c, x, y, s * 0.7, kWhite); }, 50);
+  });
   a.add("startGameBtn_shadow.png", ui::buttonShadow(300, 110));
-  a.add("selectCharacterBtn_new", ui::pillButton(
-                                      300, 72, "CHARACTER", ui::pal::violet,
-                                      [](cairo_t* c, double x, double y, double s) {
-                                        ellipsePath(c, x, y, s * 0.5, s * 0.5);
-                                        setColor(c, kWhite);
-                                        cairo_fill(c);
-                                        Pose p;
-                                        p.groundShadow = false;
-                                        Saved keep(c);
-                                        cairo_translate(c, x, y + s * 0.42);
-                                        cairo_scale(c, s / 260, s / 260);
-                                        drawCharacter(c, species(Kind::Tobo), p);
-                                      },
-                                      30));
-  a.add("ready_to_ranking_btn.png",
-        ui::pillButton(
-            220, 90, "RANKING", ui::pal::blue,
-            [](cairo_t* c, double x, double y, double s) { icon::trophy(c, x, y, s * 0.95); }, 30));
+  a.addWords("selectCharacterBtn_new", "CHARACTER", [](const std::string& w) {
+    return ui::pillButton(
+        300, 72, w, ui::pal::violet,
+        [](cairo_t* c, double x, double y, double s) {
+          ellipsePath(c, x, y, s * 0.5, s * 0.5);
+          setColor(c, kWhite);
+          cairo_fill(c);
+          Pose p;
+          p.groundShadow = false;
+          Saved keep(c);
+          cairo_translate(c, x, y + s * 0.42);
+          cairo_scale(c, s / 260, s / 260);
+          drawCharacter(c, species(Kind::Tobo), p);
+        },
+        30);
+  });
+  a.addWords("ready_to_ranking_btn.png", "RANKING", [](const std::string& w) {
+    return ui::pillButton(
+        220, 90, w, ui::pal::blue,
+        [](cairo_t* c, double x, double y, double s) { icon::trophy(c, x, y, s * 0.95); }, 30);
+  });
   a.add("ready_to_ranking_shadow.png", ui::buttonShadow(220, 90));
-  a.add("rankingBtn",
-        tabButton("RANK", ui::pal::yellow.darker(0.05),
-                  [](cairo_t* c, double x, double y, double s) { icon::trophy(c, x, y, s); }));
-  a.add("inviteBtn",
-        tabButton("INVITE", ui::pal::green, [](cairo_t* c, double x, double y, double s) {
-          icon::person(c, x - s * 0.06, y, s, Color::hex(0xFFFFFF), true);
-        }));
-  a.add("messageBtn",
-        tabButton("MAIL", ui::pal::pink, [](cairo_t* c, double x, double y, double s) {
-          icon::envelope(c, x, y, s, true);
-        }));
-  a.add("shopMenuBtn",
-        tabButton("ITEMS", ui::pal::orange,
-                  [](cairo_t* c, double x, double y, double s) { icon::bag(c, x, y, s); }));
-  a.add("settingBtn",
-        tabButton("SETTING", ui::pal::blue, [](cairo_t* c, double x, double y, double s) {
-          icon::gear(c, x, y, s, Color::hex(0xE8EEF8));
-        }));
-  a.add("ready_player_upgrade_header", ui::ribbon(360, 52, "PLAYER UPGRADE", ui::pal::violet));
-  a.add("ready_item_purchase_header", ui::ribbon(360, 52, "ITEMS", ui::pal::orange));
+  a.addWords("rankingBtn", "RANK", [](const std::string& w) {
+    return tabButton(w, ui::pal::yellow.darker(0.05),
+                     [](cairo_t* c, double x, double y, double s) { icon::trophy(c, x, y, s); });
+  });
+  a.addWords("inviteBtn", "INVITE", [](const std::string& w) {
+    return tabButton(w, ui::pal::green, [](cairo_t* c, double x, double y, double s) {
+      icon::person(c, x - s * 0.06, y, s, Color::hex(0xFFFFFF), true);
+    });
+  });
+  a.addWords("messageBtn", "MAIL", [](const std::string& w) {
+    return tabButton(w, ui::pal::pink, [](cairo_t* c, double x, double y, double s) {
+      icon::envelope(c, x, y, s, true);
+    });
+  });
+  a.addWords("shopMenuBtn", "ITEMS", [](const std::string& w) {
+    return tabButton(w, ui::pal::orange,
+                     [](cairo_t* c, double x, double y, double s) { icon::bag(c, x, y, s); });
+  });
+  a.addWords("settingBtn", "SETTING", [](const std::string& w) {
+    return tabButton(w, ui::pal::blue, [](cairo_t* c, double x, double y, double s) {
+      icon::gear(c, x, y, s, Color::hex(0xE8EEF8));
+    });
+  });
+  a.addWords("ready_player_upgrade_header", "PLAYER UPGRADE",
+             [](const std::string& w) { return ui::ribbon(360, 52, w, ui::pal::violet); });
+  a.addWords("ready_item_purchase_header", "ITEMS",
+             [](const std::string& w) { return ui::ribbon(360, 52, w, ui::pal::orange); });
   a.add("ready_item_divider", divider());
   a.add("ready_item_symbol_coin.png",
         ui::drawn(
@@ -253,12 +286,14 @@ Atlas buildReady() {
           icon::bolt(c, x - s * 0.14, y, s * 0.8, Color::hex(0xFFF36A));
           icon::bolt(c, x + s * 0.18, y + s * 0.04, s * 0.6, Color::hex(0xFFFFFF));
         }));
-  a.add("character_level_up", ui::roundButton(
-                                  104, ui::pal::green,
-                                  [](cairo_t* c, double x, double y, double s) {
-                                    icon::arrowUp(c, x, y, s * 0.8, Color::hex(0xFFF36A));
-                                  },
-                                  "LV UP"));
+  a.addWords("character_level_up", "LV UP", [](const std::string& w) {
+    return ui::roundButton(
+        104, ui::pal::green,
+        [](cairo_t* c, double x, double y, double s) {
+          icon::arrowUp(c, x, y, s * 0.8, Color::hex(0xFFF36A));
+        },
+        w);
+  });
   a.add("ready_xp_icon.png",
         ui::drawn(56, 56, [](cairo_t* c) { icon::star(c, 28, 28, 54, Color::hex(0x1E90E8)); }));
   a.add("coinGageIcon.png", ui::drawn(48, 48, [](cairo_t* c) { icon::coin(c, 24, 23, 42); }));
@@ -272,16 +307,20 @@ Atlas buildReady() {
           icon::plusSign(c, 21, 18, 22, kWhite, 6);
         }));
   a.add("heartIcon.png", ui::drawn(44, 40, [](cairo_t* c) { icon::heart(c, 22, 20, 40); }));
-  a.add("ready_ranking_header", ui::ribbon(360, 52, "FRIENDS RANKING", ui::pal::blue));
+  a.addWords("ready_ranking_header", "FRIENDS RANKING",
+             [](const std::string& w) { return ui::ribbon(360, 52, w, ui::pal::blue); });
   for (int i = 1; i <= 3; ++i) a.add("rank_" + std::to_string(i) + "_new.png", medal(i));
   a.add("sendHeartEnabled", heartButton(0));
   a.add("sendHeartLater", heartButton(1));
   a.add("sendHeartDisabled", heartButton(2));
-  a.add("ready_msg_header", ui::ribbon(360, 52, "MESSAGES", ui::pal::pink));
-  a.add("receiveBtn",
-        ui::pillButton(
-            130, 80, "받기", ui::pal::green,
-            [](cairo_t* c, double x, double y, double s) { icon::heart(c, x, y, s * 0.8); }, 28));
+  a.addWords("inviteFriendBtn", "INVITE", inviteFriendButton);
+  a.addWords("ready_msg_header", "MESSAGES",
+             [](const std::string& w) { return ui::ribbon(360, 52, w, ui::pal::pink); });
+  a.addWords("receiveBtn", "Receive", [](const std::string& w) {
+    return ui::pillButton(
+        130, 80, w, ui::pal::green,
+        [](cairo_t* c, double x, double y, double s) { icon::heart(c, x, y, s * 0.8); }, 28);
+  });
   return a;
 }
 

@@ -19,7 +19,7 @@ Surface closeButton() {
   });
 }
 
-Surface toggle(bool on) {
+Surface toggle(bool on, const std::string& word) {
   Surface s(150, 60);
   {
     Context c(s);
@@ -37,7 +37,7 @@ Surface toggle(bool on) {
     ellipsePath(c, kx, 27, 21, 21);
     fillRadial(c, kx - 6, 20, 28, Color::hex(0xFFFFFF), Color::hex(0xDDE2EA), true);
     strokeWith(c, base.darker(0.4), 2.5);
-    ui::buttonLabel(c, on ? "ON" : "OFF", on ? 62 : 88, 28, 24, base, 70);
+    ui::buttonLabel(c, word, on ? 62 : 88, 28, 24, base, 70);
   }
   addDropShadow(s, 0, 2, 2, 0.25);
   return s;
@@ -104,27 +104,34 @@ Atlas buildPopUp() {
   a.add("confirmWindowHeaderLeft.png", ui::headerPiece(48, 68, kHeaderOrange, -1));
   a.add("confirmWindowHeaderMid.png", ui::headerPiece(32, 68, kHeaderOrange, 0));
   a.add("confirmWindowHeaderRight.png", ui::headerPiece(48, 68, kHeaderOrange, 1));
-  a.add("confirmWindowHeaderLabel.png",
-        ui::headerLabel(240, 58, "알림",
-                        [](cairo_t* c, double x, double y, double s) { icon::bulb(c, x, y, s); }));
-  a.add("yesBtn", ui::pillButton(220, 84, "YES", ui::pal::green));
-  a.add("noBtn", ui::pillButton(220, 84, "NO", ui::pal::red));
-  a.add("okBtn", ui::pillButton(220, 84, "OK", ui::pal::green));
+  a.addWords("confirmWindowHeaderLabel.png", "NOTICE", [](const std::string& w) {
+    return ui::headerLabel(
+        240, 58, w, [](cairo_t* c, double x, double y, double s) { icon::bulb(c, x, y, s); });
+  });
+  a.addWords("yesBtn", "YES",
+             [](const std::string& w) { return ui::pillButton(220, 84, w, ui::pal::green); });
+  a.addWords("noBtn", "NO",
+             [](const std::string& w) { return ui::pillButton(220, 84, w, ui::pal::red); });
+  a.addWords("okBtn", "OK",
+             [](const std::string& w) { return ui::pillButton(220, 84, w, ui::pal::green); });
   a.add("closeBtn", closeButton());
   return a;
 }
 
 Atlas buildShop() {
   Atlas a("shopWindow_new");
-  a.add("rubyShopHeaderLabel",
-        ui::headerLabel(300, 58, "RUBY SHOP",
-                        [](cairo_t* c, double x, double y, double s) { icon::ruby(c, x, y, s); }));
-  a.add("coinShopHeaderLabel",
-        ui::headerLabel(300, 58, "COIN SHOP",
-                        [](cairo_t* c, double x, double y, double s) { icon::coin(c, x, y, s); }));
-  a.add("heartShopHeaderLabel",
-        ui::headerLabel(300, 58, "HEART SHOP",
-                        [](cairo_t* c, double x, double y, double s) { icon::heart(c, x, y, s); }));
+  a.addWords("rubyShopHeaderLabel", "RUBY SHOP", [](const std::string& w) {
+    return ui::headerLabel(
+        300, 58, w, [](cairo_t* c, double x, double y, double s) { icon::ruby(c, x, y, s); });
+  });
+  a.addWords("coinShopHeaderLabel", "COIN SHOP", [](const std::string& w) {
+    return ui::headerLabel(
+        300, 58, w, [](cairo_t* c, double x, double y, double s) { icon::coin(c, x, y, s); });
+  });
+  a.addWords("heartShopHeaderLabel", "HEART SHOP", [](const std::string& w) {
+    return ui::headerLabel(
+        300, 58, w, [](cairo_t* c, double x, double y, double s) { icon::heart(c, x, y, s); });
+  });
   a.add("buyBtn_new.png", ui::pillButton(200, 76, "", ui::pal::green));
   return a;
 }
@@ -134,22 +141,24 @@ Atlas buildCharacterWindow() {
   a.add("characterTitleLeft.png", ui::headerPiece(48, 68, kHeaderViolet, -1));
   a.add("characterTitleMid.png", ui::headerPiece(32, 68, kHeaderViolet, 0));
   a.add("characterTitleRight.png", ui::headerPiece(48, 68, kHeaderViolet, 1));
-  a.add("characterTitleLabel",
-        ui::headerLabel(
-            300, 58, "CHARACTERS",
-            [](cairo_t* c, double x, double y, double s) { icon::star(c, x, y, s); },
-            Color::hex(0x3A1A90)));
+  a.addWords("characterTitleLabel", "CHARACTERS", [](const std::string& w) {
+    return ui::headerLabel(
+        300, 58, w, [](cairo_t* c, double x, double y, double s) { icon::star(c, x, y, s); },
+        Color::hex(0x3A1A90));
+  });
   a.add("closeBtn", closeButton());
-  a.add("characterSymbolSelectBtn_new.png", ui::pillButton(220, 76, "SELECT", ui::pal::blue));
+  a.addWords("characterSymbolSelectBtn_new.png", "SELECT",
+             [](const std::string& w) { return ui::pillButton(220, 76, w, ui::pal::blue); });
   a.add("buyBtn_new.png", ui::pillButton(200, 76, "", ui::pal::green));
-  a.add("characterSymbolSelected_new.png", ui::pillButton(
-                                               220, 76, "SELECTED", ui::pal::yellow.darker(0.08),
-                                               [](cairo_t* c, double x, double y, double s) {
-                                                 icon::check(c, x, y, s * 0.8, Color::hex(0x8A5000),
-                                                             s * 0.26);
-                                                 icon::check(c, x, y, s * 0.8, kWhite, s * 0.14);
-                                               },
-                                               26));
+  a.addWords("characterSymbolSelected_new.png", "SELECTED", [](const std::string& w) {
+    return ui::pillButton(
+        220, 76, w, ui::pal::yellow.darker(0.08),
+        [](cairo_t* c, double x, double y, double s) {
+          icon::check(c, x, y, s * 0.8, Color::hex(0x8A5000), s * 0.26);
+          icon::check(c, x, y, s * 0.8, kWhite, s * 0.14);
+        },
+        26);
+  });
   a.add("characterSymbolLockImg",
         ui::drawn(40, 40, [](cairo_t* c) { icon::padlock(c, 20, 20, 36); }));
   a.add("characterSymbolXp_new",
@@ -159,39 +168,42 @@ Atlas buildCharacterWindow() {
 
 Atlas buildSetting() {
   Atlas a("settingWindow_new");
-  a.add("setting_on_btn", toggle(true));
-  a.add("setting_off_btn", toggle(false));
-  a.add("setting_center", ui::pillButton(
-                              360, 76, "고객센터", ui::pal::sky,
-                              [](cairo_t* c, double x, double y, double s) {
-                                icon::envelope(c, x, y, s * 0.9, false);
-                              },
-                              30));
-  a.add(
-      "setting_kakao_logout",
-      ui::pillButton(
-          360, 76, "로그아웃", ui::pal::facebook,
-          [](cairo_t* c, double x, double y, double s) { icon::facebookF(c, x, y, s * 0.7); }, 30));
-  a.add(
-      "setting_kakao_login",
-      ui::pillButton(
-          360, 76, "로그인", ui::pal::facebook,
-          [](cairo_t* c, double x, double y, double s) { icon::facebookF(c, x, y, s * 0.7); }, 30));
-  a.add("setting_withdraw", ui::pillButton(360, 60, "회원 탈퇴", ui::pal::grey, nullptr, 24));
+  a.addWords("setting_on_btn", "ON", [](const std::string& w) { return toggle(true, w); });
+  a.addWords("setting_off_btn", "OFF", [](const std::string& w) { return toggle(false, w); });
+  a.addWords("setting_center", "SUPPORT", [](const std::string& w) {
+    return ui::pillButton(
+        360, 76, w, ui::pal::sky,
+        [](cairo_t* c, double x, double y, double s) { icon::envelope(c, x, y, s * 0.9, false); },
+        30);
+  });
+  const ui::IconFn facebookF = [](cairo_t* c, double x, double y, double s) {
+    icon::facebookF(c, x, y, s * 0.7);
+  };
+  a.addWords("setting_kakao_logout", "SIGN OUT", [&](const std::string& w) {
+    return ui::pillButton(360, 76, w, ui::pal::facebook, facebookF, 30);
+  });
+  a.addWords("setting_kakao_login", "SIGN IN", [&](const std::string& w) {
+    return ui::pillButton(360, 76, w, ui::pal::facebook, facebookF, 30);
+  });
+  a.addWords("setting_withdraw", "WITHDRAW", [](const std::string& w) {
+    return ui::pillButton(360, 60, w, ui::pal::grey, nullptr, 24);
+  });
   return a;
 }
 
 Atlas buildPauseWindow() {
   Atlas a("pauseWindow_2");
   a.add("pauseWindowBack", pauseBack());
-  a.add("pauseWindowResumeBtn", ui::pillButton(492, 92, "RESUME", ui::pal::green,
-                                               [](cairo_t* c, double x, double y, double s) {
-                                                 icon::play(c, x, y, s * 0.7, kWhite);
-                                               }));
-  a.add("pauseWindowMainBtn", ui::pillButton(492, 92, "MAIN", ui::pal::orange,
-                                             [](cairo_t* c, double x, double y, double s) {
-                                               icon::house(c, x, y, s * 0.85, kWhite);
-                                             }));
+  a.addWords("pauseWindowResumeBtn", "RESUME", [](const std::string& w) {
+    return ui::pillButton(492, 92, w, ui::pal::green, [](cairo_t* c, double x, double y, double s) {
+      icon::play(c, x, y, s * 0.7, kWhite);
+    });
+  });
+  a.addWords("pauseWindowMainBtn", "MAIN", [](const std::string& w) {
+    return ui::pillButton(
+        492, 92, w, ui::pal::orange,
+        [](cairo_t* c, double x, double y, double s) { icon::house(c, x, y, s * 0.85, kWhite); });
+  });
   return a;
 }
 
@@ -199,22 +211,24 @@ Atlas buildBonusGame() {
   Atlas a("bonusGame_new");
   ui::WordStyle title{Color::hex(0xFFF6A0), Color::hex(0xFF8A2A), Color::hex(0x9A3A00)};
   title.size = 96;
-  Surface t = ui::wordArt(640, 150, "BONUS GAME", title);
-  {
+  a.addWords("bonusGameTitle", "BONUS GAME", [&](const std::string& w) {
+    Surface t = ui::wordArt(640, 150, w, title);
     Context c(t);
     icon::star(c, 26, 40, 40);
     icon::star(c, 612, 108, 36);
     icon::sparkle(c, 600, 30, 26);
     icon::sparkle(c, 44, 118, 20);
-  }
-  a.add("bonusGameTitle", std::move(t));
-  a.add("okBtn", ui::pillButton(220, 84, "OK", ui::pal::green));
+    return t;
+  });
+  a.addWords("okBtn", "OK",
+             [](const std::string& w) { return ui::pillButton(220, 84, w, ui::pal::green); });
   a.add("pauseBtn",
         ui::roundButton(80, ui::pal::blue, [](cairo_t* c, double x, double y, double s) {
           icon::pauseBars(c, x, y, s * 0.7, kWhite);
         }));
-  a.add("successImg", burst("GOOD!", ui::pal::green, true));
-  a.add("failImg", burst("MISS", ui::pal::red, false));
+  a.addWords("successImg", "GOOD!",
+             [](const std::string& w) { return burst(w, ui::pal::green, true); });
+  a.addWords("failImg", "MISS", [](const std::string& w) { return burst(w, ui::pal::red, false); });
   // Number badges in the colour of the character standing at each place.
   const Kind order[5] = {Kind::Wela, Kind::Rapa, Kind::Tobo, Kind::Kemi, Kind::Popo};
   for (int i = 0; i < 5; ++i)

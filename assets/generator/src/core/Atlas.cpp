@@ -1,5 +1,6 @@
 #include "core/Atlas.h"
 
+#include "core/Languages.h"
 #include "core/Package.h"
 #include "core/Text.h"
 
@@ -74,6 +75,14 @@ void Atlas::add(const std::string& picture, Surface image, bool trim, Pivot pivo
   if (has(picture))
     throw std::runtime_error("atlas " + name_ + ": picture " + picture + " added twice");
   entries_.push_back({picture, std::move(image), trim, pivot});
+}
+
+void Atlas::addWords(const std::string& picture, const std::string& words,
+                     const std::function<Surface(const std::string& words)>& draw) {
+  add(picture, draw(words));
+  for (const Language& language : languages())
+    if (const std::string* own = language.catalog.find(words))
+      add(localizedName(picture, language.code), draw(*own));
 }
 
 void Atlas::addFrames(const std::string& prefix, std::vector<Surface> frames, Pivot pivot) {

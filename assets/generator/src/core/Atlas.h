@@ -1,6 +1,7 @@
 #pragma once
 // Texture atlases: named pictures packed into one image with the standard texture-atlas XML.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ class Atlas {
   const std::string& name() const { return name_; }
   // Adds a picture; trim cuts transparent borders (the untrimmed frame is kept in the descriptor).
   void add(const std::string& picture, Surface image, bool trim = false, Pivot pivot = {});
+  // Adds a picture that carries words: drawn with the English `words` under `picture`, and once
+  // more for every language whose catalog translates them, with its own words, under the
+  // picture's name in that language (core/Languages.h).
+  void addWords(const std::string& picture, const std::string& words,
+                const std::function<Surface(const std::string& words)>& draw);
   // Adds frames prefix0000, prefix0001, ... (trimmed, all with the same pivot).
   void addFrames(const std::string& prefix, std::vector<Surface> frames, Pivot pivot);
   std::vector<std::string> names() const;

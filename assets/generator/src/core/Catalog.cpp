@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/Atlas.h"
+#include "core/Languages.h"
 
 namespace gen {
 
@@ -78,21 +79,29 @@ std::vector<std::string> Catalog::check(const std::string& file, const Atlas& at
   if (!list) return {file + ": not in the catalogue"};
   std::vector<std::string> want = pictures(file), have = atlas.names();
   std::set<std::string> w(want.begin(), want.end()), h(have.begin(), have.end());
+  // A picture with words may have a copy per language, catalogued with the picture itself.
+  std::set<std::string> copies;
+  for (const auto& n : want)
+    for (const Language& language : languages()) copies.insert(localizedName(n, language.code));
   for (const auto& n : want)
     if (!h.count(n)) problems.push_back(file + ": missing " + n);
   for (const auto& n : have)
-    if (!w.count(n)) problems.push_back(file + ": not catalogued " + n);
+    if (!w.count(n) && !copies.count(n)) problems.push_back(file + ": not catalogued " + n);
   for (const auto& p : *list) {
     if (!p.contains("size")) continue;
     std::string n = p.at("name");
     if (p.value("frames", 0) > 0) n += "0000";
-    if (!h.count(n)) continue;
-    const Surface& s = atlas.picture(n);
     int ww = p.at("size")[0], hh = p.at("size")[1];
-    if (s.width() != ww || s.height() != hh)
-      problems.push_back(file + ": " + n + " is " + std::to_string(s.width()) + "x" +
-                         std::to_string(s.height()) + ", catalogued " + std::to_string(ww) + "x" +
-                         std::to_string(hh));
+    std::vector<std::string> forms{n};
+    for (const Language& language : languages()) forms.push_back(localizedName(n, language.code));
+    for (const auto& form : forms) {
+      if (!h.count(form)) continue;
+      const Surface& s = atlas.picture(form);
+      if (s.width() != ww || s.height() != hh)
+        problems.push_back(file + ": " + form + " is " + std::to_string(s.width()) + "x" +
+                           std::to_string(s.height()) + ", catalogued " + std::to_string(ww) + "x" +
+                           std::to_string(hh));
+    }
   }
   return problems;
 }

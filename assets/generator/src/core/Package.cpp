@@ -15,7 +15,8 @@ Package::Package(fs::path root) : root_(std::move(root)) {}
 
 void Package::clean() {
   fs::create_directories(root_);
-  for (const char* dir : {"png", "atf.d", "atf.e", "atf.p", "sound", "fonts", "docs", "icons"})
+  for (const char* dir :
+       {"png", "atf.d", "atf.e", "atf.p", "sound", "fonts", "docs", "icons", "locale"})
     fs::remove_all(root_ / dir);
   for (const char* file : {"splash.jpg", "manifest.json"}) fs::remove(root_ / file);
 }
