@@ -139,13 +139,16 @@ fi
 
 # Sign-in through the development social network: the profiles in docs/dev-network (play.sh
 # --player) and, for a test stack, the folder in which tests put profiles of their own. A test
-# stack signs in every test's players from loopback, so its limits per address are wide.
+# stack signs in every test's players from loopback, so its limits per address are wide (the
+# session's limit too: it counts a request without a session by its address).
 if ((test_mode)); then
   mkdir -p "$stack/dev-network"
   DEV_NETWORK=$stack/dev-network,$root/docs/dev-network
+  RATE_LIMIT_SESSION=${PAIRORA_RATE_LIMIT_SESSION:-1000000/60}
   RATE_LIMIT_ADDRESS=${PAIRORA_RATE_LIMIT_ADDRESS:-1000000/60}
   RATE_LIMIT_SIGN_IN=${PAIRORA_RATE_LIMIT_SIGN_IN:-1000000/60}
 else
+  RATE_LIMIT_SESSION=${PAIRORA_RATE_LIMIT_SESSION:-}
   DEV_NETWORK=${PAIRORA_DEV_NETWORK:-$root/docs/dev-network}
   RATE_LIMIT_ADDRESS=${PAIRORA_RATE_LIMIT_ADDRESS:-}
   RATE_LIMIT_SIGN_IN=${PAIRORA_RATE_LIMIT_SIGN_IN:-}
@@ -243,6 +246,7 @@ MASTER_KEY=$MASTER_KEY
 DB_PASSWORD=$DB_PASSWORD
 REDIS_PASSWORD=$REDIS_PASSWORD
 DEV_NETWORK=$DEV_NETWORK
+RATE_LIMIT_SESSION=$RATE_LIMIT_SESSION
 RATE_LIMIT_ADDRESS=$RATE_LIMIT_ADDRESS
 RATE_LIMIT_SIGN_IN=$RATE_LIMIT_SIGN_IN
 EOF
@@ -396,6 +400,7 @@ else
     export PAIRORA_PARSE_APP_ID=$APP_ID PAIRORA_PARSE_REST_KEY=$REST_KEY PAIRORA_PARSE_MASTER_KEY_FILE=$stack/run/master.key
     unset PAIRORA_PARSE_MASTER_KEY
     export PAIRORA_DEV_NETWORK=$DEV_NETWORK
+    [[ -z $RATE_LIMIT_SESSION ]] || export PAIRORA_RATE_LIMIT_SESSION=$RATE_LIMIT_SESSION
     [[ -z $RATE_LIMIT_ADDRESS ]] || export PAIRORA_RATE_LIMIT_ADDRESS=$RATE_LIMIT_ADDRESS
     [[ -z $RATE_LIMIT_SIGN_IN ]] || export PAIRORA_RATE_LIMIT_SIGN_IN=$RATE_LIMIT_SIGN_IN
     export PAIRORA_PARSE_DATABASE_URI="postgres://postgres:$DB_PASSWORD@127.0.0.1:$db_port/pairora"

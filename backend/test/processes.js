@@ -78,6 +78,7 @@ async function startServer(env = {}, { cwd = backendDir } = {}) {
       NODE_ENV: 'production',
       // Sign-in as the stack's own server allows it.
       PAIRORA_DEV_NETWORK: settings.DEV_NETWORK || '',
+      ...(settings.RATE_LIMIT_SESSION ? { PAIRORA_RATE_LIMIT_SESSION: settings.RATE_LIMIT_SESSION } : {}),
       ...(settings.RATE_LIMIT_ADDRESS ? { PAIRORA_RATE_LIMIT_ADDRESS: settings.RATE_LIMIT_ADDRESS } : {}),
       ...(settings.RATE_LIMIT_SIGN_IN ? { PAIRORA_RATE_LIMIT_SIGN_IN: settings.RATE_LIMIT_SIGN_IN } : {}),
       ...env,

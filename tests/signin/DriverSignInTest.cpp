@@ -100,8 +100,8 @@ class DriverSignInTest : public ParseStackTest {
 };
 
 // The title's guest start against a backend whose answers come back with a value of the wrong
-// type (the clock's, then the record's): the player is told by the error window, the game goes
-// on, the next start goes through, and the record and the device's id are as they were.
+// type (the clock's, then the record's): the player is told and offered another try, the game
+// goes on, the try goes through, and the record and the device's id are as they were.
 TEST_F(DriverSignInTest, ATwistedAnswerOfTheGuestsStartIsToldAndTheNextStartLoadsTheRecord) {
   const fs::path data = freshFolder("data");
   const DriverRun first = run(data, kGuest);
@@ -139,15 +139,11 @@ TEST_F(DriverSignInTest, ATwistedAnswerOfTheGuestsStartIsToldAndTheNextStartLoad
     driver.tap(740, 460);  // yes
     driver.advance(2);
     EXPECT_EQ(proxy.planned(), 0u) << "the answer was twisted";
-    const auto error = driver.tree().ofType("ErrorWindow");
-    ASSERT_TRUE(error) << "the player is told";
+    const auto question = driver.tree().ofType("NewConfirmWindow");
+    ASSERT_TRUE(question) << "the player is told, and offered another try";
     EXPECT_FALSE(driver.tree().ofType("ReadyPage"));
-    driver.tap(*driver.tree().named("closeButton"));
-    driver.advance(1);
-    // The next start goes through, on the same record.
-    driver.tap(890, 650);
-    driver.advance(1);
-    driver.tap(740, 460);
+    // The next try goes through, on the same record.
+    driver.tap(*driver.tree().named("yes_btn"));
     driver.advance(2);
     EXPECT_TRUE(driver.tree().ofType("ReadyPage"));
     driver.quit();
