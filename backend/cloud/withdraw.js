@@ -17,6 +17,7 @@ const access = require('./access');
 const OBJECT_ID = /^[A-Za-z0-9]{1,32}$/;
 const MAX_USER_ID_LENGTH = 128;
 const CLASS = 'FacebookMe';
+const GUEST_USER_ID = 'guest';
 const master = { useMasterKey: true };
 
 function refuse(code, message) {
@@ -59,7 +60,11 @@ module.exports = function defineWithdraw(ledger, inbox, changing) {
       if (other > 0) throw refuse(codes.DELETE_NOT_OWNER, 'the record is another player\'s');
       return { deleted: true, found: false };
     }
-    if (record.id !== id || (record.get('user_id') || '') !== userId) {
+    // The device's first record carries no user id until its first save; its player is a guest,
+    // and the game names a guest "guest".
+    const storedUserId = record.get('user_id') || '';
+    const sameUser = storedUserId === userId || (storedUserId === '' && userId === GUEST_USER_ID);
+    if (record.id !== id || !sameUser) {
       throw refuse(codes.DELETE_NOT_OWNER, 'the record is another player\'s, or carries another user id');
     }
 

@@ -93,6 +93,13 @@ test('a guest\'s withdrawal leaves the records of other guests', { skip }, async
   assert.equal((await getPlayer(second)).user_id, 'guest');
 });
 
+test('a guest withdraws the device\'s first record, which carries no user id yet', { skip }, async () => {
+  const first = await createPlayer({ user_id: '' });
+  const res = await deleteMe(first, 'guest');
+  assert.equal(res.status, 200, JSON.stringify(res.body));
+  assert.equal((await getPlayer(first)).code, 101);
+});
+
 test('after deleteMe the claims on the player\'s inbox are forgotten', { skip }, async () => {
   const leaverId = uniqueUserId('leaver');
   const leaver = await createPlayer({ user_id: leaverId });
