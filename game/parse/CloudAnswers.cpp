@@ -8,18 +8,6 @@
 
 namespace pairora::cloud {
 
-namespace {
-
-// The value when the reader found everything, else none with its failure.
-template <class T>
-std::optional<T> outcome(const JsonReader& read, T value, std::string* why) {
-  if (read.ok()) return value;
-  if (why) *why = read.failure();
-  return std::nullopt;
-}
-
-}  // namespace
-
 bool isNotFound(const nlohmann::json& answer) {
   JsonReader read(answer, "");
   return read.isObject() && read.has("error") &&
@@ -31,7 +19,7 @@ std::optional<long long> serverTime(const nlohmann::json& answer, std::string* w
   const std::string iso = read.object("result").text("iso").value_or("");
   const std::optional<std::int64_t> seconds = ParseTimeHelper::convertGMTtoTime(iso);
   if (read.ok() && !seconds) read.fail("result.iso is not a time");
-  return outcome(read, seconds.value_or(0), why);
+  return readOutcome(read, seconds.value_or(0), why);
 }
 
 std::optional<SentHeart> sentHeart(const nlohmann::json& answer, std::string* why) {
@@ -40,7 +28,7 @@ std::optional<SentHeart> sentHeart(const nlohmann::json& answer, std::string* wh
   SentHeart heart;
   heart.sent = result.flag("sent").value_or(false);
   heart.sentAt = result.integerOr("sent_at", -1LL);
-  return outcome(read, heart, why);
+  return readOutcome(read, heart, why);
 }
 
 std::optional<std::vector<GiftTime>> giftTimes(const nlohmann::json& answer, std::string* why) {
@@ -48,7 +36,7 @@ std::optional<std::vector<GiftTime>> giftTimes(const nlohmann::json& answer, std
   std::vector<GiftTime> gifts;
   for (JsonReader g : read.object("result").list("gifts"))
     gifts.push_back({g.text("receiver").value_or(""), g.integer("sent_at").value_or(0)});
-  return outcome(read, std::move(gifts), why);
+  return readOutcome(read, std::move(gifts), why);
 }
 
 std::optional<AcceptedHeart> acceptedHeart(const nlohmann::json& answer, std::string* why) {
@@ -59,21 +47,21 @@ std::optional<AcceptedHeart> acceptedHeart(const nlohmann::json& answer, std::st
     if (auto sender = m.asText()) accepted.messages.push_back(std::move(*sender));
   if (result.has("hearts_received")) accepted.heartsReceived = result.integer("hearts_received");
   accepted.applied = result.flagOr("applied", false);
-  return outcome(read, std::move(accepted), why);
+  return readOutcome(read, std::move(accepted), why);
 }
 
 std::optional<bool> claimed(const nlohmann::json& answer, std::string* why) {
   if (isNotFound(answer)) return false;
   JsonReader read(answer, "the claimRecord answer");
   const bool claim = read.object("result").flag("claimed").value_or(false);
-  return outcome(read, claim, why);
+  return readOutcome(read, claim, why);
 }
 
 std::optional<bool> deleted(const nlohmann::json& answer, std::string* why) {
   if (isNotFound(answer)) return false;
   JsonReader read(answer, "the deleteMe answer");
   const bool gone = read.object("result").flag("deleted").value_or(false);
-  return outcome(read, gone, why);
+  return readOutcome(read, gone, why);
 }
 
 std::optional<SignedIn> signedIn(const nlohmann::json& answer, std::string* why) {
@@ -82,7 +70,7 @@ std::optional<SignedIn> signedIn(const nlohmann::json& answer, std::string* why)
   user.sessionToken = read.text("sessionToken").value_or("");
   user.userObjectId = read.textOr("objectId", "");
   if (read.ok() && user.sessionToken.empty()) read.fail("an empty session");
-  return outcome(read, std::move(user), why);
+  return readOutcome(read, std::move(user), why);
 }
 
 }  // namespace pairora::cloud

@@ -6,22 +6,11 @@
 
 namespace pairora::graph {
 
-namespace {
-
-template <class T>
-std::optional<T> outcome(const JsonReader& read, T value, std::string* why) {
-  if (read.ok()) return value;
-  if (why) *why = read.failure();
-  return std::nullopt;
-}
-
-}  // namespace
-
 std::optional<SocialProfile> profile(const nlohmann::json& body, std::string* why) {
   JsonReader read(body, "the Graph profile");
   SocialProfile me{read.idOr("id", ""), read.textOr("name", "")};
   if (read.ok() && me.id.empty()) read.fail("it has no id");
-  return outcome(read, std::move(me), why);
+  return readOutcome(read, std::move(me), why);
 }
 
 std::optional<FriendsPage> friendsPage(const nlohmann::json& body, std::string* why) {
@@ -34,7 +23,7 @@ std::optional<FriendsPage> friendsPage(const nlohmann::json& body, std::string* 
     if (!row.id.empty()) page.friends.push_back(std::move(row));
   }
   page.next = read.objectOr("paging").textOr("next", "");
-  return outcome(read, std::move(page), why);
+  return readOutcome(read, std::move(page), why);
 }
 
 std::optional<ExchangedToken> exchangedToken(const nlohmann::json& body, std::string* why) {
@@ -45,7 +34,7 @@ std::optional<ExchangedToken> exchangedToken(const nlohmann::json& body, std::st
   if (read.ok() && token.token.empty()) read.fail("an empty access token");
   if (read.ok() && (token.expiresIn < 0 || token.expiresIn > MAX_TOKEN_LIFETIME_SECONDS))
     read.fail("expires_in is no lifetime");
-  return outcome(read, std::move(token), why);
+  return readOutcome(read, std::move(token), why);
 }
 
 int errorCode(const nlohmann::json& body) {
@@ -57,7 +46,7 @@ std::optional<std::string> pictureUrl(const nlohmann::json& body, std::string* w
   JsonReader read(body, "the profile picture's answer");
   std::string url = read.object("data").text("url").value_or("");
   if (read.ok() && url.empty()) read.fail("it names no picture");
-  return outcome(read, std::move(url), why);
+  return readOutcome(read, std::move(url), why);
 }
 
 }  // namespace pairora::graph

@@ -113,4 +113,13 @@ class JsonReader {
   std::string path_;
 };
 
+// `value` when the reader found everything it was asked for, else none with the reader's failure
+// in `why` (when given): the last line of a reading function.
+template <class T>
+std::optional<T> readOutcome(const JsonReader& read, T value, std::string* why) {
+  if (read.ok()) return value;
+  if (why) *why = read.failure();
+  return std::nullopt;
+}
+
 }  // namespace pairora
