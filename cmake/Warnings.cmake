@@ -6,7 +6,9 @@ function(pairora_warnings target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
     -Wdouble-promotion -Wimplicit-fallthrough -Wno-unused-parameter
-    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>
+    # Emscripten's clang reports every float widened to double, not only in arithmetic.
+    $<$<PLATFORM_ID:Emscripten>:-Wno-double-promotion>)
 endfunction()
 
 # pairora_collect_sources(target dir [EXCLUDE folder...]): every sources.cmake below dir, except

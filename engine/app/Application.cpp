@@ -38,7 +38,7 @@ constexpr int kMinWindowWidth = 320;
 constexpr int kMinWindowHeight = 180;
 // Real time the headless run waits, per advance, for answers of requests in flight, so a
 // backend answer arrives within the frames that were asked for (virtual time stands still).
-constexpr double kNetworkSettleSeconds = 10.0;
+[[maybe_unused]] constexpr double kNetworkSettleSeconds = 10.0;
 
 bool hasScheme(const std::string& url, const char* scheme) {
   const std::size_t n = std::char_traits<char>::length(scheme);
@@ -139,8 +139,15 @@ bool Application::start() {
 
   // Created hidden: a visible window is shown once it fits the desktop.
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+#ifdef __EMSCRIPTEN__
+  // A page's canvas has the stage's size in pixels; the page scales it to the tab.
+  flags = SDL_WINDOW_HIDDEN;
+  const bool desktopWindow = false;
+#else
+  const bool desktopWindow = !options_.headless;
+#endif
   Size size{options_.width, options_.height};
-  if (!options_.headless) {
+  if (desktopWindow) {
     flags |= SDL_WINDOW_RESIZABLE;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     fullscreen_ = options_.fullscreen;
@@ -163,7 +170,7 @@ bool Application::start() {
   render::attach(renderer_);
   // Shown only now: making the renderer may recreate the window (for OpenGL), which would
   // undo its placement.
-  if (!options_.headless) {
+  if (desktopWindow) {
     SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
     SDL_ShowWindow(window_);
     if (!fullscreen_) {
@@ -255,6 +262,9 @@ int Application::run() {
     log::error(error_);
     return 2;
   }
+#ifdef __EMSCRIPTEN__
+  return runInBrowser();
+#endif
   if (options_.driver) return runDriver();
 
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -283,7 +293,12 @@ int Application::run() {
 void Application::advanceFrames(long long n) {
   if (!options_.headless || !ok()) return;
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  // A page cannot wait inside a call: its driver waits for the answers between frames.
+#ifdef __EMSCRIPTEN__
+  double settleLeft = 0;
+#else
   double settleLeft = kNetworkSettleSeconds;
+#endif
   for (long long i = 0; i < n && !quitting_; ++i) {
     if (settleLeft > 0 && http().inFlight() > 0) {
       const Uint64 t0 = SDL_GetPerformanceCounter();

@@ -151,6 +151,12 @@ class Application : public EventDispatcher {
 
   Painter& painter();
 
+#ifdef __EMSCRIPTEN__
+  // Ends a run in a web page, where run() never returns: the shutdown hooks, the stores' flush,
+  // SDL; then the page hears the exit code (engine/platform/web/BrowserLoop.cpp).
+  void endInBrowser();
+#endif
+
  private:
   bool start();
   void runFrame(double dt);
@@ -166,6 +172,13 @@ class Application : public EventDispatcher {
   void drawStage();
   void shutdown();
   int runDriver();
+#ifdef __EMSCRIPTEN__
+  // The browser's animation frames drive the loop; a driver run waits for the page's commands.
+  int runInBrowser();
+  void browserFrame();
+  double browserLast_ = 0;
+  double browserDue_ = 0;
+#endif
 
   AppOptions options_;
   std::string error_;

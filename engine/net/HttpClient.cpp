@@ -11,9 +11,7 @@
 #include <utility>
 
 #include "engine/core/SafeCall.h"
-#include "engine/core/Trace.h"
-#include "engine/net/TraceRedaction.h"
-#include "engine/text/Utf8.h"
+#include "engine/net/HttpCommon.h"
 
 namespace eng {
 namespace {
@@ -25,62 +23,9 @@ void globalInit() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// Malformed bytes decode to U+FFFD, so only valid UTF-8 survives a round trip unchanged.
-bool validUtf8(const std::string& s) {
-  std::string again;
-  again.reserve(s.size());
-  for (const char32_t c : utf8::decode(s)) again += utf8::encode(c);
-  return again == s;
-}
-
-// Text for the trace: bodies that are not text (a downloaded picture) are summarised, since
-// the trace is JSON.
-std::string traceText(const std::string& s) {
-  if (validUtf8(s)) return s;
-  return "(" + std::to_string(s.size()) + " bytes of binary data)";
-}
-
-bool hasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
-
-bool validToken(const std::string& s) {
-  if (s.empty()) return false;
-  return std::all_of(s.begin(), s.end(), [](char ch) {
-    const auto c = static_cast<unsigned char>(ch);
-    return std::isalnum(c) ||
-           std::string_view("!#$%&'*+-.^_`|~").find(ch) != std::string_view::npos;
-  });
-}
-
-bool httpAddress(const std::string& url) {
-  auto starts = [&](std::string_view prefix) {
-    if (url.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-    return true;
-  };
-  return starts("http://") || starts("https://");
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
-bool validHeader(const HttpHeader& h) {
-  // A line break would start a header (or a request) of the caller's data's choosing.
-  return validToken(h.name) && !hasLineBreak(h.value);
-}
-
 // "Name;" is curl's way of sending a header with an empty value.
 std::string headerLine(const HttpHeader& h) {
   return h.value.empty() ? h.name + ";" : h.name + ": " + h.value;
-}
-
-bool names(const std::vector<HttpHeader>& headers, std::string_view name) {
-  return std::any_of(headers.begin(), headers.end(),
-                     [&](const HttpHeader& h) { return sameName(h.name, name); });
 }
 
 // The lines every request gets unless its caller sends its own: never changed, so the transfers
@@ -148,11 +93,11 @@ struct HttpHeaderList::Prepared {
 HttpHeaderList::HttpHeaderList(std::vector<HttpHeader> headers)
     : headers_(std::move(headers)), prepared_(std::make_unique<Prepared>()) {
   for (const HttpHeader& h : headers_) {
-    prepared_->valid = prepared_->valid && validHeader(h);
+    prepared_->valid = prepared_->valid && httpcommon::validHeader(h);
     prepared_->lines.push_back(headerLine(h));
   }
-  prepared_->namesCacheControl = names(headers_, "Cache-Control");
-  prepared_->namesPragma = names(headers_, "Pragma");
+  prepared_->namesCacheControl = httpcommon::names(headers_, "Cache-Control");
+  prepared_->namesPragma = httpcommon::names(headers_, "Pragma");
 }
 
 HttpHeaderList::~HttpHeaderList() = default;
@@ -247,77 +192,20 @@ struct HttpClient::Impl {
 HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
 HttpClient::~HttpClient() = default;
 
-std::string HttpClient::formEncode(const std::vector<std::pair<std::string, std::string>>& vars) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  auto encode = [&](const std::string& s) {
-    for (char ch : s) {
-      const auto c = static_cast<unsigned char>(ch);
-      if (std::isalnum(c) || c == '*' || c == '-' || c == '.' || c == '_') {
-        out += ch;
-      } else if (c == ' ') {
-        out += '+';
-      } else {
-        out += '%';
-        out += hex[c >> 4];
-        out += hex[c & 15];
-      }
-    }
-  };
-  for (std::size_t i = 0; i < vars.size(); ++i) {
-    if (i) out += '&';
-    encode(vars[i].first);
-    out += '=';
-    encode(vars[i].second);
-  }
-  return out;
-}
-
 HttpClient::RequestId HttpClient::send(HttpRequest request, Completion done) {
   Impl& im = *impl_;
   const RequestId id = im.next++;
 
-  std::string method = request.method.empty() ? "GET" : request.method;
-  std::transform(method.begin(), method.end(), method.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  std::string url = request.url;
-  if (!request.query.empty()) {
-    const char joint = url.find('?') == std::string::npos ? '?' : '&';
-    if (!url.empty() && url.back() != '?' && url.back() != '&') url += joint;
-    url += formEncode(request.query);
-  }
-
-  // The trace copies and checks every body: only worth it when someone reads the trace.
-  if (trace::enabled()) {
-    nlohmann::json shown = nlohmann::json::object();
-    auto show = [&](const std::vector<HttpHeader>& headers) {
-      for (const HttpHeader& h : headers)
-        shown[traceText(h.name)] = h.secret ? "(hidden)" : traceText(h.value);
-    };
-    if (request.sharedHeaders) show(request.sharedHeaders->headers());
-    show(request.headers);
-    // A request marked secret hides its whole query and body; any other has the credentials
-    // in its address and body hidden.
-    const std::string shownUrl = request.secret && url.find('?') != std::string::npos
-                                     ? url.substr(0, url.find('?')) + "?(hidden)"
-                                     : redact::url(url);
-    trace::emit("http", {{"method", traceText(method)},
-                         {"url", traceText(shownUrl)},
-                         {"body", request.secret ? std::string("(hidden)")
-                                                 : traceText(redact::body(request.body))},
-                         {"headers", shown}});
-  }
+  const std::string method = httpcommon::method(request);
+  const std::string url = httpcommon::fullUrl(request);
+  httpcommon::traceRequest(request, method, url);
 
   if (!im.multi) {
     im.refuse(id, std::move(done), "the HTTP library could not be started");
     return id;
   }
-  if (!httpAddress(url) || hasLineBreak(url)) {
-    im.refuse(id, std::move(done), "not an http or https address");
-    return id;
-  }
-  if (!validToken(method)) {
-    im.refuse(id, std::move(done), "invalid request method");
+  if (std::string why = httpcommon::problem(method, url, {}); !why.empty()) {
+    im.refuse(id, std::move(done), std::move(why));
     return id;
   }
 
@@ -331,7 +219,7 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion done) {
       request.sharedHeaders ? request.sharedHeaders->prepared_.get() : nullptr;
   const bool headersValid =
       (!shared || shared->valid) &&
-      std::all_of(request.headers.begin(), request.headers.end(), validHeader);
+      std::all_of(request.headers.begin(), request.headers.end(), httpcommon::validHeader);
   if (!headersValid) {
     im.refuse(id, std::move(t->done), "invalid header");
     return id;
@@ -339,8 +227,9 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion done) {
   t->ownLines.reserve(request.headers.size());
   for (const HttpHeader& h : request.headers) t->ownLines.push_back(headerLine(h));
   const bool cacheControl =
-      (shared && shared->namesCacheControl) || names(request.headers, "Cache-Control");
-  const bool pragma = (shared && shared->namesPragma) || names(request.headers, "Pragma");
+      (shared && shared->namesCacheControl) || httpcommon::names(request.headers, "Cache-Control");
+  const bool pragma =
+      (shared && shared->namesPragma) || httpcommon::names(request.headers, "Pragma");
   t->sharedHeaders = std::move(request.sharedHeaders);
   linkHeaders(t->headerNodes, shared ? &shared->lines : nullptr, t->ownLines, cacheControl, pragma);
 
@@ -391,41 +280,6 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion done) {
   }
   im.live.emplace(id, std::move(t));
   return id;
-}
-
-// A request owned through a connection. The client holds it (inside the completion it was
-// given) until the completion ran or the transfer was dropped, so it never outlives the client.
-class PendingRequest : public Slot {
- public:
-  PendingRequest(HttpClient& client, HttpClient::Completion done)
-      : client_(client), done_(std::move(done)) {}
-  void setId(HttpClient::RequestId id) { id_ = id; }
-  void answer(const HttpResponse& response) {
-    HttpClient::Completion done = std::move(done_);
-    id_ = 0;
-    disconnect();
-    if (done) done(response);
-  }
-
- protected:
-  void detach() override {
-    done_ = nullptr;
-    if (const HttpClient::RequestId id = std::exchange(id_, 0)) client_.cancel(id);
-  }
-
- private:
-  HttpClient& client_;
-  HttpClient::Completion done_;
-  HttpClient::RequestId id_ = 0;
-};
-
-Connection HttpClient::request(HttpRequest request, Completion done) {
-  auto pending = std::make_shared<PendingRequest>(*this, std::move(done));
-  Connection connection{std::weak_ptr<Slot>(pending)};
-  // The completion never runs inside send(), so the request is still pending when it gets its id.
-  pending->setId(send(std::move(request),
-                      [pending](const HttpResponse& response) { pending->answer(response); }));
-  return connection;
 }
 
 void HttpClient::cancel(RequestId id) {
@@ -479,11 +333,7 @@ void HttpClient::poll() {
     Impl::Ready item = std::move(im.ready.front());
     im.ready.pop_front();
     if (item.cancelled) continue;
-    if (trace::enabled())
-      trace::emit("http-answer",
-                  {{"status", item.response.status},
-                   {"body", item.secret ? std::string("(hidden)")
-                                        : traceText(redact::body(item.response.body))}});
+    httpcommon::traceAnswer(item.response, item.secret);
     // A completion that throws ends only itself; the answers after it are still delivered.
     if (item.done) safeCall("an HTTP request's completion", [&] { item.done(item.response); });
   }

@@ -17,7 +17,7 @@ namespace pairora {
 namespace {
 
 // What the browser shows once it has come back to the game.
-std::string page(const std::string& message) {
+[[maybe_unused]] std::string page(const std::string& message) {
   return "<!doctype html><html><head><meta charset=\"utf-8\"><title>Pairora</title></head>"
          "<body style=\"font-family:sans-serif;text-align:center;margin-top:4em\"><p>" +
          message + "</p></body></html>";
@@ -55,7 +55,9 @@ struct GraphSocialNetwork::Answer {
 
 // The sign-in under way: the loopback listener, what the redirect must bring back, the time-out.
 struct GraphSocialNetwork::SignIn {
+#ifndef __EMSCRIPTEN__
   std::unique_ptr<eng::LoopbackHttpServer> server;
+#endif
   std::string state;
   Pkce pkce;
   std::string redirect;
@@ -80,6 +82,9 @@ GraphSocialNetwork::~GraphSocialNetwork() = default;
 void GraphSocialNetwork::start() {
   if (started_) return;
   started_ = true;
+#ifdef __EMSCRIPTEN__
+  resumePageSignIn();
+#endif
   if (config_.tokenFile.empty()) return;
   const std::optional<KeptSession> kept = KeptSession::load(config_.tokenFile);
   if (!kept) return;
@@ -116,6 +121,9 @@ std::string GraphSocialNetwork::loginDialogUrl(const std::string& redirect,
 }
 
 void GraphSocialNetwork::signIn() {
+#ifdef __EMSCRIPTEN__
+  signInThroughPage();
+#else
   endSignIn();
   auto s = std::make_unique<SignIn>();
   s->state = randomUrlSafeText(32);
@@ -168,6 +176,7 @@ void GraphSocialNetwork::signIn() {
   const std::string url = loginDialogUrl(s->redirect, s->state, s->pkce.challenge);
   signIn_ = std::move(s);
   if (!config_.openUrl(url)) failSignIn(SocialEvent::Kind::SignInFailed, "no browser opened");
+#endif
 }
 
 void GraphSocialNetwork::endSignIn() {

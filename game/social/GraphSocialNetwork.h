@@ -100,6 +100,12 @@ class GraphSocialNetwork : public ISocialNetwork {
                    const std::function<void(SocialError)>& done);
   // Whether a paging address points at the Graph endpoint (the token goes nowhere else).
   bool onGraph(const std::string& url) const;
+#ifdef __EMSCRIPTEN__
+  // In a web page the dialog takes the tab's place and comes back to the page's own address
+  // (GraphPageSignIn.cpp).
+  void signInThroughPage();
+  void resumePageSignIn();
+#endif
 
   Config config_;
   std::string token_;

@@ -7,3 +7,7 @@ target_sources(${PAIRORA_TARGET} PRIVATE
   ${PAIRORA_LIST_DIR}/Pkce.cpp
   ${PAIRORA_LIST_DIR}/PrivateFile.cpp
   ${PAIRORA_LIST_DIR}/SocialNetwork.cpp)
+# A web page signs in through the dialog in its own tab.
+if(EMSCRIPTEN)
+  target_sources(${PAIRORA_TARGET} PRIVATE ${PAIRORA_LIST_DIR}/GraphPageSignIn.cpp)
+endif()
