@@ -6,6 +6,7 @@
 // when the page sets it, hears every answer (the driver waits for them between frames).
 
 mergeInto(LibraryManager.library, {
+
   $PairoraFetch: {
     live: {},
     // The answer's bytes and texts as malloc'ed buffers the C++ side frees.
@@ -30,7 +31,9 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  pairora_fetch_start__deps: ['$PairoraFetch', 'malloc', 'pairora_fetch_done'],
+  // Also what SDL's own JavaScript calls without declaring it (its audio resumes on the first
+  // touch, as browsers ask), kept in the page through these dependencies.
+  pairora_fetch_start__deps: ['$PairoraFetch', 'malloc', 'pairora_fetch_done', '$autoResumeAudioContext', '$dynCall'],
   pairora_fetch_start: function (id, methodPtr, urlPtr, headersPtr, bodyPtr, bodyLength, timeoutMs) {
     var method = UTF8ToString(methodPtr);
     var url = UTF8ToString(urlPtr);
