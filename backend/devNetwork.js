@@ -66,6 +66,20 @@ function tokenOf(entries, id) {
   return null;
 }
 
+// The profile file NAME.json of the folders among `entries` (a web page's player), or null.
+function profileFile(entries, name) {
+  for (const file of profileFiles(entries)) {
+    if (path.basename(file) !== `${name}.json`) continue;
+    try {
+      const stat = fs.statSync(file);
+      if (stat.isFile() && stat.size <= MAX_FILE_BYTES) return file;
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return null;
+}
+
 function sameText(a, b) {
   const da = crypto.createHash('sha256').update(a).digest();
   const db = crypto.createHash('sha256').update(b).digest();
@@ -101,4 +115,4 @@ function devNetworkAdapter(entries) {
   };
 }
 
-module.exports = { PROVIDER, devNetworkAdapter, tokenOf };
+module.exports = { PROVIDER, devNetworkAdapter, tokenOf, profileFile };

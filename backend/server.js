@@ -123,6 +123,7 @@ async function serve() {
   const { RedactingLoggerAdapter } = require('./logRedaction');
   const { sharedOptions, sharedSecrets, redisPing } = require('./sharedState');
   const ownership = require('./cloud/ownership');
+  const { webOrigins, varyByOrigin, webPageRoutes } = require('./webPage');
 
   const mountPath = '/1';
   // The gift ledger has a connection pool of its own, so it depends only on PostgreSQL.
@@ -146,9 +147,13 @@ async function serve() {
   const access = accessOptions(config);
   // Rate limits and the cache in Redis, when the deployment has one.
   const shared = sharedOptions(config, access);
+  // Which pages' origins may call from a browser, and the game's own page (webPage.js).
+  const origins = webOrigins(process.env, config);
+  const webPage = webPageRoutes(process.env, config);
   const server = new ParseServer({
     ...access,
     ...shared,
+    allowOrigin: origins,
     appId: config.appId,
     restAPIKey: config.restAPIKey,
     masterKey: config.masterKey,
@@ -222,7 +227,8 @@ async function serve() {
     }
     next();
   });
-  app.use(mountPath, server.app);
+  app.use(mountPath, varyByOrigin(origins), server.app);
+  if (webPage) app.use(webPage.mount, webPage.router);
   app.use(keptConnections(say));
   const http = app.listen(config.port, config.host, () => {
     if (!cluster.isWorker) {

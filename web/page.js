@@ -264,7 +264,8 @@
         FS.writeFile('/package/manifest.json', pkg.manifest);
         for (const [path, content] of Object.entries(config.files || {})) {
           FS.mkdirTree(path.slice(0, path.lastIndexOf('/')) || '/');
-          FS.writeFile(path, typeof content === 'string' ? content : fromBase64(content.base64));
+          // Settings and profiles are the player's own, as on the desktop (mode 600).
+          FS.writeFile(path, typeof content === 'string' ? content : fromBase64(content.base64), { mode: 0o600 });
         }
         FS.mkdirTree(storeRoot);
         FS.mount(FS.filesystems.IDBFS, {}, storeRoot);

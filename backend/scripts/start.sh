@@ -390,7 +390,14 @@ fi
 # ---- Parse Server ----
 parse_pid_file=$stack/run/parse.pid
 health() { parse_healthy "$PARSE_PORT"; }
-if ((running)); then
+# The web page (PAIRORA_WEB_ROOT, scripts/web/build.sh) is served by the server at /play/: a
+# server started without it is started again with it.
+serves_page() {
+  [[ -z ${PAIRORA_WEB_ROOT:-} ]] || "$node" -e '
+    fetch(process.argv[1], { signal: AbortSignal.timeout(2000) })
+      .then(r => process.exit(r.ok ? 0 : 1), () => process.exit(1));' "http://127.0.0.1:$PARSE_PORT/play/" 2>/dev/null
+}
+if ((running)) && serves_page; then
   say "Parse Server already running on 127.0.0.1:$PARSE_PORT"
 else
   if pid_alive "$parse_pid_file"; then stop_pid "$parse_pid_file"; fi
@@ -438,5 +445,6 @@ if ((use_redis)); then extras+=", Redis 127.0.0.1:$REDIS_PORT"; fi
 say "stack ready: Parse Server http://127.0.0.1:$PARSE_PORT/1 on PostgreSQL 127.0.0.1:$PG_PORT$extras"
 
 printf 'export PAIRORA_PARSE_URL=%q\n' "http://127.0.0.1:$PARSE_PORT"
+[[ -z ${PAIRORA_WEB_ROOT:-} ]] || printf 'export PAIRORA_WEB_URL=%q\n' "http://127.0.0.1:$PARSE_PORT/play/"
 printf 'export PAIRORA_PARSE_APP_ID=%q\n' "$APP_ID"
 printf 'export PAIRORA_PARSE_REST_KEY=%q\n' "$REST_KEY"
