@@ -168,7 +168,7 @@
     };
     // Every write, rename and removal of the game's files passes through these.
     const FS = m.FS;
-    for (const name of ['write', 'close', 'unlink', 'rmdir', 'mkdir']) {
+    for (const name of ['write', 'unlink', 'rmdir', 'mkdir']) {
       const original = FS[name];
       FS[name] = function (target) {
         const result = original.apply(this, arguments);

@@ -3,7 +3,8 @@
 // address "/<id>/picture?type=square" redirects (302) to the picture; with "redirect=false" it
 // answers {"data": {"url": ...}} instead; "/pictures/<id>.png" is the picture itself. Every
 // request is counted by path; an answer can be held back for a while. Every picture is the same
-// one, or each user's own when made with a function of the user id.
+// one, or each user's own when made with a function of the user id. Like Graph's, its answers
+// may be read by a web page of any origin (Access-Control-Allow-Origin: *).
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -32,6 +33,7 @@ class GraphStandIn {
   void setDelay(std::chrono::milliseconds delay) { delayMs_ = int(delay.count()); }
 
  private:
+  static constexpr const char* kAnyOrigin = "Access-Control-Allow-Origin: *\r\n";
   HttpReply answer(const HttpAsked& asked) {
     const std::string path = asked.path();
     {
@@ -45,13 +47,13 @@ class GraphStandIn {
       if (asked.query().find("redirect=false") != std::string::npos) {
         std::string data =
             R"({"data":{"height":50,"is_silhouette":false,"url":")" + picture + R"(","width":50}})";
-        return {200, std::move(data), {}};
+        return {200, std::move(data), kAnyOrigin};
       }
-      return {302, "", "Location: " + picture + "\r\n"};
+      return {302, "", "Location: " + picture + "\r\n" + kAnyOrigin};
     }
     if (path.starts_with("/pictures/") && path.ends_with(".png"))
-      return {200, pictureOf_(path.substr(10, path.size() - 14)), {}};
-    return {404, "missing", {}};
+      return {200, pictureOf_(path.substr(10, path.size() - 14)), kAnyOrigin};
+    return {404, "missing", kAnyOrigin};
   }
 
   std::function<std::string(const std::string& id)> pictureOf_;

@@ -17,6 +17,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const readline = require('readline');
+const { launchBrowser } = require('./browser');
 
 const MAX_LINE = 64 * 1024;
 const MAX_FOLDER_FILE = 4 * 1024 * 1024;
@@ -27,23 +28,6 @@ const COMMAND_MS = 300000;
 
 function say(text) {
   process.stderr.write(`web driver: ${text}\n`);
-}
-
-function chromium() {
-  const named = process.env.PAIRORA_CHROMIUM;
-  if (named) return named;
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = path.join(dir, name);
-      try {
-        fs.accessSync(candidate, fs.constants.X_OK);
-        return candidate;
-      } catch {
-        // not here
-      }
-    }
-  }
-  return null;
 }
 
 // The files a run's game reads, by the path the game will look for them at.
@@ -125,19 +109,6 @@ async function main() {
     say('PAIRORA_WEB_URL is not set: it names the page of the web build (the stack prints it)');
     return 2;
   }
-  const executable = chromium();
-  if (!executable) {
-    say('no chromium on PATH (Debian package chromium; or name one in PAIRORA_CHROMIUM)');
-    return 2;
-  }
-  let puppeteer;
-  try {
-    puppeteer = require('puppeteer-core');
-  } catch {
-    say('puppeteer-core is missing: scripts/setup.sh installs it (npm ci in web/runner)');
-    return 2;
-  }
-
   // The game's environment: what names its settings, profile, data and the like.
   const gameEnv = {};
   for (const [k, v] of Object.entries(env)) {
@@ -151,28 +122,18 @@ async function main() {
   for (const rel of Object.keys(seed)) known.add(rel);
   const launch = { args, env: gameEnv, files: gameFiles(env), dataDir: storeRoot, storeRoot, storeSeed: seed };
 
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pairora-chromium-'));
-  const flags = ['--headless=new', '--no-first-run', '--no-default-browser-check', '--disable-gpu',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-extensions',
-    '--disable-background-timer-throttling', '--disable-renderer-backgrounding', '--mute-audio', '--autoplay-policy=no-user-gesture-required',
-    `--user-data-dir=${profile}`];
-  // Chromium's sandbox cannot start as root; users of this runner are not root.
-  if (typeof process.getuid === 'function' && process.getuid() === 0) flags.push('--no-sandbox');
-
-  let browser = null;
+  let browser;
+  let close;
+  try {
+    ({ browser, close } = await launchBrowser({ protocolTimeout: COMMAND_MS }));
+  } catch (e) {
+    say(e.message);
+    return 2;
+  }
   const finish = async code => {
-    if (browser) await browser.close().catch(() => {});
-    fs.rmSync(profile, { recursive: true, force: true });
+    await close();
     return code;
   };
-  try {
-    // Through a pipe: the browser ends with this process, however it ends.
-    browser = await puppeteer.launch({ executablePath: executable, headless: true, pipe: true, args: flags,
-      protocolTimeout: COMMAND_MS, ignoreDefaultArgs: ['--enable-automation'] });
-  } catch (e) {
-    say(`chromium did not start: ${e.message}`);
-    return finish(2);
-  }
   const page = await browser.newPage();
   page.on('console', m => process.stderr.write(`${m.text()}\n`));
   page.on('pageerror', e => say(`page error: ${e.message}`));

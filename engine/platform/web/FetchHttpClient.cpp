@@ -1,9 +1,10 @@
 // eng::HttpClient in a web page: every request is one call of the browser's fetch (library.js,
 // pairora_fetch_start), answered into this client's queue by pairora_fetch_done and delivered by
 // poll() on the frame, as the desktop's transfers are. The same checks and trace as there
-// (HttpCommon.h); "Cache-Control: no-cache" and "Pragma: no-cache" unless the caller sends its own,
-// nothing cached (cache "no-store"), no cookies, redirects not followed. The browser decides
-// what it may send: a cross-origin request reaches only a server that allows the page's origin.
+// (HttpCommon.h); nothing cached (the fetch's cache "no-store" takes the place of the desktop's
+// no-cache headers, which would make every request to another origin a preflighted one), no
+// cookies, redirects not followed. The browser decides what it may send: a request to another
+// origin reaches only a server whose CORS headers allow the page's origin.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -113,12 +114,6 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion done) {
   };
   if (request.sharedHeaders) add(request.sharedHeaders->headers());
   add(request.headers);
-  auto sends = [&](const char* name) {
-    return httpcommon::names(request.headers, name) ||
-           (request.sharedHeaders && httpcommon::names(request.sharedHeaders->headers(), name));
-  };
-  if (!sends("Cache-Control")) headers.push_back({"Cache-Control", "no-cache"});
-  if (!sends("Pragma")) headers.push_back({"Pragma", "no-cache"});
 
   im.live.emplace(id, Impl::Live{std::move(done), request.secret});
   const bool withBody = method != "GET" && method != "HEAD";
