@@ -249,6 +249,7 @@ DEV_NETWORK=$DEV_NETWORK
 RATE_LIMIT_SESSION=$RATE_LIMIT_SESSION
 RATE_LIMIT_ADDRESS=$RATE_LIMIT_ADDRESS
 RATE_LIMIT_SIGN_IN=$RATE_LIMIT_SIGN_IN
+WEB_ORIGINS=${PAIRORA_WEB_ORIGINS:-http://127.0.0.1:$PARSE_PORT}
 EOF
   # What the server processes use, for the tests that start servers of their own on this stack.
   if ((use_redis)); then echo "REDIS_URL=redis://:$REDIS_PASSWORD@127.0.0.1:$REDIS_PORT"; else echo "REDIS_URL="; fi

@@ -79,6 +79,8 @@ async function startServer(env = {}, { cwd = backendDir } = {}) {
       // Sign-in as the stack's own server allows it.
       PAIRORA_DEV_NETWORK: settings.DEV_NETWORK || '',
       ...(settings.RATE_LIMIT_SESSION ? { PAIRORA_RATE_LIMIT_SESSION: settings.RATE_LIMIT_SESSION } : {}),
+      // Calls from the stack's own web page, as its server takes them.
+      ...(settings.WEB_ORIGINS ? { PAIRORA_WEB_ORIGINS: settings.WEB_ORIGINS } : {}),
       ...(settings.RATE_LIMIT_ADDRESS ? { PAIRORA_RATE_LIMIT_ADDRESS: settings.RATE_LIMIT_ADDRESS } : {}),
       ...(settings.RATE_LIMIT_SIGN_IN ? { PAIRORA_RATE_LIMIT_SIGN_IN: settings.RATE_LIMIT_SIGN_IN } : {}),
       ...env,
