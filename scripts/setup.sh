@@ -18,6 +18,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev lintian
   redis-server pgbouncer nginx openssl iproute2 systemd
   gettext
+  emscripten node-acorn chromium
 )
 # Node.js and npm for the backend, unless the machine has them (from another source, say).
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then packages+=(nodejs npm); fi
@@ -59,5 +60,16 @@ if [[ -f backend/package-lock.json ]]; then
     (cd backend && PATH="$backend_node_bin:$PATH" npm ci --no-audit --no-fund --loglevel=error)
   else
     echo "setup: backend npm packages present"
+  fi
+fi
+
+# The web build's driver runner drives Debian's chromium through puppeteer-core (which downloads
+# no browser of its own).
+if [[ -f web/runner/package-lock.json ]]; then
+  if [[ ! -d web/runner/node_modules ]] || [[ web/runner/package-lock.json -nt web/runner/node_modules/.package-lock.json ]]; then
+    echo "setup: installing the web runner's npm packages (npm ci)"
+    (cd web/runner && PATH="$backend_node_bin:$PATH" npm ci --no-audit --no-fund --loglevel=error)
+  else
+    echo "setup: web runner npm packages present"
   fi
 fi

@@ -18,6 +18,20 @@ cmake --build "$build" -j "$jobs"
 echo "test: linting (clang-tidy, .clang-tidy)"
 python3 scripts/lint.py --build "$build" --jobs "$jobs"
 
+# The web page (scripts/web/build.sh): its libraries built once per versions into a cache outside
+# the build tree (a clean clone reuses it), then the page with the package this build drew. A
+# build that hangs fails the run instead of holding it.
+web_build=${PAIRORA_WEB_BUILD:-build/web}
+echo "test: building the web page in $web_build"
+web_started=$(date +%s)
+if ! web_root=$(PAIRORA_JOBS=$jobs timeout "${PAIRORA_WEB_BUILD_TIMEOUT:-2400}" scripts/web/build.sh --package "$build/package" --build "$web_build"); then
+  echo "test: the web page did not build (the lines above say why)" >&2
+  exit 1
+fi
+echo "test: web page built in $(($(date +%s) - web_started)) s"
+# The stack serves it at /play/ (and prints PAIRORA_WEB_URL).
+export PAIRORA_WEB_ROOT=$web_root
+
 stack_dir=
 stop_stack() {
   if [[ -n $stack_dir ]]; then
@@ -43,6 +57,10 @@ if [[ -x backend/scripts/start.sh ]]; then
     exit 1
   fi
   eval "$stack_env"
+  if [[ -z ${PAIRORA_WEB_URL:-} ]]; then
+    echo "test: the backend stack does not serve the web page" >&2
+    exit 1
+  fi
 fi
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
