@@ -60,12 +60,10 @@ add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# The page: what the game's executable becomes, and the files served beside it.
-function(pairora_web_page target)
+# A page module: the program linked as a factory the page calls (createPairora), beside the page.
+function(pairora_web_link target)
   set(web_dir ${PROJECT_SOURCE_DIR}/engine/platform/web)
-  set(page_src ${PROJECT_SOURCE_DIR}/web)
-  set(page_dir ${CMAKE_BINARY_DIR}/page)
-  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${page_dir})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=createPairora -sINVOKE_RUN=0 -sEXIT_RUNTIME=0
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sFORCE_FILESYSTEM=1 -lidbfs.js
@@ -73,7 +71,13 @@ function(pairora_web_page target)
     "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free]"
     --js-library ${web_dir}/library.js)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web_dir}/library.js)
+endfunction()
 
+# The page: what the game's executable becomes, and the files served beside it.
+function(pairora_web_page target)
+  set(page_src ${PROJECT_SOURCE_DIR}/web)
+  set(page_dir ${CMAKE_BINARY_DIR}/page)
+  pairora_web_link(${target})
   set(copies)
   foreach(file index.html page.js page.css driver.js)
     list(APPEND copies COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_src}/${file} ${page_dir}/${file})
@@ -87,4 +91,20 @@ function(pairora_web_page target)
   endif()
   add_custom_target(pairora_page ALL ${copies} VERBATIM)
   add_dependencies(pairora_page ${target})
+  pairora_web_bench()
+endfunction()
+
+# The benchmark's side in a browser (scripts/web/bench.sh): bench/web/WebFrameBench.cpp as a page
+# module of its own (frame-bench.js beside pairora.js), loaded by the same page.
+option(PAIRORA_WEB_BENCH "Build the web page's frame benchmark (frame-bench.js)" OFF)
+function(pairora_web_bench)
+  if(NOT PAIRORA_WEB_BENCH)
+    return()
+  endif()
+  pairora_include_root(bench bench)
+  add_executable(frame-bench ${PROJECT_SOURCE_DIR}/bench/web/WebFrameBench.cpp)
+  target_include_directories(frame-bench PRIVATE ${PAIRORA_INCLUDE_ROOT_bench})
+  target_link_libraries(frame-bench PRIVATE pairora_game PkgConfig::SDL2)
+  pairora_warnings(frame-bench)
+  pairora_web_link(frame-bench)
 endfunction()

@@ -6,13 +6,21 @@
 #                   docs/dev-network/NAME.json (or NAME itself when it names a .json file) with a
 #                   local store folder of that player's own, so several players can play side by
 #                   side against the one local backend, each in a window of their own.
+#   --web           builds the web page instead (scripts/web/build.sh), has the local backend
+#                   serve it, and prints the address to open in a browser (with --player NAME,
+#                   the address that plays as NAME).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 player=
+web=0
 args=()
 while (($#)); do
   case "$1" in
+    --web)
+      web=1
+      shift
+      ;;
     --player)
       [[ $# -ge 2 ]] || { echo "play: --player needs a name (alice, bob, or a .json file)" >&2; exit 2; }
       player=$2
@@ -28,6 +36,20 @@ while (($#)); do
       ;;
   esac
 done
+
+if ((web)); then
+  ./scripts/setup.sh
+  page=$(scripts/web/build.sh)
+  # The local stack serves the page at /play/ (started again if it runs without it).
+  eval "$(PAIRORA_WEB_ROOT=$page backend/scripts/start.sh)"
+  address=$PAIRORA_WEB_URL
+  if [[ -n $player ]]; then
+    [[ $player =~ ^[A-Za-z0-9_-]+$ ]] || { echo "play: --player with --web takes a name of docs/dev-network (alice, bob)" >&2; exit 2; }
+    address="$address?player=$player"
+  fi
+  echo "play: open $address in a browser (backend/scripts/stop.sh stops the server)"
+  exit 0
+fi
 
 if [[ -n $player ]]; then
   if [[ $player == *.json ]]; then

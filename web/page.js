@@ -230,7 +230,7 @@
     const config = launch || (await pageLaunch());
     const driverRun = config.args.includes('--driver');
     const pkg = await loadPackage();
-    await loadScript('pairora.js');
+    await loadScript(config.script || 'pairora.js');
     const storeRoot = config.storeRoot || config.dataDir;
     let persistence = { idle: () => Promise.resolve() };
     let readyForDriver;
@@ -312,6 +312,14 @@
         });
       },
       pairoraLeaveTo: url => persistence.idle().then(() => location.assign(url)),
+      // ?watch=1: the game's trace (pages, windows, requests) in the console, and the pages
+      // opened in window.pairoraPages with the time since the page was asked for (benchmarks).
+      pairoraTraceSink: params.get('watch') === '1' ? events => {
+        for (const e of JSON.parse(events)) {
+          if (e.kind === 'page') (window.pairoraPages = window.pairoraPages || []).push({ name: e.name, at: performance.now() });
+          console.log('trace: ' + JSON.stringify(e));
+        }
+      } : undefined,
       onAbort: what => show('The game stopped: ' + what + '\nReload the page to start it again.', true),
     };
     // The module is moduleConfig itself, with the runtime added.

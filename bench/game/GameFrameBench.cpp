@@ -20,6 +20,7 @@
 #include "bench/common/HeadlessApp.h"
 #include "bench/common/RawSdlScene.h"
 #include "bench/common/RunTimes.h"
+#include "bench/game/FullBoardScene.h"
 #include "bench/game/GamePageStage.h"
 #include "bench/game/MatchingPair.h"
 #include "engine/app/Application.h"
@@ -45,52 +46,13 @@ using namespace pairora;
 
 eng::Application* g_app = nullptr;
 
-void frames(int n) { g_app->advanceFrames(n); }
 
 template <class Done>
 bool waitFor(Done done, int limit = 600) {
-  for (int i = 0; i < limit && !done(); ++i) frames(1);
-  return done();
+  return bench::waitFrames(*g_app, done, limit);
 }
 
-// The game page played up to a full board, with a fever that is started again whenever it ends
-// and a clock that never runs out.
-struct GameScene {
-  std::shared_ptr<GamePage> page;
-  std::shared_ptr<EquippedItemSymbol> feverItem, timeItem;
-  long long frame = 0;
-
-  bool build() {
-    auto me = FacebookMe::makeFirstRun("bench");
-    me->equippedItemLogs.push_back(std::make_shared<ItemLog>(106, 1));
-    GameManager::current().setMe(me);
-    page = std::make_shared<GamePage>(1280, 720, 1280, 720);
-    page->setPlayerFunc([] { return GameManager::current().me(); });
-    page->setAnimationClock(&GameManager::current().animationClock());
-    bool loaded = false;
-    page->load([&loaded] { loaded = true; });
-    if (!waitFor([&] { return loaded; })) return false;
-    g_app->stage()->addChild(page);
-    frames(250);  // the ready phase
-    timeItem = EquippedItemSymbol::make(*Item::find(103), nullptr);
-    while (page->setNumber() < 8) {
-      if (page->timeLeft() < 15) page->useItem(*timeItem);
-      const bool matched = bench::turnMatchingPair(*page);
-      frames(matched ? 2 : 10);
-    }
-    frames(30);
-    feverItem = page->itemSymbols().empty() ? nullptr : page->itemSymbols()[0];
-    return feverItem && page->dealtCards().size() == 24;
-  }
-
-  bool fever = true;  // a fever is started again whenever it ends
-
-  void keepGoing() {
-    if (fever && !page->feverRunning()) page->useItem(*feverItem);
-    if (page->timeLeft() < 15) page->useItem(*timeItem);
-    if (++frame % 12 == 0) page->scoreGage()->reset(static_cast<double>(frame * 100));
-  }
-};
+using bench::GameScene;
 
 std::unique_ptr<GameScene> g_game;
 
@@ -204,7 +166,7 @@ int main(int argc, char** argv) {
   if (!clocks) return 1;
 
   g_game = std::make_unique<GameScene>();
-  if (!g_game->build()) {
+  if (!g_game->build(app)) {
     std::fprintf(stderr, "could not reach a full board\n");
     return 1;
   }

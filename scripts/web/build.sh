@@ -4,11 +4,12 @@
 # native build's generator draws. Prints the page's folder on standard output (progress on
 # standard error), for PAIRORA_WEB_ROOT (backend/scripts/start.sh serves it at /play/).
 #
-#   scripts/web/build.sh [--package DIR] [--build DIR]
+#   scripts/web/build.sh [--package DIR] [--build DIR] [--bench]
 #
 # --package DIR  the generated asset package to serve (default: the Release build's, which is
 #                built for it: build/release, target pairora_package)
 # --build DIR    the web build folder (default build/web)
+# --bench        also the frame benchmark's page module (frame-bench.js; scripts/web/bench.sh)
 # PAIRORA_JOBS sets the parallel jobs (default: nproc).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -16,8 +17,10 @@ cd "$(dirname "$0")/../.."
 say() { echo "web: $*" >&2; }
 package=
 build=build/web
+bench=OFF
 while (($#)); do
   case "$1" in
+    --bench) bench=ON; shift ;;
     --package) package=${2:?--package needs a folder}; shift 2 ;;
     --build) build=${2:?--build needs a folder}; shift 2 ;;
     *) say "unknown option $1"; exit 2 ;;
@@ -44,7 +47,7 @@ t_libraries=$(date +%s)
 
 say "building the page in $build"
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DPAIRORA_WEB_LIBRARIES="$libraries" -DPAIRORA_WEB_PACKAGE="$package" \
+  -DPAIRORA_WEB_LIBRARIES="$libraries" -DPAIRORA_WEB_PACKAGE="$package" -DPAIRORA_WEB_BENCH=$bench \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" >/dev/null
 cmake --build "$build" -j "$jobs" >&2
 done_at=$(date +%s)

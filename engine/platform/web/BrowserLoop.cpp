@@ -8,6 +8,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 #include "engine/platform/web/WebDriver.h"
 
 namespace eng {
@@ -28,6 +29,12 @@ EM_JS(void, pageDriverReady, (), {
 EM_JS(void, pageEnded, (int code), {
   if (Module.pairoraEnded) Module.pairoraEnded(code);
 });
+// A page that watches the game (a benchmark timing the title page, say) hears the driver
+// trace's events after each frame.
+EM_JS(int, pageWatches, (), { return Module.pairoraTraceSink ? 1 : 0; });
+EM_JS(void, pageTrace, (const char* events), { Module.pairoraTraceSink(UTF8ToString(events)); });
+
+bool g_watched = false;
 
 }  // namespace
 
@@ -37,6 +44,11 @@ int Application::runInBrowser() {
     pageDriverReady();
     emscripten_exit_with_live_runtime();
     return 0;  // not reached
+  }
+  if (pageWatches()) {
+    g_watched = true;
+    trace::setEnabled(true);
+    trace::setClock([this] { return time_; });
   }
   pageRunning();
   emscripten_set_main_loop_arg([](void* app) { static_cast<Application*>(app)->browserFrame(); },
@@ -53,6 +65,10 @@ void Application::browserFrame() {
   browserLast_ = now;
   browserDue_ = frames_ > 0 && browserDue_ >= now - period ? browserDue_ + period : now + period;
   runFrame(dt);
+  if (g_watched) {
+    const nlohmann::json events = trace::drain();
+    if (!events.empty()) pageTrace(events.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+  }
   if (quitting_) {
     emscripten_cancel_main_loop();
     endInBrowser();
