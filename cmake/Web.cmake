@@ -56,8 +56,10 @@ set(ZLIB_INCLUDE_DIR "${PAIRORA_WEB_LIBRARIES}/include" CACHE PATH "" FORCE)
 # A page runs on one thread: nothing to link for threads.
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 
-# C++ exceptions are caught where the code catches them (the driver, the frame loop).
-add_compile_options(-fexceptions)
+# C++ exceptions are caught where the code catches them (the driver, the frame loop). WebAssembly's
+# vector instructions (every current browser has them; the page checks) halve the time of the
+# software renderer's blending.
+add_compile_options(-fexceptions -msimd128)
 add_link_options(-fexceptions)
 
 # A page module: the program linked as a factory the page calls (createPairora), beside the page.

@@ -32,8 +32,17 @@
     progressBar.style.width = Math.round(fraction * 100) + '%';
   }
 
+  // The game is built for WebAssembly with its vector instructions (SIMD: every current browser
+  // has them); this tiny module uses one.
+  const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8,
+    0, 65, 0, 253, 15, 253, 98, 11]);
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     show('This browser cannot run Pairora: it has no WebAssembly.\n' +
+      'A current Chrome, Edge, Firefox or Safari runs it.', false);
+    return;
+  }
+  if (!WebAssembly.validate(SIMD_PROBE)) {
+    show("This browser cannot run Pairora: its WebAssembly lacks the vector instructions the game uses.\n" +
       'A current Chrome, Edge, Firefox or Safari runs it.', false);
     return;
   }
@@ -335,9 +344,9 @@
     }
     // main() came back: the game did not start (a refused settings file, a damaged package).
     if (!started) {
+      show('The game could not start (status ' + status + ').\n' + errors.slice(-3).join('\n'), true);
       window.pairoraState = { state: 'ended', code: status, errors: errors.slice() };
       if (driverRun && moduleConfig.pairoraEndedWaiter) moduleConfig.pairoraEndedWaiter(status);
-      show('The game could not start (status ' + status + ').\n' + errors.slice(-3).join('\n'), true);
     }
   }
 

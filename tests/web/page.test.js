@@ -148,3 +148,94 @@ test('the game fills the tab, its shape kept and centred, and follows a resize',
   assert.strictEqual(wide.css.x, Math.floor((1600 - Math.floor(1280 * scale)) / 2), 'centred, bars at the sides');
   await page.screenshot({ path: path.join(shots, 'title-letterboxed.png') });
 });
+
+// Facebook's login dialog and Graph, as Facebook answers a page (a stand-in on loopback): the
+// dialog sends the browser back with a code, the code is exchanged only with the PKCE verifier
+// of the challenge the dialog saw, and the profile answers the token.
+function facebookStandIn() {
+  const http = require('http');
+  const crypto = require('crypto');
+  const seen = { dialogs: [], exchanges: [], profiles: [] };
+  const codes = new Map();
+  const cors = { 'Access-Control-Allow-Origin': '*', 'Access-Control-Allow-Headers': 'authorization' };
+  const server = http.createServer((req, res) => {
+    const u = new URL(req.url, 'http://127.0.0.1');
+    const json = (status, body) => {
+      res.writeHead(status, { 'Content-Type': 'application/json', ...cors });
+      res.end(JSON.stringify(body));
+    };
+    if (req.method === 'OPTIONS') {
+      res.writeHead(204, cors);
+      return res.end();
+    }
+    if (u.pathname === '/dialog/oauth') {
+      const q = Object.fromEntries(u.searchParams);
+      seen.dialogs.push(q);
+      const code = crypto.randomBytes(12).toString('hex');
+      codes.set(code, q);
+      const back = new URL(q.redirect_uri);
+      back.searchParams.set('code', code);
+      back.searchParams.set('state', q.state);
+      res.writeHead(302, { Location: back.toString() });
+      return res.end();
+    }
+    if (u.pathname === '/oauth/access_token') {
+      const q = Object.fromEntries(u.searchParams);
+      const asked = codes.get(q.code);
+      const proof = crypto.createHash('sha256').update(q.code_verifier || '').digest('base64url');
+      const good = asked && asked.code_challenge === proof && asked.redirect_uri === q.redirect_uri;
+      seen.exchanges.push({ ...q, good: !!good });
+      if (!good) return json(400, { error: { message: 'Invalid verification code format.', code: 100 } });
+      codes.delete(q.code);
+      return json(200, { access_token: 'web-facebook-token', token_type: 'bearer', expires_in: 3600 });
+    }
+    if (u.pathname === '/me') {
+      seen.profiles.push(req.headers.authorization);
+      if (req.headers.authorization !== 'Bearer web-facebook-token') return json(400, { error: { code: 190 } });
+      return json(200, { id: '100777', name: 'Webby' });
+    }
+    if (u.pathname === '/me/friends') return json(200, { data: [] });
+    return json(404, { error: { message: 'unknown' } });
+  });
+  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve({
+    url: `http://127.0.0.1:${server.address().port}`, seen, close: () => server.close(),
+  })));
+}
+
+test("Facebook's sign-in takes the tab to the dialog and back, proves the code with PKCE", async t => {
+  const facebook = await facebookStandIn();
+  t.after(facebook.close);
+  const browser = await withBrowser(t);
+  const page = await newPage(browser);
+  const dataDir = '/data/facebook';
+  const launch = driverLaunch(dataDir);
+  Object.assign(launch.env, { PAIRORA_FACEBOOK_APP_ID: '123456789012345', PAIRORA_GRAPH_URL: facebook.url,
+    PAIRORA_FACEBOOK_URL: facebook.url });
+  await page.evaluateOnNewDocument(l => {
+    window.PAIRORA_LAUNCH = l;
+  }, launch);
+  await page.goto(url);
+  await page.waitForFunction(() => window.pairoraDriver, { timeout: 60000 });
+  await command(page, { cmd: 'advance', seconds: 3 });
+  // The dialog takes the tab's place; the page comes back with the code.
+  // (the command's own answer is lost with the page it ran in).
+  const back = page.waitForNavigation({ timeout: 60000 });
+  await tapNamed(page, 'facebookButton').catch(() => {});
+  await back;
+  await page.waitForFunction(() => window.pairoraDriver, { timeout: 60000 });
+  assert.strictEqual(facebook.seen.dialogs.length, 1);
+  const dialog = facebook.seen.dialogs[0];
+  assert.strictEqual(dialog.redirect_uri, url.replace(/\?.*$/, ''), "back to the page's own address");
+  assert.strictEqual(dialog.code_challenge_method, 'S256');
+  assert.strictEqual(dialog.client_id, '123456789012345');
+  await command(page, { cmd: 'advance', seconds: 3 });
+  const trace = await command(page, { cmd: 'trace' });
+  assert.deepStrictEqual(facebook.seen.exchanges.map(e => e.good), [true], 'one exchange, with the right verifier');
+  assert.deepStrictEqual(facebook.seen.profiles, ['Bearer web-facebook-token'], 'the profile asked with the token');
+  const exchange = trace.events.find(e => e.kind === 'http' && e.url.includes('/oauth/access_token'));
+  assert.ok(exchange && exchange.url.endsWith('?(hidden)'), 'the code and the verifier never reach the trace');
+  assert.strictEqual(new URL(page.url()).search, '', 'the code and the state leave the address bar');
+  const pending = await storedFile(page, dataDir, 'com.lumo.pairora/facebook_sign_in.json');
+  assert.strictEqual(pending, null, 'the waiting sign-in is gone once used');
+  await page.evaluate(() => window.pairoraDriver.then(d => d.end()));
+});
