@@ -46,7 +46,6 @@ using namespace pairora;
 
 eng::Application* g_app = nullptr;
 
-
 template <class Done>
 bool waitFor(Done done, int limit = 600) {
   return bench::waitFrames(*g_app, done, limit);

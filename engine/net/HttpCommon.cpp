@@ -118,9 +118,9 @@ void traceRequest(const HttpRequest& request, const std::string& method, const s
 
 void traceAnswer(const HttpResponse& response, bool secret) {
   if (!trace::enabled()) return;
-  trace::emit("http-answer",
-              {{"status", response.status},
-               {"body", secret ? std::string("(hidden)") : traceText(redact::body(response.body))}});
+  trace::emit("http-answer", {{"status", response.status},
+                              {"body", secret ? std::string("(hidden)")
+                                              : traceText(redact::body(response.body))}});
 }
 
 }  // namespace httpcommon

@@ -16,9 +16,8 @@
 namespace pairora {
 namespace {
 
-const std::vector<std::string> REDIRECT_VARIABLES = {"code", "state", "error", "error_reason",
-                                                     "error_description", "error_code",
-                                                     "error_message"};
+const std::vector<std::string> REDIRECT_VARIABLES = {
+    "code", "state", "error", "error_reason", "error_description", "error_code", "error_message"};
 
 std::filesystem::path pendingFile(const std::filesystem::path& tokenFile) {
   return tokenFile.parent_path() / "facebook_sign_in.json";

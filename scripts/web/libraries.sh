@@ -111,8 +111,10 @@ fi
 
 # One build at a time per cache; a second caller waits for the first and then finds it built.
 exec 9>"$cache/.lock"
-say "waiting for the cache's lock" 
-flock -w 3600 9 || fail "another build of the web libraries holds $cache/.lock for an hour"
+if ! flock -n 9; then
+  say "another build of the libraries runs; waiting for it"
+  flock -w 3600 9 || fail "another build of the web libraries holds $cache/.lock for an hour"
+fi
 if [[ -f $prefix/.complete ]]; then
   echo "$prefix"
   exit 0

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -131,9 +130,7 @@ struct DriverTree {
 
 class DriverSession {
  public:
-  // Runs the executable with `args` and the environment with `env` added. With
-  // PAIRORA_DRIVER_COMMAND set, the game's executable is that command instead (the web build's
-  // runner speaks the same protocol), so the same tests drive the game in a browser.
+  // Runs the executable with `args` and the environment with `env` added.
   explicit DriverSession(const std::vector<std::string>& args,
                          const std::vector<std::pair<std::string, std::string>>& env = {}) {
     int in[2], out[2];
@@ -158,10 +155,6 @@ class DriverSession {
     for (auto& e : envText) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::vector<std::string> argText = args;
-    if (const char* other = std::getenv("PAIRORA_DRIVER_COMMAND");
-        other && *other && !argText.empty() &&
-        std::filesystem::path(argText[0]).filename() == "pairora")
-      argText[0] = other;
     std::vector<char*> argv;
     for (auto& a : argText) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -10,8 +10,9 @@ class WebPageNamed : public testing::Environment {
  public:
   void SetUp() override {
     const char* url = std::getenv("PAIRORA_WEB_URL");
-    ASSERT_TRUE(url && *url) << "PAIRORA_WEB_URL is not set: build the page (scripts/web/build.sh), "
-                                "start the stack with PAIRORA_WEB_ROOT, or run scripts/test.sh";
+    ASSERT_TRUE(url && *url)
+        << "PAIRORA_WEB_URL is not set: build the page (scripts/web/build.sh), "
+           "start the stack with PAIRORA_WEB_ROOT, or run scripts/test.sh";
   }
 };
 

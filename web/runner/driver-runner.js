@@ -112,7 +112,7 @@ async function main() {
   // The game's environment: what names its settings, profile, data and the like.
   const gameEnv = {};
   for (const [k, v] of Object.entries(env)) {
-    if (k.startsWith('PAIRORA_') && !['PAIRORA_WEB_URL', 'PAIRORA_CHROMIUM', 'PAIRORA_DRIVER_COMMAND'].includes(k)) gameEnv[k] = v;
+    if (k.startsWith('PAIRORA_') && !['PAIRORA_WEB_URL', 'PAIRORA_CHROMIUM'].includes(k)) gameEnv[k] = v;
   }
   for (const k of ['XDG_CONFIG_HOME', 'XDG_DATA_HOME', 'HOME']) if (env[k]) gameEnv[k] = env[k];
   const dataDir = env.PAIRORA_DATA_DIR ? path.resolve(env.PAIRORA_DATA_DIR) : null;

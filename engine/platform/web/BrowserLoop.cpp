@@ -67,7 +67,8 @@ void Application::browserFrame() {
   runFrame(dt);
   if (g_watched) {
     const nlohmann::json events = trace::drain();
-    if (!events.empty()) pageTrace(events.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    if (!events.empty())
+      pageTrace(events.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
   }
   if (quitting_) {
     emscripten_cancel_main_loop();
