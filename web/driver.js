@@ -25,11 +25,11 @@ function PairoraDriver(m, persistence) {
   let busy = false;
 
   function passLine(fn, line) {
-    const size = m.lengthBytesUTF8(line) + 1;
-    const ptr = m._malloc(size);
+    const length = m.lengthBytesUTF8(line);
+    const ptr = m._malloc(length + 1);
     try {
-      m.stringToUTF8(line, ptr, size);
-      return textOf(fn(ptr));
+      m.stringToUTF8(line, ptr, length + 1);
+      return textOf(fn(ptr, length));
     } finally {
       m._free(ptr);
     }

@@ -99,10 +99,13 @@ std::optional<std::string> WebDriver::resume(bool stopWaiting) {
 // The page's side (driver.js): one command at a time.
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE const char* pairora_driver_begin(const char* line) {
+// The line with its length: a NUL byte in it is the driver's to refuse, not the end of the line.
+EMSCRIPTEN_KEEPALIVE const char* pairora_driver_begin(const char* line, int length) {
   auto& driver = eng::installed();
   if (!driver) return eng::keep(eng::failure(": the game is not under the driver"));
-  return eng::keep(driver->begin(line ? line : ""));
+  const std::string_view text =
+      line && length > 0 ? std::string_view(line, static_cast<std::size_t>(length)) : "";
+  return eng::keep(driver->begin(text));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* pairora_driver_resume(int stopWaiting) {
