@@ -6,8 +6,9 @@
 // output (the page's console goes to standard error). The end of input or "quit" ends the run
 // with the game's exit status.
 //
-// As on the desktop the game reads what the environment names: the settings file
-// ($PAIRORA_SETTINGS, else $XDG_CONFIG_HOME/pairora/settings.conf, else ~/.config/...), the
+// As on the desktop the game reads what the environment names: the settings files
+// ($PAIRORA_SETTINGS, else $XDG_CONFIG_HOME/pairora/settings.conf, else ~/.config/..., and the
+// machine's under $XDG_CONFIG_DIRS), its language (LANG, LC_ALL, LC_MESSAGES), the
 // development profile ($PAIRORA_SOCIAL_NETWORK_FILE), and the data folder $PAIRORA_DATA_DIR,
 // whose files the page starts from and which is kept in step with the page's store folder after
 // every write (the browser keeps its own copy in IndexedDB). A "shot" is written at its path by
@@ -46,6 +47,8 @@ function gameFiles(env) {
   if (env.PAIRORA_SETTINGS) add(env.PAIRORA_SETTINGS);
   else if (env.XDG_CONFIG_HOME) add(path.join(env.XDG_CONFIG_HOME, 'pairora', 'settings.conf'));
   else add(path.join(home, '.config', 'pairora', 'settings.conf'));
+  // The machine's settings under the user's (XDG_CONFIG_DIRS, else /etc/xdg).
+  for (const dir of (env.XDG_CONFIG_DIRS || '/etc/xdg').split(':')) if (dir) add(path.join(dir, 'pairora', 'settings.conf'));
   add(env.PAIRORA_SOCIAL_NETWORK_FILE);
   return files;
 }
@@ -114,7 +117,10 @@ async function main() {
   for (const [k, v] of Object.entries(env)) {
     if (k.startsWith('PAIRORA_') && !['PAIRORA_WEB_URL', 'PAIRORA_CHROMIUM'].includes(k)) gameEnv[k] = v;
   }
-  for (const k of ['XDG_CONFIG_HOME', 'XDG_DATA_HOME', 'HOME']) if (env[k]) gameEnv[k] = env[k];
+  // The same language as the desktop game would speak (else the browser's).
+  for (const k of ['XDG_CONFIG_HOME', 'XDG_CONFIG_DIRS', 'XDG_DATA_HOME', 'HOME', 'LANG', 'LC_ALL', 'LC_MESSAGES', 'LANGUAGE']) {
+    if (env[k]) gameEnv[k] = env[k];
+  }
   const dataDir = env.PAIRORA_DATA_DIR ? path.resolve(env.PAIRORA_DATA_DIR) : null;
   const storeRoot = dataDir || '/data/device';
   const known = new Set();
