@@ -19,6 +19,7 @@
 
 const fs = require('fs');
 const path = require('path');
+const zlib = require('zlib');
 const { SettingError } = require('./config');
 const { profileFile } = require('./devNetwork');
 
@@ -77,6 +78,26 @@ function settingsText(req, env, config) {
   return `${lines.join('\n')}\n`;
 }
 
+const compressedFiles = new Map();
+
+// The file gzipped, kept while the file stays as it was; null when it is not there.
+function gzipped(file) {
+  let stat;
+  try {
+    stat = fs.statSync(file);
+  } catch {
+    return null;
+  }
+  if (!stat.isFile()) return null;
+  const version = `${stat.size}-${stat.mtimeMs}`;
+  const kept = compressedFiles.get(file);
+  if (kept && kept.version === version) return kept;
+  const bytes = zlib.gzipSync(fs.readFileSync(file), { level: 9 });
+  const entry = { version, bytes, etag: `"gz-${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"` };
+  compressedFiles.set(file, entry);
+  return entry;
+}
+
 // The page's routes, or null when no page is configured.
 function webPageRoutes(env, config) {
   const root = env.PAIRORA_WEB_ROOT;
@@ -109,6 +130,18 @@ function webPageRoutes(env, config) {
     if (!file) return res.status(404).type('text/plain').send('no such profile\n');
     res.set('Cache-Control', 'no-store');
     return res.type('application/json').send(fs.readFileSync(file));
+  });
+  // The WebAssembly module and the scripts go compressed to a browser that takes gzip (a third
+  // of the module's size); each is compressed once per version of the file.
+  router.get(/^\/[A-Za-z0-9_-]+\.(wasm|js)$/, (req, res, next) => {
+    if (!req.acceptsEncodings('gzip')) return next();
+    const compressed = gzipped(path.join(folder, req.path));
+    if (!compressed) return next();
+    res.set({ 'Content-Encoding': 'gzip', 'Cache-Control': 'no-cache', ETag: compressed.etag, Vary: 'Accept-Encoding' });
+    res.type(path.extname(req.path));
+    const asked = (req.get('If-None-Match') || '').split(',').map(e => e.trim());
+    if (asked.includes(compressed.etag)) return res.status(304).end();
+    return res.send(compressed.bytes);
   });
   // The page's own files are checked again at each visit; the package's files are asked for
   // with their checksum in the address, so a changed file is a new address.

@@ -74,6 +74,20 @@ test('the web page, its settings and its development profiles', async t => {
     assert.strictEqual((await get('/play/%2e%2e/webPage.js')).status, 404);
   });
 
+  await t.test('the module and the scripts go gzipped to a browser that takes it', async () => {
+    const module = Buffer.alloc(64 * 1024, 7);
+    fs.writeFileSync(path.join(page, 'pairora.wasm'), module);
+    const zipped = await fetch(`${url}/play/pairora.wasm`);
+    assert.strictEqual(zipped.headers.get('content-encoding'), 'gzip');
+    assert.strictEqual(zipped.headers.get('content-type'), 'application/wasm');
+    assert.ok(Buffer.from(await zipped.arrayBuffer()).equals(module), 'the same bytes once unpacked');
+    const again = await fetch(`${url}/play/pairora.wasm`, { headers: { 'If-None-Match': zipped.headers.get('etag') } });
+    assert.strictEqual(again.status, 304);
+    const plain = await fetch(`${url}/play/pairora.wasm`, { headers: { 'Accept-Encoding': 'identity' } });
+    assert.strictEqual(plain.headers.get('content-encoding'), null);
+    assert.strictEqual(Number(plain.headers.get('content-length')), module.length);
+  });
+
   await t.test("the settings name the server as the page reached it, with the game's keys", async () => {
     const res = await get('/play/settings.conf');
     assert.strictEqual(res.status, 200);
