@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/core/SafeCall.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpCommon.h"
 
@@ -152,7 +153,8 @@ void HttpClient::poll() {
     im.ready.pop_front();
     if (item.cancelled) continue;
     httpcommon::traceAnswer(item.response, item.secret);
-    if (item.done) item.done(item.response);
+    // A completion that throws ends only itself; the answers after it are still delivered.
+    if (item.done) safeCall("an HTTP request's completion", [&] { item.done(item.response); });
   }
   im.polling = false;
 }
