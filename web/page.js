@@ -19,6 +19,43 @@
   const progressBar = document.getElementById('progress-bar');
   const errors = [];
 
+  // The browser's first language, which the game reads as a system's locale ("ko-KR" becomes
+  // LANG=ko_KR.UTF-8); the page's own words follow it too: Korean for ko*, English otherwise.
+  const browserLanguage = (navigator.languages && navigator.languages[0]) || navigator.language || 'en';
+  const korean = /^ko(-|$)/i.test(browserLanguage);
+  const WORDS = korean ? {
+    loading: '게임을 불러오는 중…',
+    tryAgain: '다시 시도',
+    noWasm: '이 브라우저에서는 Pairora를 실행할 수 없습니다: WebAssembly가 없습니다.\n' +
+      '최신 Chrome, Edge, Firefox, Safari에서 실행할 수 있습니다.',
+    noSimd: '이 브라우저에서는 Pairora를 실행할 수 없습니다: WebAssembly에 게임이 쓰는 벡터 명령이 없습니다.\n' +
+      '최신 Chrome, Edge, Firefox, Safari에서 실행할 수 있습니다.',
+    unreachable: '지금은 게임 서버에 연결할 수 없어 게임을 시작할 수 없습니다.\n' +
+      '연결을 확인하고 잠시 후 다시 시도해 주세요.',
+    stopped: what => '게임이 멈췄습니다: ' + what + '\n페이지를 새로 고치면 다시 시작합니다.',
+    notStarted: status => '게임을 시작하지 못했습니다 (상태 ' + status + ').',
+    failed: why => '게임을 시작하지 못했습니다: ' + why,
+  } : {
+    loading: 'Loading the game…',
+    tryAgain: 'Try again',
+    noWasm: 'This browser cannot run Pairora: it has no WebAssembly.\n' +
+      'A current Chrome, Edge, Firefox or Safari runs it.',
+    noSimd: 'This browser cannot run Pairora: its WebAssembly lacks the vector instructions the game uses.\n' +
+      'A current Chrome, Edge, Firefox or Safari runs it.',
+    unreachable: "The game's server cannot be reached right now, so the game cannot start.\n" +
+      'Check the connection and try again in a moment.',
+    stopped: what => 'The game stopped: ' + what + '\nReload the page to start it again.',
+    notStarted: status => 'The game could not start (status ' + status + ').',
+    failed: why => 'The game could not start: ' + why,
+  };
+  document.documentElement.lang = korean ? 'ko' : 'en';
+  noticeText.textContent = WORDS.loading;
+  noticeButton.textContent = WORDS.tryAgain;
+  function posixLocale(tag) {
+    const [language, region] = tag.split('-');
+    return language.toLowerCase() + (region ? '_' + region.toUpperCase() : '') + '.UTF-8';
+  }
+
   function show(text, retry) {
     body.classList.remove('running');
     noticeText.textContent = text;
@@ -37,13 +74,11 @@
   const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8,
     0, 65, 0, 253, 15, 253, 98, 11]);
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
-    show('This browser cannot run Pairora: it has no WebAssembly.\n' +
-      'A current Chrome, Edge, Firefox or Safari runs it.', false);
+    show(WORDS.noWasm, false);
     return;
   }
   if (!WebAssembly.validate(SIMD_PROBE)) {
-    show("This browser cannot run Pairora: its WebAssembly lacks the vector instructions the game uses.\n" +
-      'A current Chrome, Edge, Firefox or Safari runs it.', false);
+    show(WORDS.noSimd, false);
     return;
   }
 
@@ -81,7 +116,7 @@
   // What the page itself gives the game: the server's settings file, a development profile.
   async function pageLaunch() {
     const files = {};
-    const env = {};
+    const env = { LANG: posixLocale(browserLanguage) };
     const settings = await get('settings.conf');
     let settingsText = '';
     if (settings.ok) {
@@ -329,7 +364,7 @@
           console.log('trace: ' + JSON.stringify(e));
         }
       } : undefined,
-      onAbort: what => show('The game stopped: ' + what + '\nReload the page to start it again.', true),
+      onAbort: what => show(WORDS.stopped(what), true),
     };
     // The module is moduleConfig itself, with the runtime added.
     const m = await window.createPairora(moduleConfig);
@@ -344,7 +379,7 @@
     }
     // main() came back: the game did not start (a refused settings file, a damaged package).
     if (!started) {
-      show('The game could not start (status ' + status + ').\n' + errors.slice(-3).join('\n'), true);
+      show(WORDS.notStarted(status) + '\n' + errors.slice(-3).join('\n'), true);
       window.pairoraState = { state: 'ended', code: status, errors: errors.slice() };
       if (driverRun && moduleConfig.pairoraEndedWaiter) moduleConfig.pairoraEndedWaiter(status);
     }
@@ -353,10 +388,9 @@
   start().catch(e => {
     console.error(e);
     if (e instanceof Unreachable) {
-      show("The game's server cannot be reached right now, so the game cannot start.\n" +
-        'Check the connection and try again in a moment.', true);
+      show(WORDS.unreachable, true);
     } else {
-      show('The game could not start: ' + (e && e.message ? e.message : e), true);
+      show(WORDS.failed(e && e.message ? e.message : e), true);
     }
     window.pairoraState = { state: 'failed', text: String(e && e.message ? e.message : e) };
   });

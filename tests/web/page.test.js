@@ -125,6 +125,21 @@ test("a server that does not answer gets a page that says so, and a way to try a
   await page.screenshot({ path: path.join(shots, 'server-unreachable.png') });
 });
 
+test('a browser that speaks Korean gets the page in Korean', async t => {
+  const browser = await withBrowser(t);
+  const page = await newPage(browser);
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(navigator, 'languages', { get: () => ['ko-KR', 'en-US'] });
+  });
+  await page.setRequestInterception(true);
+  page.on('request', r => (r.url().endsWith('/1/health') ? r.abort('connectionrefused') : r.continue()));
+  await page.goto(url);
+  await page.waitForFunction(() => window.pairoraState, { timeout: 30000 });
+  assert.match(await page.$eval('#notice-text', e => e.textContent), /게임 서버에 연결할 수 없어/);
+  assert.strictEqual(await page.$eval('#notice-button', e => e.textContent), '다시 시도');
+  assert.strictEqual(await page.$eval('html', e => e.lang), 'ko');
+});
+
 test('the game fills the tab, its shape kept and centred, and follows a resize', async t => {
   const browser = await withBrowser(t);
   const page = await newPage(browser, 1280, 720);
