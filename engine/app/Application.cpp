@@ -122,6 +122,8 @@ bool Application::start() {
   // Ctrl-C ends a driver run at once instead of waiting for its next input line.
   if (options_.driver) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (!options_.headless) chooseRealVideoDrivers();
+  // Before SDL opens the display: asking what OpenGL runs on happens in a child process then.
+  const RendererChoice renderer = settleRendererChoice(options_.renderer);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     error_ = options_.headless || SDL_getenv("SDL_VIDEODRIVER") != nullptr
                  ? std::string("SDL cannot start its video: ") + SDL_GetError()
@@ -162,7 +164,7 @@ bool Application::start() {
     error_ = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
-  renderer_ = createRenderer(window_, options_.renderer);
+  renderer_ = createRenderer(window_, renderer);
   if (!renderer_) {
     error_ = std::string("no renderer: ") + SDL_GetError();
     return false;

@@ -285,9 +285,19 @@ void Painter::drawRegion(const Texture& texture, const Rect& dest, std::uint32_t
           copy = copies->scaled(renderer, *data, region, c.at.w, c.at.h, smoothing, !directNow());
         // Drawn into the window's pixels: stretched there this frame rather than by SDL, which
         // would need the whole picture as a texture of its own.
-        if (copies && !copy.ok() && directNow())
-          copy = copies->stretched(renderer, *data, region, c.at.w, c.at.h, smoothing, c.flipX,
-                                   c.flipY, waitingOn_);
+        if (copies && !copy.ok() && directNow()) {
+          auto stretch = [&] {
+            return copies->stretched(renderer, *data, region, c.at.w, c.at.h, smoothing, c.flipX,
+                                     c.flipY, waitingOn_);
+          };
+          copy = stretch();
+          // Every scratch picture waits with a draw (a board of cards turning at once): the
+          // draws go out now and free them, rather than the whole picture going to SDL.
+          if (!copy.ok() && copies->scratchesHeld()) {
+            flushWaiting();
+            copy = stretch();
+          }
+        }
         if (copy.ok()) {
           c.kind = DrawCommand::Kind::Copy;
           c.flipX = c.flipY = false;
@@ -415,6 +425,7 @@ void Painter::flushWaiting() {
     execute(c, waiting_.parts());
   }
   waiting_.clear();
+  if (SoftwareCopies* copies = render::detail::softwareCopies()) copies->waitingDone();
 }
 
 void Painter::count(const DrawCommand& c) {

@@ -84,6 +84,13 @@ class SoftwareCopies {
                       const Rect& clip, blend::Mapping& out, int& atX, int& atY, int& atW,
                       int& atH);
 
+  // The draws that waited with kept scratch pictures have been carried out: the pictures may
+  // be handed out again within the frame.
+  void waitingDone() { scratchesUsed_ = 1; }
+  // Every scratch picture that can be kept is held by a waiting draw (stretched and
+  // transformed give nothing to keep until waitingDone).
+  bool scratchesHeld() const { return scratchesUsed_ >= kMaxScratches; }
+
   // Destroys every texture (while the renderer they belong to still exists).
   void release();
 

@@ -36,6 +36,8 @@ class TextureData {
   Rect regionOpaqueCore(int x, int y, int w, int h) const;
   bool isTarget() const { return target_; }
   bool disposed() const { return disposed_; }
+  // A GPU texture has been made for it (on the software renderer, only for draws SDL carries out).
+  bool hasGpuCopy() const { return gpu_ != nullptr; }
   void dispose();
 
   // The GPU texture on the device's renderer, made or uploaded now if needed. A render

@@ -4,9 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/app/Application.h"
 #include "engine/app/RendererChoice.h"
@@ -79,6 +83,116 @@ TEST(RendererChoiceTest, OpenGlOnTheCpuGivesWayToTheSoftwareRendererUnlessAGpuIs
   if (gl.empty() || gpu == "software") GTEST_SKIP() << "no OpenGL through the offscreen driver";
   EXPECT_EQ(gpu.rfind("opengl", 0), 0u) << gpu;
   EXPECT_EQ(automatic, softwareRasteriser(gl) ? "software" : gpu) << gl;
+}
+
+// An X server of the test's own (Xvfb picks a free display and tells it on a pipe); stopped at
+// the end. Empty display when Xvfb is missing or does not start.
+class XServer {
+ public:
+  XServer() {
+    int ends[2];
+    if (::pipe(ends) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ends[0]);
+      const std::string fd = std::to_string(ends[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x900x24", "-nolisten",
+               "tcp", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(ends[1]);
+    std::string number;
+    char c = 0;
+    while (pid_ > 0 && ::read(ends[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(ends[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~XServer() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// Puts environment variables back as they were when it goes.
+class EnvironmentKept {
+ public:
+  explicit EnvironmentKept(std::vector<std::string> names) : names_(std::move(names)) {
+    for (const auto& n : names_) {
+      const char* v = std::getenv(n.c_str());
+      values_.emplace_back(v ? std::optional<std::string>(v) : std::nullopt);
+    }
+  }
+  ~EnvironmentKept() {
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      if (values_[i])
+        ::setenv(names_[i].c_str(), values_[i]->c_str(), 1);
+      else
+        ::unsetenv(names_[i].c_str());
+    }
+  }
+  EnvironmentKept(const EnvironmentKept&) = delete;
+  EnvironmentKept& operator=(const EnvironmentKept&) = delete;
+
+ private:
+  std::vector<std::string> names_;
+  std::vector<std::optional<std::string>> values_;
+};
+
+// The OpenGL and Mesa libraries this process has mapped, by file name.
+std::string openGlMapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line, found;
+  for (const char* name : {"libGL.so", "libGLX", "libEGL", "libGLdispatch", "_dri.so", "libLLVM"}) {
+    maps.clear();
+    maps.seekg(0);
+    while (std::getline(maps, line))
+      if (line.find(name) != std::string::npos) {
+        found += std::string(found.empty() ? "" : " ") + name;
+        break;
+      }
+  }
+  return found;
+}
+
+// A real window on an X display: the software renderer presents it without OpenGL, and the
+// automatic choice asks what OpenGL runs on without loading it into the game's process.
+TEST(RendererChoiceTest, TheSoftwareRendererInARealWindowLoadsNoOpenGl) {
+  XServer x;
+  if (x.display().empty()) GTEST_SKIP() << "no Xvfb to open a real window on";
+  const EnvironmentKept kept({"SDL_VIDEODRIVER", "DISPLAY"});
+  ::setenv("SDL_VIDEODRIVER", "x11", 1);
+  ::setenv("DISPLAY", x.display().c_str(), 1);
+  auto windowFor = [](RendererChoice choice) {
+    return inChild([choice] {
+      AppOptions options;
+      options.renderer = choice;
+      Application app(options);
+      if (!app.ok()) return "failed: " + app.error();
+      app.renderFrame();
+      const std::string gl = openGlMapped();
+      return app.rendererDescription() + " with " + (gl.empty() ? "no OpenGL" : gl);
+    });
+  };
+  const std::string gl = inChild([] {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string();
+    return openGlRenderer();
+  });
+  const std::string software = windowFor(RendererChoice::Software);
+  const std::string automatic = windowFor(RendererChoice::Automatic);
+  EXPECT_EQ(software, "software with no OpenGL");
+  if (softwareRasteriser(gl))
+    EXPECT_EQ(automatic, "software with no OpenGL") << gl;
+  else
+    EXPECT_EQ(automatic.rfind("software", 0), std::string::npos) << gl << ": " << automatic;
 }
 
 }  // namespace

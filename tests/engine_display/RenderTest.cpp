@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <numbers>
+#include <vector>
 
 #include "TestScene.h"
 #include "engine/display/Button.h"
@@ -671,4 +672,64 @@ TEST(WindowRender, DrawingIntoTheWindowsOwnPixelsShowsWhatSdlDraws) {
   ASSERT_EQ(direct.height, bySdl.height);
   EXPECT_LE(worstColourDifference(direct, bySdl), 6);  // rounding of the blend arithmetic only
   EXPECT_EQ(direct.at(75, 75), 0x00FF00FFu);           // the solid rectangle over the cards
+}
+
+namespace {
+
+// A board of 30 cards turning at once, each at a width of its own that changes every frame (so
+// none is kept as a scaled copy), drawn for a few frames.
+Pixels drawTurningCards(Painter& painter, const TexturePtr& card) {
+  auto stage = std::make_shared<Stage>(200, 160, 0x102030);
+  std::vector<std::shared_ptr<Image>> cards;
+  for (int i = 0; i < 30; ++i) {
+    auto c = stage->addChild(std::make_shared<Image>(card));
+    c->setPosition(float(5 + (i % 6) * 32), float(5 + (i / 6) * 31));
+    cards.push_back(c);
+  }
+  Pixels p;
+  for (int frame = 0; frame < 3; ++frame) {
+    for (std::size_t i = 0; i < cards.size(); ++i)
+      cards[i]->setScaleX(0.3f + 0.02f * float(i) + 0.1f * float(frame));
+    painter.renderFrame(*stage, stage->color());
+    p = painter.readPixels();
+  }
+  return p;
+}
+
+}  // namespace
+
+TEST(WindowRender, ManyPicturesStretchedInOneFrameStayInTheWindowsOwnPixels) {
+  // More stretched draws wait in one frame than there are scratch pictures to keep: the waiting
+  // draws go out to free them, and the card's picture never goes to SDL as a texture.
+  const TexturePtr card = ringedTexture(30, 29, 3, 0xE0C080FF, 0xFFFFFF60);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 200, 160, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  SDL_Renderer* windowRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  ASSERT_NE(windowRenderer, nullptr) << SDL_GetError();
+  render::attach(windowRenderer);
+  Pixels direct;
+  {
+    Painter painter;
+    direct = drawTurningCards(painter, card);
+  }
+  EXPECT_FALSE(card->data()->hasGpuCopy());
+  render::detach();
+  SDL_DestroyRenderer(windowRenderer);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 160, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Renderer* surfaceRenderer = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_NE(surfaceRenderer, nullptr);
+  render::attach(surfaceRenderer);
+  Pixels bySdl;
+  {
+    Painter painter;
+    bySdl = drawTurningCards(painter, card);
+  }
+  render::detach();
+  SDL_DestroyRenderer(surfaceRenderer);
+  SDL_FreeSurface(surface);
+  EXPECT_LE(worstColourDifference(direct, bySdl), 6);
 }
