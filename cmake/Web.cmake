@@ -45,6 +45,8 @@ endfunction()
 # The same target names as the desktop's pkg-config ones, so the engine's lists serve both.
 pairora_web_library(PkgConfig::SDL2 ARCHIVES libSDL2.a INCLUDES SDL2)
 pairora_web_library(PkgConfig::SDL2_IMAGE ARCHIVES libSDL2_image.a libpng16.a libjpeg.a libz.a INCLUDES SDL2)
+# PNG pictures are decoded straight into a texture's pixels (engine/render/PngDecode.h).
+pairora_web_library(PkgConfig::PNG ARCHIVES libpng16.a libz.a)
 pairora_web_library(PkgConfig::SDL2_TTF ARCHIVES libSDL2_ttf.a libharfbuzz.a libfreetype.a libz.a INCLUDES SDL2)
 pairora_web_library(PkgConfig::SDL2_MIXER
   ARCHIVES libSDL2_mixer.a libvorbisfile.a libvorbis.a libogg.a INCLUDES SDL2)

@@ -6,8 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/PngDecode.h"
 #include "engine/render/TextureData.h"
 
 namespace eng {
@@ -30,7 +34,10 @@ TexturePtr Texture::fromPixels(Pixels pixels, std::string name) {
 
 TexturePtr Texture::fromSurface(SDL_Surface* surface, std::string name) {
   if (!surface) return nullptr;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  // Already RGBA bytes: copied once, row by row; anything else is converted first.
+  SDL_Surface* rgba = surface->format->format == SDL_PIXELFORMAT_RGBA32
+                          ? surface
+                          : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
   if (!rgba) {
     log::warn("texture: cannot convert picture " + name + ": " + SDL_GetError());
     return nullptr;
@@ -43,25 +50,40 @@ TexturePtr Texture::fromSurface(SDL_Surface* surface, std::string name) {
                 std::size_t(rgba->w) * 4);
   }
   SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
+  if (rgba != surface) SDL_FreeSurface(rgba);
   return fromPixels(std::move(pixels), std::move(name));
 }
 
 TexturePtr Texture::fromFile(const std::filesystem::path& file, std::string name) {
-  SDL_Surface* surface = IMG_Load(file.string().c_str());
-  if (!surface) {
-    log::warn("texture: cannot read " + file.string() + ": " + IMG_GetError());
+  if (name.empty()) name = file.filename().string();
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> bytes;
+  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) {
+    log::warn("texture: cannot read " + file.string());
     return nullptr;
   }
-  TexturePtr t = fromSurface(surface, name.empty() ? file.filename().string() : std::move(name));
-  SDL_FreeSurface(surface);
-  return t;
+  if (bytes.empty()) {
+    log::warn("texture: cannot read " + file.string() + ": no picture data");
+    return nullptr;
+  }
+  return fromBytes(bytes.data(), bytes.size(), std::move(name));
 }
 
 TexturePtr Texture::fromBytes(const void* bytes, std::size_t size, std::string name) {
   if (!bytes || size == 0 || size > std::size_t(INT32_MAX)) {
     log::warn("texture: no picture data for " + name);
     return nullptr;
+  }
+  // A PNG is decoded straight into the pixels the texture keeps.
+  if (looksLikePng(bytes, size)) {
+    std::string why;
+    std::optional<Pixels> pixels = decodePng(bytes, size, &why);
+    if (!pixels) {
+      log::warn("texture: cannot decode " + name + ": " + why);
+      return nullptr;
+    }
+    return fromPixels(std::move(*pixels), std::move(name));
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes, int(size));
   SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;

@@ -5,6 +5,7 @@ target_sources(${PAIRORA_TARGET} PRIVATE
   ${PAIRORA_LIST_DIR}/RenderTexture.cpp
   ${PAIRORA_LIST_DIR}/TextureMods.cpp
   ${PAIRORA_LIST_DIR}/OpaqueCore.cpp
+  ${PAIRORA_LIST_DIR}/PngDecode.cpp
   ${PAIRORA_LIST_DIR}/SoftwareBlend.cpp
   ${PAIRORA_LIST_DIR}/SoftwareCopies.cpp
   ${PAIRORA_LIST_DIR}/DrawList.cpp
