@@ -12,6 +12,9 @@
 //   page_switch_bench --memory-run        the memory of a whole session: the title page, a game
 //                                         played for 60 s, then 50 switches between the ready
 //                                         and the game page (every frame drawn, as in a window)
+//   page_switch_bench --memory-run --window   the same in a real window (--renderer auto) on
+//                                         the display of $DISPLAY (bench/game/memory.sh runs
+//                                         both under Xvfb)
 #include <SDL.h>
 
 #include <algorithm>
@@ -27,7 +30,10 @@
 #include "bench/common/RawSdlScene.h"
 #include "bench/game/MatchingPair.h"
 #include "engine/app/Application.h"
+#include "engine/asset/PictureCache.h"
 #include "engine/core/Random.h"
+#include "engine/render/DeviceRegistry.h"
+#include "engine/render/SoftwareCopies.h"
 #include "game/log/FacebookMe.h"
 #include "game/manager/GameManager.h"
 #include "game/manager/Main.h"
@@ -47,10 +53,16 @@ eng::Application* g_app = nullptr;
 
 double frame() {
   const auto t0 = Clock::now();
-  g_app->advanceFrames(1);
-  g_app->renderFrame();
+  if (g_app->headless()) {
+    g_app->advanceFrames(1);
+    g_app->renderFrame();
+  } else {
+    g_app->runFrames(1);
+  }
   return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
+
+double mib(std::size_t bytes) { return static_cast<double>(bytes) / (1 << 20); }
 
 // A line of /proc/self/status in MiB ("VmRSS", "VmHWM").
 double statusMiB(const char* field) {
@@ -60,6 +72,17 @@ double statusMiB(const char* field) {
   while (std::getline(status, line))
     if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + key.size()) / 1024.0;
   return 0;
+}
+
+// What the picture cache and the software renderer's scaled copies hold now.
+std::string keptNow() {
+  const auto& cache = eng::asset::PictureCache::shared();
+  const eng::SoftwareCopies* copies = eng::render::detail::softwareCopies();
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "pictures %.1f MiB (%.1f MiB nobody holds), scaled copies %.1f MiB",
+                mib(cache.bytes()), mib(cache.idleBytes()), mib(copies ? copies->bytes() : 0));
+  return line;
 }
 
 struct Switch {
@@ -102,31 +125,39 @@ void play(double seconds) {
 
 int memoryRun() {
   const auto& ui = UIManager::current();
+  auto stage = [](const char* where) {
+    std::printf("memory run, %s: %.1f MiB (peak so far %.1f MiB); %s\n", where, statusMiB("VmRSS"),
+                statusMiB("VmHWM"), keptNow().c_str());
+  };
   const Switch title = open(ui.titlePage());
   for (int i = 0; i < 180; ++i) frame();
-  const double atTitle = statusMiB("VmRSS");
+  stage("title page");
   if (!title.shown || !open(ui.readyPage()).shown) return 1;
   settle();
+  stage("ready page");
   if (!openGame().shown) return 1;
   play(60);
-  const double afterGame = statusMiB("VmRSS");
+  stage("after a game of 60 s");
   if (!openReady().shown) return 1;
   settle();
+  stage("back at the ready page");
   const double afterFirst = statusMiB("VmRSS");
   double highest = afterFirst;
   for (int i = 0; i < 50; ++i) {
     if (!openGame().shown) return 1;
     play(2);
+    if (i == 49) stage("the last game page");
     if (!openReady().shown) return 1;
     settle();
     highest = std::max(highest, statusMiB("VmRSS"));
   }
+  stage("50 switches later");
   const double last = statusMiB("VmRSS");
   std::printf(
-      "memory run: title page %.1f MiB, after a game of 60 s %.1f MiB, back at the ready page "
-      "%.1f MiB; 50 switches later %.1f MiB (%+.1f; at most %.1f between), peak %.1f MiB (target "
-      "<= 150)\n",
-      atTitle, afterGame, afterFirst, last, last - afterFirst, highest, statusMiB("VmHWM"));
+      "memory run (%s): %+.1f MiB over 50 switches (at most %.1f MiB between), peak %.1f MiB "
+      "(target <= 150)\n",
+      g_app->headless() ? "headless" : "in a window", last - afterFirst, highest,
+      statusMiB("VmHWM"));
   return 0;
 }
 
@@ -137,8 +168,21 @@ double median(std::vector<double> v) {
 
 }  // namespace
 
+// The application in a real window: the renderer the game would pick (--renderer auto).
+std::unique_ptr<eng::Application> startWindowedApp() {
+  eng::AppOptions options;
+  auto app = std::make_unique<eng::Application>(options);
+  if (!app->ok()) {
+    std::fprintf(stderr, "cannot start: %s\n", app->error().c_str());
+    return nullptr;
+  }
+  return app;
+}
+
 int main(int argc, char** argv) {
-  const auto started = bench::startHeadlessApp();
+  const bool windowed = argc == 3 && std::string(argv[2]) == "--window";
+  if (windowed) --argc;
+  const auto started = windowed ? startWindowedApp() : bench::startHeadlessApp();
   if (!started) return 1;
   eng::Application& app = *started;
   g_app = &app;

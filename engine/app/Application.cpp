@@ -23,6 +23,10 @@
 #include "engine/time/Clock.h"
 #include "engine/time/Timer.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace eng {
 namespace {
 
@@ -39,6 +43,8 @@ constexpr int kMinWindowHeight = 180;
 // Real time the headless run waits, per advance, for answers of requests in flight, so a
 // backend answer arrives within the frames that were asked for (virtual time stands still).
 [[maybe_unused]] constexpr double kNetworkSettleSeconds = 10.0;
+// Heap blocks from this size on get a memory mapping of their own.
+[[maybe_unused]] constexpr int kOwnMappingBytes = 1 << 20;
 
 bool hasScheme(const std::string& url, const char* scheme) {
   const std::size_t n = std::char_traits<char>::length(scheme);
@@ -113,6 +119,12 @@ bool Application::start() {
     return false;
   }
   if (options_.seed) Random::app().seed(*options_.seed);
+#if defined(__GLIBC__)
+  // Pictures are large blocks that come and go with pages: each gets a mapping of its own that
+  // goes back to the system when it is freed. Left to itself, glibc raises this threshold to
+  // the largest block freed so far, and later pictures leave holes in the heap that it keeps.
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+#endif
 
   if (options_.headless) {
     // The environment still wins (SDL_VIDEODRIVER=offscreen gives an OpenGL renderer).
@@ -309,6 +321,11 @@ void Application::advanceFrames(long long n) {
     }
     runFrame(kVirtualFrame);
   }
+}
+
+void Application::runFrames(long long n) {
+  if (options_.headless || !ok()) return;
+  for (long long i = 0; i < n && !quitting_; ++i) runFrame(kVirtualFrame);
 }
 
 void Application::runFrame(double dt) {

@@ -127,6 +127,9 @@ class Application : public EventDispatcher {
   // --- frames ----------------------------------------------------------------------------------
   // Runs n frames of 1/60 s on the virtual clock (headless only; ignored in a window).
   void advanceFrames(long long n);
+  // Runs n frames of 1/60 s at once in a window, each drawn as the frame loop draws it
+  // (benchmarks that measure a real window; ignored headless).
+  void runFrames(long long n);
   // Virtual seconds since start-up (headless); real seconds of frames run (window).
   double time() const { return time_; }
   long long frameCount() const { return frames_; }

@@ -71,28 +71,34 @@ void AssetStore::finish(Batch& batch) {
   std::vector<std::string> failures;
   std::map<std::string, TexturePtr> pictures;
   std::vector<std::pair<std::string, AtlasDescriptor>> descriptors;
+  // The descriptors first: a picture with one is held only as far down as its entries reach.
+  for (const LoadedFile& f : batch.loader.files()) {
+    if (!f.ok || extensionOf(f.url) != "xml") continue;
+    std::string why;
+    auto desc = parseAtlasDescriptor(std::span<const std::uint8_t>(f.bytes), &why);
+    if (!desc) {
+      failures.push_back(f.url + " (" + why + ")");
+      continue;
+    }
+    descriptors.emplace_back(assetNameOf(f.url), std::move(*desc));
+    if (verbose_) eng::log::info("assets: loaded " + f.url);
+  }
   for (const LoadedFile& f : batch.loader.files()) {
     const std::string name = assetNameOf(f.url);
     if (!f.ok) {
       failures.push_back(f.url + " (" + f.error + ")");
       continue;
     }
-    if (extensionOf(f.url) == "xml") {
-      std::string why;
-      auto desc = parseAtlasDescriptor(std::span<const std::uint8_t>(f.bytes), &why);
-      if (!desc) {
-        failures.push_back(f.url + " (" + why + ")");
-        continue;
-      }
-      descriptors.emplace_back(name, std::move(*desc));
-    } else {
-      TexturePtr t = PictureCache::shared().decoded(f.url, f.bytes, name);
-      if (!t) {
-        failures.push_back(f.url + " (not a readable picture)");
-        continue;
-      }
-      pictures[name] = std::move(t);
+    if (extensionOf(f.url) == "xml") continue;
+    const auto desc = std::find_if(descriptors.begin(), descriptors.end(),
+                                   [&name](const auto& d) { return d.first == name; });
+    const int rows = desc == descriptors.end() ? 0 : rowsUsed(desc->second);
+    TexturePtr t = PictureCache::shared().decoded(f.url, f.bytes, name, rows);
+    if (!t) {
+      failures.push_back(f.url + " (not a readable picture)");
+      continue;
     }
+    pictures[name] = std::move(t);
     if (verbose_) eng::log::info("assets: loaded " + f.url);
   }
   // Pair descriptors with the picture of the same name, from this load or an earlier one.

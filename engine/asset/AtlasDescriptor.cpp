@@ -1,5 +1,7 @@
 #include "engine/asset/AtlasDescriptor.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <pugixml.hpp>
 
@@ -73,6 +75,15 @@ std::optional<AtlasDescriptor> parseAtlasDescriptor(std::string_view xml, std::s
     out.subTextures.push_back(std::move(info));
   }
   return out;
+}
+
+int rowsUsed(const AtlasDescriptor& descriptor) {
+  float bottom = 0;
+  for (const SubTextureInfo& s : descriptor.subTextures) {
+    const float tall = s.rotated ? std::max(s.region.width, s.region.height) : s.region.height;
+    bottom = std::max(bottom, s.region.y + tall);
+  }
+  return int(std::ceil(std::min(bottom, 1e9f)));  // a wild number still gives an int
 }
 
 }  // namespace eng::asset

@@ -28,6 +28,10 @@ struct AtlasDescriptor {
   std::vector<SubTextureInfo> subTextures;  // in document order
 };
 
+// How many rows of the atlas picture, from the top, its entries use (a turned entry counted at
+// its longer side).
+int rowsUsed(const AtlasDescriptor& descriptor);
+
 // Parses a descriptor; none with a reason for malformed XML, a missing root, a SubTexture
 // without a name or with a negative or non-numeric rectangle.
 std::optional<AtlasDescriptor> parseAtlasDescriptor(std::span<const std::uint8_t> xml,

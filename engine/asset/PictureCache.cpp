@@ -5,6 +5,7 @@
 
 #include "engine/asset/AtfCodec.h"
 #include "engine/core/Log.h"
+#include "engine/render/PngDecode.h"
 #include "engine/render/TextureData.h"
 
 namespace eng::asset {
@@ -55,6 +56,12 @@ PictureCache::List::iterator PictureCache::find(const std::string& key) {
                       [&](const Entry& e) { return e.key == key; });
 }
 
+std::size_t PictureCache::bytes() const {
+  std::size_t n = 0;
+  for (const Entry& e : entries_) n += e.bytes;
+  return n;
+}
+
 std::size_t PictureCache::idleBytes() const {
   std::size_t n = 0;
   for (const Entry& e : entries_)
@@ -82,7 +89,7 @@ TexturePtr PictureCache::keep(std::string key, std::uint64_t fingerprint, Textur
 }
 
 TexturePtr PictureCache::decoded(const std::string& path, std::span<const std::uint8_t> bytes,
-                                 const std::string& label) {
+                                 const std::string& label, int rows) {
   const std::uint64_t fingerprint = fingerprintOf(bytes);
   const std::string key = "file:" + path;
   if (auto it = find(key); it != entries_.end()) {
@@ -95,7 +102,7 @@ TexturePtr PictureCache::decoded(const std::string& path, std::span<const std::u
     release(*it);
     entries_.erase(it);
   }
-  return keep(key, fingerprint, textureFromFileBytes(bytes, label));
+  return keep(key, fingerprint, textureFromFileBytes(bytes, label, rows));
 }
 
 TexturePtr PictureCache::made(const std::string& key, const std::function<TexturePtr()>& make) {
@@ -119,7 +126,8 @@ void PictureCache::setBudget(std::size_t bytes) {
 
 void PictureCache::clear() { trim(0); }
 
-TexturePtr textureFromFileBytes(std::span<const std::uint8_t> bytes, const std::string& label) {
+TexturePtr textureFromFileBytes(std::span<const std::uint8_t> bytes, const std::string& label,
+                                int rows) {
   if (atf::looksLikeAtf(bytes)) {
     std::string why;
     auto image = atf::decode(bytes, &why);
@@ -132,6 +140,15 @@ TexturePtr textureFromFileBytes(std::span<const std::uint8_t> bytes, const std::
     px.height = static_cast<int>(image->height);
     px.data = std::move(image->rgba);
     return Texture::fromPixels(std::move(px), label);
+  }
+  if (rows > 0 && looksLikePng(bytes.data(), bytes.size())) {
+    std::string why;
+    std::optional<Pixels> pixels = decodePng(bytes.data(), bytes.size(), &why, rows);
+    if (!pixels) {
+      eng::log::warn("cannot read picture " + label + ": " + why);
+      return nullptr;
+    }
+    return Texture::fromPixels(std::move(*pixels), label);
   }
   return Texture::fromBytes(bytes.data(), bytes.size(), label);
 }

@@ -20,8 +20,12 @@ namespace eng::asset {
 
 class PictureCache {
  public:
-  // The game page's and the ready page's atlases both fit.
-  static constexpr std::size_t kDefaultBudget = std::size_t(48) << 20;
+  // Set from a measured run (bench/game/PageSwitchBench.cpp): from 26 MiB on, switching back
+  // and forth between the ready page and the game page decodes nothing again (the page just
+  // closed leaves up to 17.1 MiB unheld while the next one's still waits in the cache); below,
+  // the switch back to the ready page decodes again (6.5 ms at 22 MiB instead of 1.8 ms).
+  // Pictures of pages seen once (the title's) go first.
+  static constexpr std::size_t kDefaultBudget = std::size_t(26) << 20;
 
   explicit PictureCache(std::size_t budgetBytes = kDefaultBudget) : budget_(budgetBytes) {}
   PictureCache(const PictureCache&) = delete;
@@ -33,9 +37,10 @@ class PictureCache {
 
   // The picture decoded from the file bytes of `path` (an .atf container or an image file): the
   // kept one when these bytes were decoded before, else decoded now (and kept). Null with a
-  // warning naming `label` when the bytes cannot be read.
+  // warning naming `label` when the bytes cannot be read. `rows` (an atlas's rowsUsed, 0 for
+  // all) keeps only the picture's top rows.
   TexturePtr decoded(const std::string& path, std::span<const std::uint8_t> bytes,
-                     const std::string& label);
+                     const std::string& label, int rows = 0);
   // The picture kept under `key`, else the one `make` builds now (kept unless null).
   TexturePtr made(const std::string& key, const std::function<TexturePtr()>& make);
 
@@ -44,6 +49,7 @@ class PictureCache {
   std::size_t budget() const { return budget_; }
   // Pictures kept (in use or not) and the bytes of those nobody holds.
   std::size_t size() const { return entries_.size(); }
+  std::size_t bytes() const;
   std::size_t idleBytes() const;
   // Frees every picture nobody holds.
   void clear();
@@ -68,8 +74,10 @@ class PictureCache {
 };
 
 // Makes the root texture of an atlas picture from file bytes: an .atf container or an image
-// file (PNG, JPEG). Null with a warning naming `label` when the bytes cannot be read. Not kept:
-// the loaders go through PictureCache::shared().decoded.
-TexturePtr textureFromFileBytes(std::span<const std::uint8_t> bytes, const std::string& label);
+// file (PNG, JPEG), of a PNG only the top `rows` when asked (0: all). Null with a warning naming
+// `label` when the bytes cannot be read. Not kept: the loaders go through
+// PictureCache::shared().decoded.
+TexturePtr textureFromFileBytes(std::span<const std::uint8_t> bytes, const std::string& label,
+                                int rows = 0);
 
 }  // namespace eng::asset

@@ -89,18 +89,35 @@ void SoftwareCopies::release() {
 
 void SoftwareCopies::beginFrame() {
   ++frame_;
-  scratchesUsed_ = 1;
-  // A scratch picture keeps the size it grew to; one long unused gives its memory back.
-  for (auto& sc : scratches_)
-    if (frame_ - sc->lastUsed > kMaxIdleFrames && !sc->pixels.empty()) {
+  waitingDone();
+  // A scratch picture keeps the size it grew to; one long unused, or a large one unused for a
+  // frame, gives its memory back.
+  for (auto& sc : scratches_) {
+    const std::uint64_t idle = frame_ - sc->lastUsed;
+    const bool large = sc->pixels.size() * sizeof(std::uint32_t) > kKeptScratchBytes;
+    if (!sc->pixels.empty() && (idle > kMaxIdleFrames || (large && idle > 1))) {
       sc->into.reset();
       sc->from.reset();
       sc->stride = sc->rows = 0;
       sc->pixels = {};
     }
+  }
+  if (someGone_) {
+    someGone_ = false;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+      auto next = std::next(it);
+      if (it->gone) drop(it);
+      it = next;
+    }
+  }
   while (!entries_.empty() && frame_ - entries_.back().lastUsed > kMaxIdleFrames)
     drop(std::prev(entries_.end()));
   std::erase_if(asked_, [this](const Asked& a) { return frame_ - a.frame > 2; });
+}
+
+void SoftwareCopies::dropCopiesOf(std::uint64_t id) {
+  for (Entry& e : entries_)
+    if (e.key.id == id) e.gone = someGone_ = true;
 }
 
 void SoftwareCopies::drop(List::iterator it) {
@@ -229,7 +246,13 @@ SoftwareCopies::Scratch* SoftwareCopies::scratch(int w, int h, bool keep) {
   if (scratches_.empty()) scratches_.push_back(std::make_unique<Scratch>());
   std::size_t index = 0;
   if (keep) {
-    if (scratchesUsed_ >= kMaxScratches) return nullptr;
+    const std::size_t bytes = std::size_t(w) * std::size_t(h) * sizeof(std::uint32_t);
+    if (scratchesUsed_ >= kMaxScratches ||
+        (scratchesUsed_ > 1 && heldScratchBytes_ + bytes > kMaxHeldScratchBytes)) {
+      scratchRefused_ = true;
+      return nullptr;
+    }
+    heldScratchBytes_ += bytes;
     index = scratchesUsed_++;
     while (scratches_.size() <= index) scratches_.push_back(std::make_unique<Scratch>());
   }

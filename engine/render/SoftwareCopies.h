@@ -38,8 +38,13 @@ class TextureData;
 
 class SoftwareCopies {
  public:
-  static constexpr std::size_t kBudgetBytes = std::size_t(32) << 20;  // both game skies fit
-  static constexpr std::uint64_t kMaxIdleFrames = 180;                // about three seconds
+  // The game page's first seconds draw 28.5 MiB of copies (both skies), measured in the memory
+  // run of the page switch benchmark (bench/game/PageSwitchBench.cpp).
+  static constexpr std::size_t kBudgetBytes = std::size_t(30) << 20;
+  static constexpr std::uint64_t kMaxIdleFrames = 180;  // about three seconds
+  // A scratch picture larger than this gives its memory back once a frame has gone without it
+  // (a background stretched for its first frames before its copy is kept).
+  static constexpr std::size_t kKeptScratchBytes = std::size_t(1) << 20;
   static constexpr long kMaxCopyPixels = 4096L * 2048L;
 
   SoftwareCopies() = default;
@@ -84,12 +89,20 @@ class SoftwareCopies {
                       const Rect& clip, blend::Mapping& out, int& atX, int& atY, int& atW,
                       int& atH);
 
+  // The picture of data `id` is gone (freed or disposed): its copies go at the next frame (a
+  // draw of this frame may still wait with one).
+  void dropCopiesOf(std::uint64_t id);
+
   // The draws that waited with kept scratch pictures have been carried out: the pictures may
   // be handed out again within the frame.
-  void waitingDone() { scratchesUsed_ = 1; }
-  // Every scratch picture that can be kept is held by a waiting draw (stretched and
-  // transformed give nothing to keep until waitingDone).
-  bool scratchesHeld() const { return scratchesUsed_ >= kMaxScratches; }
+  void waitingDone() {
+    scratchesUsed_ = 1;
+    heldScratchBytes_ = 0;
+    scratchRefused_ = false;
+  }
+  // A scratch picture to keep was refused since the last waitingDone: waiting draws hold as
+  // many, or as many bytes, as may be held at once.
+  bool scratchesHeld() const { return scratchRefused_; }
 
   // Destroys every texture (while the renderer they belong to still exists).
   void release();
@@ -117,6 +130,7 @@ class SoftwareCopies {
     TextureMods mods;
     Rect core;
     blend::Order order = blend::Order::ARGB;
+    bool gone = false;  // its picture is gone: dropped at the next frame
   };
   // A surface over pixels it does not own (freed with it, the pixels left alone).
   struct SurfaceFree {
@@ -164,9 +178,16 @@ class SoftwareCopies {
   };
   std::vector<Asked> asked_;
   std::size_t bytes_ = 0;
+  bool someGone_ = false;
   std::vector<std::unique_ptr<Scratch>> scratches_;  // [0] for draws done at once
   std::size_t scratchesUsed_ = 1;                    // kept ones handed out this frame, + 1
   static constexpr std::size_t kMaxScratches = 24;
+  // What the kept scratch pictures of waiting draws may hold at once (one larger picture still
+  // gets one): pictures stretched on a page's first frame, before their copies are kept, go
+  // out in turns instead of all at once.
+  static constexpr std::size_t kMaxHeldScratchBytes = std::size_t(4) << 20;
+  std::size_t heldScratchBytes_ = 0;
+  bool scratchRefused_ = false;
 };
 
 }  // namespace eng

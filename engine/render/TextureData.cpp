@@ -11,6 +11,7 @@
 #include "engine/render/DeviceRegistry.h"
 #include "engine/render/OpaqueCore.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/render/SoftwareCopies.h"
 #include "engine/render/WaitingDraws.h"
 
 namespace eng {
@@ -73,6 +74,7 @@ TextureData::TextureData(Pixels pixels)
 TextureData::~TextureData() {
   flushWaitingDraws();
   releaseGpu(false);
+  if (SoftwareCopies* copies = render::detail::softwareCopies()) copies->dropCopiesOf(id_);
 }
 
 void TextureData::handOver() { waiting_->flushWaiting(); }
@@ -88,6 +90,7 @@ void TextureData::dispose() {
   disposed_ = true;
   cpuValid_ = false;
   ++version_;
+  if (SoftwareCopies* copies = render::detail::softwareCopies()) copies->dropCopiesOf(id_);
 }
 
 bool TextureData::regionReadable(int x, int y, int w, int h) const {

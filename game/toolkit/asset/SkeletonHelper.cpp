@@ -115,8 +115,8 @@ bool SkeletonHelper::registerPackage(const std::string& name,
   auto descriptor =
       eng::asset::parseAtlasDescriptor(std::span<const std::uint8_t>(texture->bytes), &why);
   if (!descriptor) return fail(texture->url + ": " + why);
-  eng::TexturePtr picture =
-      eng::asset::PictureCache::shared().decoded(image->url, image->bytes, name);
+  eng::TexturePtr picture = eng::asset::PictureCache::shared().decoded(
+      image->url, image->bytes, name, eng::asset::rowsUsed(*descriptor));
   if (!picture) return fail(image->url + " is not a readable picture");
 
   localize(*data, *descriptor);

@@ -1,5 +1,6 @@
 #include "game/ui/page/TitlePage.h"
 
+#include "engine/asset/PictureCache.h"
 #include "engine/display/Button.h"
 #include "engine/display/DisplayTweens.h"
 #include "engine/display/Image.h"
@@ -240,6 +241,9 @@ void TitlePage::close() {
   facebookButton_.reset();
   guestButton_.reset();
   Page::close();
+  // The title shows once a run: what only it used is not kept for a next time (the next page
+  // holds its own pictures already).
+  eng::asset::PictureCache::shared().clear();
 }
 
 }  // namespace pairora
