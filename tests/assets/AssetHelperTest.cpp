@@ -5,6 +5,7 @@
 #include "OsScope.h"
 #include "TempPackage.h"
 #include "engine/asset/BatchLoader.h"
+#include "engine/render/TextureData.h"
 #include "game/toolkit/asset/AssetHelper.h"
 
 using pairora::AssetFileName;
@@ -65,6 +66,27 @@ TEST(AssetHelper, LoadsPlainAtlasesFromPngOnEveryPlatform) {
     auto t = helper.getTexture("readyBtn_new.png");
     ASSERT_TRUE(t) << os;
     EXPECT_EQ(t->pixels().at(0, 0), fixtures::colourOf("readyBtn_new.png"));
+  }
+}
+
+TEST(AssetHelper, AnAtlasPictureIsHeldOnlyAsFarDownAsItsEntriesReach) {
+  // Entries in the top 8 and 12 rows of a picture 64 rows tall: the rest is not kept.
+  TempPackage pkg;
+  std::vector<fixtures::Sub> subs = fixtures::row({"readyBtn_new.png", "startGameBtn_new"});
+  subs[1].h = 12;
+  eng::Pixels px = fixtures::picture(subs, 40, 64);
+  px.set(5, 40, 0xFF0000FFu);  // below every entry: never seen
+  pkg.write("/png/ready_2.png", fixtures::png(px));
+  pkg.write("/png/ready_2.xml", fixtures::atlasXml(subs, "ready_2.png"));
+  AssetHelper helper;
+  ASSERT_EQ(loadNow(helper, {"ready_2.png"}), 1);
+  for (const auto& sub : subs) {
+    const auto t = helper.getTexture(sub.name);
+    ASSERT_TRUE(t) << sub.name;
+    EXPECT_EQ(t->data()->width(), 40);
+    EXPECT_EQ(t->data()->height(), 12);
+    EXPECT_FLOAT_EQ(t->height(), float(sub.h));
+    EXPECT_EQ(t->pixels().at(0, sub.h - 1), sub.colour()) << sub.name;
   }
 }
 

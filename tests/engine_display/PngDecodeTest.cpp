@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -148,6 +149,54 @@ TEST(PngDecodeTest, EveryColourTypeGivesTheSamePixelsAsSdlImage) {
   // Straight alpha kept as written.
   const std::vector<std::uint8_t> rgba = encode(picture, PNG_FORMAT_RGBA);
   EXPECT_EQ(decodePng(rgba.data(), rgba.size())->data, picture.data);
+}
+
+TEST(PngDecodeTest, OnlyTheTopRowsAreKeptWhenAskedForAsTheWholePictureHasThem) {
+  // Files read row by row (8 bits a channel) and files decoded whole first (16 bits a channel,
+  // written as linear light) alike.
+  const Pixels picture = testPicture();
+  const std::array<std::pair<const char*, png_uint_32>, 4> formats = {{
+      {"RGBA", PNG_FORMAT_RGBA},
+      {"grey", PNG_FORMAT_GRAY},
+      {"palette with transparency", PNG_FORMAT_RGBA_COLORMAP},
+      {"16 bits", PNG_FORMAT_LINEAR_RGB_ALPHA},
+  }};
+  for (const auto& [what, format] : formats) {
+    std::vector<std::uint8_t> bytes;
+    if (format == PNG_FORMAT_LINEAR_RGB_ALPHA) {
+      png_image image{};
+      image.version = PNG_IMAGE_VERSION;
+      image.width = 7, image.height = 5, image.format = format;
+      std::vector<std::uint16_t> linear(7 * 5 * 4);
+      for (std::size_t i = 0; i < linear.size(); ++i) linear[i] = std::uint16_t(i * 1777);
+      png_alloc_size_t size = 0;
+      png_image_write_get_memory_size(image, size, 0, linear.data(), 0, nullptr);
+      bytes.resize(size);
+      ASSERT_TRUE(
+          png_image_write_to_memory(&image, bytes.data(), &size, 0, linear.data(), 0, nullptr));
+      bytes.resize(size);
+    } else {
+      bytes = encode(picture, format);
+    }
+    const std::optional<Pixels> whole = decodePng(bytes.data(), bytes.size());
+    ASSERT_TRUE(whole) << what;
+    for (int rows : {1, 3, 5, 9}) {
+      const std::optional<Pixels> top = decodePng(bytes.data(), bytes.size(), nullptr, rows);
+      ASSERT_TRUE(top) << what << ", " << rows << " rows";
+      const int kept = std::min(rows, 5);
+      EXPECT_EQ(top->width, 7) << what;
+      EXPECT_EQ(top->height, kept) << what;
+      EXPECT_TRUE(std::equal(top->data.begin(), top->data.end(), whole->data.begin()))
+          << what << ", " << rows << " rows";
+    }
+  }
+  // A damaged file is refused the same way.
+  const std::vector<std::uint8_t> whole = encode(picture, PNG_FORMAT_RGBA);
+  const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + 60);
+  std::string why;
+  EXPECT_FALSE(decodePng(cut.data(), cut.size(), &why, 2));
+  EXPECT_FALSE(why.empty());
+  EXPECT_FALSE(decodePng(headerOnly(kMaxPngSide + 1, 2).data(), 45, &why, 1));
 }
 
 TEST(PngDecodeTest, WhatIsNoReadablePngIsRefusedWithTheReason) {

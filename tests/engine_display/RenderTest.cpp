@@ -520,6 +520,36 @@ TEST_F(RenderFixture, WhatLaterOpaquePicturesHideIsLeftOutUnseen) {
   EXPECT_EQ(shown.at(160, 160), 0xFF0000FFu);
 }
 
+TEST_F(RenderFixture, ScaledCopiesGoWithTheirPicture) {
+  SoftwareCopies* copies = render::detail::softwareCopies();
+  ASSERT_NE(copies, nullptr);
+  struct Case {
+    const char* what;
+    std::function<void(std::shared_ptr<Image>&, TexturePtr&)> end;
+  };
+  const Case cases[] = {
+      {"disposed", [](std::shared_ptr<Image>&, TexturePtr& t) { t->dispose(); }},
+      {"freed",
+       [this](std::shared_ptr<Image>& image, TexturePtr& t) {
+         stage_->removeChild(image.get());
+         image.reset();
+         t.reset();
+       }},
+  };
+  for (const Case& c : cases) {
+    const std::size_t before = copies->copies();
+    TexturePtr t = solidTexture(30, 20, 0x20A040FF);
+    auto image = stage_->addChild(std::make_shared<Image>(t));
+    image->setScale(2.5f);
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(copies->copies(), before + 1) << c.what;
+    c.end(image, t);
+    frame();
+    EXPECT_EQ(copies->copies(), before) << c.what;
+    if (image) stage_->removeChild(image.get());
+  }
+}
+
 TEST_F(RenderFixture, APictureChangedLaterInTheFrameShowsAsItWasWhenDrawn) {
   auto texture = solidTexture(20, 20, 0x00FF00FF);
   stage_->addChild(std::make_shared<Image>(texture))->setPosition(10, 10);
