@@ -232,6 +232,11 @@ int main(int argc, char** argv) {
         bench::allocationsPer(300, gameFrame));
   };
   interleaved("fever", g_feverCover);
+  // Within one fever (a fever starts all over every 3 s above, opening every card again).
+  waitFor([] { return !g_game->page->feverRunning(); });
+  for (int i = 0; i < 10; ++i) gameFrame();
+  std::printf("steady fever frames (120 within one fever): %.2f heap allocations per frame\n",
+              bench::allocationsPer(120, gameFrame));
   useFever(false);
   interleaved("ordinary", g_playCover);
   const bench::Medians r =

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "bench/common/AllocationCount.h"
 #include "bench/common/HeadlessApp.h"
 #include "bench/common/RawSdlScene.h"
 #include "bench/game/GamePageStage.h"
@@ -187,8 +188,8 @@ int main(int argc, char** argv) {
   const bench::Medians m = bench::interleavedMedians(600, readyFrame, [] { g_raw->frame(); });
   std::printf(
       "interleaved, 600 frames each: ready page frame median %.1f us (target: at most the game "
-      "page's fever frame), raw SDL median %.1f us\n",
-      m.first, m.second);
+      "page's fever frame), raw SDL median %.1f us; %.2f heap allocations per frame (target 0)\n",
+      m.first, m.second, bench::allocationsPer(300, readyFrame));
   g_raw.reset();
   g_ready->page->close();
   g_ready.reset();

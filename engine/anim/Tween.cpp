@@ -166,6 +166,26 @@ Tween::Tween(const void* target, double duration)
 
 Tween::~Tween() = default;
 
+void Tween::renew(const void* target, double duration) {
+  target_ = target;
+  duration_ = std::max(0.0, duration);
+  delay_ = 0;
+  repeat_ = 0;
+  yoyo_ = paused_ = held_ = killed_ = false;
+  state_ = State::Waiting;
+  owner_ = Owner::None;
+  timeline_ = nullptr;
+  group_ = nullptr;
+  waited_ = runTime_ = 0;
+  run_ = 0;
+  ease_ = ease::defaultEase();
+  onStart_ = onUpdate_ = onComplete_ = nullptr;
+  tracks_.clear();  // the memory stays for the next tracks
+  curves_.clear();
+  busy_ = 0;
+  releasePending_ = false;
+}
+
 Tween& Tween::prop(Getter get, Setter set, double end) {
   Track track{std::move(get), std::move(set), 0, end};
   if (state_ == State::Running && track.get) track.start = track.get();
@@ -646,6 +666,16 @@ TweenPtr TweenGroup::to(const void* target, double duration) {
   auto tween = std::make_shared<Tween>(target, duration);
   if (engine_) engine_->adopt(tween, this);
   return tween;
+}
+
+TweenPtr TweenGroup::again(TweenPtr ended, const void* target, double duration) {
+  const bool reusable = ended && engine_ && ended.use_count() == 1 && !ended->active() &&
+                        ended->group_ == this && ended->owner_ != Tween::Owner::Timeline &&
+                        ended->busy_ == 0;
+  if (!reusable) return to(target, duration);
+  ended->renew(target, duration);
+  engine_->adopt(ended, this);
+  return ended;
 }
 
 TweenPtr TweenGroup::delayedCall(double delay, std::function<void()> fn, const void* target) {

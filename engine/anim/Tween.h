@@ -110,6 +110,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
 
   // Adds dt of this tween's own time; returns true once it is done (completed or killed).
   bool step(double dt);
+  // As if made anew for `target` and `duration` (TweenGroup::again), keeping its memory.
+  void renew(const void* target, double duration);
   void begin();
   void render();
   void finish();
@@ -288,6 +290,10 @@ class TweenGroup {
 
   // As TweenEngine::to, delayedCall and timeline, owned by this group.
   TweenPtr to(const void* target, double duration);
+  // As to(), made from `ended` when that is a tween of this group that has ended (completed or
+  // killed, and let go by the engine) and that nobody else holds: something that tweens again
+  // and again (a gauge moving to each new value) then allocates nothing.
+  TweenPtr again(TweenPtr ended, const void* target, double duration);
   TweenPtr delayedCall(double delay, std::function<void()> fn, const void* target = nullptr);
   TimelinePtr timeline();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -30,22 +31,35 @@ DisplayObjectContainer::~DisplayObjectContainer() {
 // The objects to notify are listed, each held alive, in one list kept between calls, so that
 // adding or removing a child allocates nothing once it has grown. Listeners may add or remove
 // children meanwhile: those notifications list theirs past this one's and take them off again.
+// The events too are made once, one for each level of notifications inside notifications,
+// and set afresh from a model before each dispatch ("removedFromStage" is too long a name for a
+// string to hold without allocating).
 static void notifyStage(const DisplayObjectPtr& subtree, bool added, Stage& stage) {
   thread_local std::vector<DisplayObjectPtr> objects;
+  thread_local std::vector<std::unique_ptr<Event>> events[2];
+  thread_local std::size_t level = 0;
+  thread_local const Event models[2] = {Event(Event::REMOVED_FROM_STAGE),
+                                        Event(Event::ADDED_TO_STAGE)};
   const std::size_t begin = objects.size();
   collectSubtree(subtree, objects);
   const std::size_t end = objects.size();
   struct Unlist {
     std::size_t from;
-    ~Unlist() { objects.erase(objects.begin() + std::ptrdiff_t(from), objects.end()); }
+    ~Unlist() {
+      objects.erase(objects.begin() + std::ptrdiff_t(from), objects.end());
+      --level;
+    }
   } unlist{begin};
+  std::vector<std::unique_ptr<Event>>& kept = events[added ? 1 : 0];
+  while (kept.size() <= level) kept.push_back(std::make_unique<Event>(models[added ? 1 : 0]));
+  Event& e = *kept[level++];
   for (std::size_t i = begin; i < end; ++i) {
     DisplayObject* o = objects[i].get();
     if (added && (o->isDisposed() || !o->stage())) continue;
     if (o->stageNotified() == added) continue;
     o->markStageNotified(added);
     stage.updateFrameListener(*o);
-    Event e(added ? Event::ADDED_TO_STAGE : Event::REMOVED_FROM_STAGE);
+    e = models[added ? 1 : 0];
     o->dispatchEvent(e);
   }
 }

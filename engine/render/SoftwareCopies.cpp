@@ -72,6 +72,8 @@ void SoftwareCopies::forget() {
   for (Entry& e : entries_) free(e);
   entries_.clear();
   index_.clear();
+  spare_.clear();
+  spareNodes_.clear();
   asked_.clear();
   bytes_ = 0;
   scratches_.clear();
@@ -123,8 +125,8 @@ void SoftwareCopies::dropCopiesOf(std::uint64_t id) {
 void SoftwareCopies::drop(List::iterator it) {
   free(*it);
   bytes_ -= it->bytes;
-  index_.erase(it->key);
-  entries_.erase(it);
+  if (auto node = index_.extract(it->key); !node.empty()) spareNodes_.push_back(std::move(node));
+  spare_.splice(spare_.begin(), entries_, it);
 }
 
 bool SoftwareCopies::makeRoom(std::size_t bytes) {
@@ -167,8 +169,21 @@ SoftwareCopies::Picture SoftwareCopies::scaled(SDL_Renderer* renderer, TextureDa
     entry.key = key;
     if (!make(data, entry)) return {};
     entry.bytes = bytes;
-    entries_.push_front(entry);
-    found = index_.emplace(key, entries_.begin()).first;
+    if (spare_.empty()) {
+      entries_.push_front(entry);
+    } else {
+      entries_.splice(entries_.begin(), spare_, spare_.begin());
+      entries_.front() = entry;
+    }
+    if (spareNodes_.empty()) {
+      found = index_.emplace(key, entries_.begin()).first;
+    } else {
+      Index::node_type node = std::move(spareNodes_.back());
+      spareNodes_.pop_back();
+      node.key() = key;
+      node.mapped() = entries_.begin();
+      found = index_.insert(std::move(node)).position;
+    }
     bytes_ += bytes;
   } else if (found->second != entries_.begin()) {
     entries_.splice(entries_.begin(), entries_, found->second);

@@ -169,7 +169,12 @@ class SoftwareCopies {
   std::uint32_t windowFormat_ = 0;  // of the window's pixels, when known
   std::uint64_t frame_ = 1;
   List entries_;
-  std::unordered_map<Key, List::iterator, KeyHash> index_;
+  using Index = std::unordered_map<Key, List::iterator, KeyHash>;
+  Index index_;
+  // The list and index nodes of dropped copies, used again for the next ones: copies made as
+  // pictures come and go (rows scrolling into view) allocate nothing once these have grown.
+  List spare_;
+  std::vector<Index::node_type> spareNodes_;
   // Copies asked for once, with the frame they were first asked for: a few at a time, kept in
   // a list whose memory stays, as a size that changes every frame asks anew every frame.
   struct Asked {

@@ -1,5 +1,8 @@
 #include "game/kakao/FacebookGameFriend.h"
 
+#include <climits>
+#include <cstdint>
+
 #include "engine/store/LocalStore.h"
 #include "game/conf/GameConfig.h"
 #include "game/conf/StoreKeys.h"
@@ -10,7 +13,11 @@ namespace pairora {
 
 namespace {
 
-eng::LocalStore& store() { return eng::LocalStore::named(GameConfig::GAME_KEY); }
+// Looked up once: the ranking rows read it every tick.
+eng::LocalStore& store() {
+  static eng::LocalStore& game = eng::LocalStore::named(GameConfig::GAME_KEY);
+  return game;
+}
 
 }  // namespace
 
@@ -62,9 +69,17 @@ int FacebookGameFriend::characterID() const {
 }
 
 long long FacebookGameFriend::last_message_sent_at() const {
-  const nlohmann::json sent = store().get(StoreKeys::LAST_MESSAGE_SENT_AT);
-  JsonReader read(sent, "the stored heart gift times");
-  if (!read.isObject()) return StoreKeys::DEFAULT_LAST_MESSAGE_SENT_AT;
+  // Read where it is kept, without a copy of the whole map: the rows ask every tick. A whole
+  // number is taken as it is; anything else goes through the typed reader.
+  const nlohmann::json& data = store().data();
+  const auto kept = data.find(StoreKeys::LAST_MESSAGE_SENT_AT);
+  if (kept == data.end() || !kept->is_object()) return StoreKeys::DEFAULT_LAST_MESSAGE_SENT_AT;
+  const auto it = kept->find(user_id_);
+  if (it == kept->end()) return StoreKeys::DEFAULT_LAST_MESSAGE_SENT_AT;
+  if (it->is_number_integer() &&
+      (!it->is_number_unsigned() || it->get<std::uint64_t>() <= std::uint64_t(LLONG_MAX)))
+    return it->get<long long>();
+  JsonReader read(*kept, "the stored heart gift times");
   return read.integerOr(user_id_.c_str(),
                         static_cast<long long>(StoreKeys::DEFAULT_LAST_MESSAGE_SENT_AT));
 }

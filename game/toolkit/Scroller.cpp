@@ -77,7 +77,12 @@ bool Scroller::isSymbolInViewPort(const eng::DisplayObject& dispObj) const {
 }
 
 void Scroller::hideOutSymbols() {
-  const std::vector<eng::DisplayObjectPtr> entries = content_->children();
+  // The entries as they are now, each held while an entry loads (a load may change the list);
+  // the list is taken out of the member while in use, so a call inside a load gets one of its
+  // own.
+  std::vector<eng::DisplayObjectPtr> entries;
+  entries.swap(entriesNow_);
+  entries.assign(content_->children().begin(), content_->children().end());
   for (const auto& entry : entries) {
     const bool inView = isSymbolInViewPort(*entry);
     entry->setVisible(inView);
@@ -85,6 +90,8 @@ void Scroller::hideOutSymbols() {
       if (auto* loadable = dynamic_cast<ILoadableSymbol*>(entry.get())) loadable->load();
     }
   }
+  entries.clear();
+  if (entriesNow_.capacity() < entries.capacity()) entriesNow_.swap(entries);
 }
 
 void Scroller::scrollHolder() {

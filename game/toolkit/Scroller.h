@@ -83,6 +83,9 @@ class Scroller : public Panel {
   eng::TweenGroup tweens_;  // the fling and snap, which end with the scroller
   eng::TweenPtr tween_;
   eng::Connection touch_;  // while on the stage
+  // hideOutSymbols' list of the entries as they were when it began, kept from call to call so
+  // that a scroll step allocates nothing.
+  std::vector<eng::DisplayObjectPtr> entriesNow_;
 };
 
 using ScrollerPtr = std::shared_ptr<Scroller>;

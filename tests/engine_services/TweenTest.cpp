@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -529,3 +530,77 @@ TEST(TweenGroup, GlobalPauseResumeAndKillActOnEveryGroup) {
 }
 
 }  // namespace
+
+TEST(TweenGroup, AnEndedTweenNobodyElseHoldsRunsAgainAsANewOne) {
+  TweenEngine e;
+  eng::TweenGroup group(e), other(e);
+  Value a;
+  auto move = [&](TweenPtr last, double to) {
+    TweenPtr t = group.again(std::move(last), &a, 0.5);
+    t->prop(a.get(), a.set(), to).ease(eng::ease::linear);
+    return t;
+  };
+  TweenPtr t = move(nullptr, 1);
+  frames(e, 30);
+  EXPECT_DOUBLE_EQ(a.v, 1);
+  const eng::Tween* first = t.get();
+  // Ended and let go by the engine: the same tween starts afresh from the current value.
+  t = move(std::move(t), 3);
+  EXPECT_EQ(t.get(), first);
+  EXPECT_TRUE(t->active());
+  EXPECT_DOUBLE_EQ(t->time(), 0);
+  frames(e, 15);
+  EXPECT_NEAR(a.v, 2, 1e-9);
+  frames(e, 15);
+  EXPECT_DOUBLE_EQ(a.v, 3);
+  struct Case {
+    const char* what;
+    std::function<TweenPtr()> make;
+    bool reused;
+  };
+  TweenPtr kept;
+  const Case cases[] = {
+      {"still running", [&] { return group.to(&a, 1.0); }, false},
+      {"killed, the engine still holding it",
+       [&] {
+         TweenPtr k = group.to(&a, 1.0);
+         k->kill();
+         return k;
+       },
+       false},
+      {"held by someone else",
+       [&] {
+         TweenPtr k = group.to(&a, 0.1);
+         frames(e, 10);
+         kept = k;
+         return k;
+       },
+       false},
+      {"of another group",
+       [&] {
+         TweenPtr k = other.to(&a, 0.1);
+         frames(e, 10);
+         return k;
+       },
+       false},
+      {"killed and let go",
+       [&] {
+         TweenPtr k = group.to(&a, 1.0);
+         k->kill();
+         frames(e, 1);
+         return k;
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    TweenPtr old = c.make();
+    const eng::Tween* was = old.get();
+    const TweenPtr now = group.again(std::move(old), &a, 0.2);
+    EXPECT_EQ(now.get() == was, c.reused) << c.what;
+    EXPECT_TRUE(now->active()) << c.what;
+    EXPECT_EQ(now->time(), 0) << c.what;
+    now->kill();
+    frames(e, 1);
+    kept.reset();
+  }
+}

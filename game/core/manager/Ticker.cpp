@@ -84,12 +84,15 @@ bool Ticker::has(const ITickable* tickable) const {
 void Ticker::tick() {
   // A tick may add or remove tickables (a panel closing itself): walk a copy, and skip any
   // object that left meanwhile, since it may be gone.
+  // The kept copy is taken out while in use, so a tick inside a tick gets one of its own.
   std::vector<ITickable*> snapshot;
-  snapshot.reserve(tickables_.size());
+  snapshot.swap(snapshot_);
+  snapshot.clear();
   for (const Entry& e : tickables_) snapshot.push_back(e.tickable);
   for (ITickable* tickable : snapshot) {
     if (has(tickable)) tickable->tick();
   }
+  if (snapshot_.capacity() < snapshot.capacity()) snapshot_.swap(snapshot);
 }
 
 }  // namespace pairora

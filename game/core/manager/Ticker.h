@@ -59,6 +59,8 @@ class Ticker {
     std::shared_ptr<Registration> registration;
   };
   std::vector<Entry> tickables_;
+  // tick()'s copy of the list, kept from tick to tick so that a tick allocates nothing.
+  std::vector<ITickable*> snapshot_;
 };
 
 }  // namespace pairora

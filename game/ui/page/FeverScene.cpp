@@ -1,12 +1,13 @@
 #include "game/ui/page/FeverScene.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 #include <string>
 
 #include "engine/asset/PictureCache.h"
 #include "engine/core/Random.h"
-#include "engine/display/DisplayTweens.h"
 #include "engine/skeleton/SkeletonClock.h"
 #include "game/conf/GameConfig.h"
 #include "game/helper/DisplayObjectHelper.h"
@@ -117,6 +118,7 @@ void FeverScene::startFever(bool fresh) {
   if (!fresh) return;
   feverFrames_ = 0;
   showFeverSky(true);
+  startStarClock();
 }
 
 void FeverScene::feverFrame() {
@@ -128,26 +130,63 @@ void FeverScene::feverFrame() {
 
 void FeverScene::addStar() {
   if (!effectLayer_) return;
-  auto star = std::make_shared<eng::Image>(starTexture_);
-  star->setTouchable(false);
+  if (!starClock_ || !starClock_->active()) startStarClock();
+  auto free = std::find_if(stars_.begin(), stars_.end(), [](const Star& s) { return !s.falling; });
+  if (free == stars_.end()) {
+    Star made;
+    made.image = std::make_shared<eng::Image>(starTexture_);
+    made.image->setTouchable(false);
+    stars_.push_back(std::move(made));
+    free = std::prev(stars_.end());
+  }
+  Star& star = *free;
   const int columns = static_cast<int>(1.5 * GameConfig::GAME_WIDTH) / STAR_X_STEP;
   const float x = static_cast<float>(STAR_X_STEP * static_cast<int>(columns * eng::random()));
-  star->setPosition(x, 0);
-  effectLayer_->addChild(star);
-  using eng::dtween::Prop;
-  eng::dtween::to(
-      star, STAR_FALL,
-      {{Prop::X, static_cast<double>(x) - STAR_SHIFT * scale()}, {Prop::Y, 0.6 * parentHeight()}},
-      tweens_)
-      ->ease(eng::ease::linear)
-      .onComplete([weak = std::weak_ptr(star)] {
-        if (auto gone = weak.lock()) gone->removeFromParent(true);
-      });
+  star.fromX = x;
+  star.toX = static_cast<double>(x) - STAR_SHIFT * scale();
+  star.toY = 0.6 * parentHeight();
+  star.fallen = 0;
+  star.bornAt = eng::tweens().time();
+  star.falling = true;
+  star.image->setPosition(x, 0);
+  effectLayer_->addChild(star.image);
+}
+
+void FeverScene::startStarClock() {
+  if (starClock_) starClock_->kill();
+  starClockTime_ = 0;
+  starClock_ = tweens_.to(this, std::numeric_limits<double>::max());
+  starClock_->ease(eng::ease::linear).onUpdate([this] { moveStars(); });
+}
+
+void FeverScene::moveStars() {
+  const double now = starClock_->time();
+  const double dt = now - starClockTime_;
+  starClockTime_ = now;
+  const double frame = eng::tweens().time();
+  for (Star& star : stars_) {
+    // A star that appeared during this frame starts falling with the next one.
+    if (!star.falling || star.bornAt == frame) continue;
+    star.fallen += dt;
+    if (star.fallen + 1e-9 >= STAR_FALL) {
+      star.falling = false;
+      star.image->removeFromParent();
+      continue;
+    }
+    const double k = star.fallen / STAR_FALL;
+    star.image->setPosition(static_cast<float>(star.fromX + (star.toX - star.fromX) * k),
+                            static_cast<float>(star.toY * k));
+  }
 }
 
 void FeverScene::endFever() {
   showFeverSky(false);
-  if (effectLayer_) effectLayer_->removeChildren(0, -1, true);
+  if (starClock_) starClock_->kill();
+  starClock_.reset();
+  for (Star& star : stars_) {
+    if (star.falling) star.image->removeFromParent();
+    star.falling = false;
+  }
   setBrightness(false);
 }
 
@@ -170,6 +209,8 @@ void FeverScene::pause(bool paused) {
 
 void FeverScene::close() {
   tweens_.clear();
+  starClock_.reset();
+  stars_.clear();
   setBrightness(false);
   for (const auto& part : brightParts_) part.bright->dispose();
   brightParts_.clear();

@@ -1,7 +1,8 @@
 #pragma once
 // The skies behind the card game and the look of a fever: the day sky plays while no fever
 // shows; during a fever the night sky runs ten times as fast, a star falls every other frame
-// and the night sky flickers brighter with every other star.
+// and the night sky flickers brighter with every other star. The stars' pictures are kept for
+// the stars that follow, so a fever frame allocates nothing.
 //
 // The scene covers its page (same design and screen size, at the page's origin), so the skies
 // are placed as on the page itself and the stars fall in the page's own pixels.
@@ -58,6 +59,8 @@ class FeverScene : public Container {
   void prepareBrightSky();
   void showFeverSky(bool fever);
   void addStar();
+  void startStarClock();
+  void moveStars();
   void setBrightness(bool on);
 
   eng::ColorMatrixFilterPtr brightness_;
@@ -75,7 +78,19 @@ class FeverScene : public Container {
   };
   std::vector<BrightPart> brightParts_;
   bool brightOn_ = false;
-  // The falling stars; they end with the scene.
+  // A falling star: its picture, kept for a later star once it has fallen, and its fall.
+  struct Star {
+    eng::ImagePtr image;
+    double fromX = 0, toX = 0, toY = 0;
+    double fallen = 0;  // seconds of its fall so far
+    double bornAt = 0;  // the tween clock's time when it appeared: it moves from the next frame on
+    bool falling = false;
+  };
+  std::vector<Star> stars_;
+  // Moves the stars while a fever shows: a tween of its own, so stars stop with every tween.
+  eng::TweenPtr starClock_;
+  double starClockTime_ = 0;
+  // The star clock; it ends with the scene.
   eng::TweenGroup tweens_;
 };
 
