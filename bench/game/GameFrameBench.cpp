@@ -220,16 +220,30 @@ int main(int argc, char** argv) {
   report("raw SDL", "BM_RawSdlFrame", "BM_RawSdlFloor", "none");
 
   // Each kind taken turn about with the raw SDL frame and with its floor, so that both see the
-  // same machine load; then the heap allocations of a steady frame.
-  auto interleaved = [](const char* kind, long cover) {
+  // same machine load; then the heap allocations of a steady frame, the share of the window
+  // that changed and was drawn again (the rest keeps the last frame's pixels), and the same
+  // frame drawn whole every time against the same floor.
+  auto interleaved = [&app](const char* kind, long cover) {
     const bench::Medians m = bench::interleavedMedians(600, gameFrame, rawFrame);
     const bench::Medians f =
         bench::interleavedMedians(600, gameFrame, [cover] { g_floor->frame(cover); });
+    const double allocations = bench::allocationsPer(300, gameFrame);
+    long redrawn = 0;
+    for (int i = 0; i < 120; ++i) {
+      gameFrame();
+      for (const eng::PixelRect& r : app.painter().redrawn()) redrawn += r.area();
+    }
+    const double window = 120.0 * app.stage()->stageWidth() * app.stage()->stageHeight();
+    app.painter().drawOnlyChanges(false);
+    const bench::Medians whole =
+        bench::interleavedMedians(600, gameFrame, [cover] { g_floor->frame(cover); });
+    app.painter().drawOnlyChanges(true);
     std::printf(
         "interleaved, 600 frames each: game %s frame median %.1f us = %.3f x raw SDL (%.1f us), "
-        "%.2f x its floor (%.1f us); %.2f heap allocations per frame\n",
-        kind, m.first, m.first / m.second, m.second, f.first / f.second, f.second,
-        bench::allocationsPer(300, gameFrame));
+        "%.2f x its floor (%.1f us); %.2f heap allocations per frame; %.0f %% of the window "
+        "drawn again per frame; drawn whole every frame %.1f us = %.2f x its floor\n",
+        kind, m.first, m.first / m.second, m.second, f.first / f.second, f.second, allocations,
+        100.0 * static_cast<double>(redrawn) / window, whole.first, whole.first / whole.second);
   };
   interleaved("fever", g_feverCover);
   // Within one fever (a fever starts all over every 3 s above, opening every card again).

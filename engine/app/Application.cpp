@@ -472,6 +472,11 @@ void Application::handleEvent(const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           updateLetterbox();
+          if (painter_) painter_->redrawAll();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          // What the window showed may be gone (it was covered): the next frame shows it all.
+          if (painter_) painter_->redrawAll();
           break;
         default:
           break;

@@ -18,6 +18,8 @@ class DirectBackend {
   void find(SDL_Renderer* renderer, int w, int h);
   void forget() { frame_.pixels = nullptr; }
   bool found() const { return frame_.pixels != nullptr; }
+  // The window's pixels found (null when none): a new block means the last frame is gone.
+  const void* pixels() const { return frame_.pixels; }
 
   // Carries one direct command out (whole or its parts).
   void execute(const DrawCommand& command, const DrawPart* parts);

@@ -63,6 +63,9 @@ struct DrawCommand {
   bool flipX = false, flipY = false;
   Sampling sampling = Sampling::Unchanged;
   std::uint8_t r = 255, g = 255, b = 255, a = 255;  // tint or colour, and alpha
+  // What it draws: the picture (and its version, or a copy's or a stretch's own identity) that
+  // tells two frames' draws apart (Damage.h); 0 when unknown (never the same as another).
+  std::uint64_t content = 0;
   SDL_Texture* texture = nullptr;
   TextureMods* mods = nullptr;  // of `texture`
   TextureData* data = nullptr;  // the texture's data, when its changes must wait for this draw

@@ -1,8 +1,10 @@
 #include "engine/render/Painter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
+#include "engine/render/Damage.h"
 #include "engine/render/DeviceRegistry.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderTexture.h"
@@ -47,6 +49,31 @@ void setQuad(DrawCommand& c, const Corners& k, float u0, float v0, float u1, flo
   c.quad.u0 = u0, c.quad.v0 = v0, c.quad.u1 = u1, c.quad.v1 = v1;
   c.at = PixelRect::around(k.l, k.t, k.r, k.b);
 }
+
+// Mixes v into the identity h (never 0: 0 is an unknown content).
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+  std::uint64_t x = h ^ (v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2));
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return (x ^ (x >> 31)) | 1;
+}
+
+std::uint64_t bitsOf(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+// A picture's pixels as they are now.
+std::uint64_t contentOf(const TextureData& d) { return mix(mix(1, d.id()), d.version()); }
+
+// A turned picture: its pixels and the map that places them.
+std::uint64_t contentOf(const TextureData& d, const blend::Mapping& m) {
+  std::uint64_t h = contentOf(d);
+  for (double v : {m.s00, m.t00, m.dsx, m.dsy, m.dtx, m.dty}) h = mix(h, bitsOf(v));
+  for (int v : {m.stride, m.w, m.h, m.x0, m.y0, m.boxW, int(m.stepS), int(m.stepT)})
+    h = mix(h, std::uint64_t(std::uint32_t(v)));
+  return h;
+}
+
+// Solid draws: their colour and place are in the command itself.
+constexpr std::uint64_t kSolidContent = 2;
 
 std::uint8_t toByte(float v) {
   const float c = v < 0 ? 0 : (v > 1 ? 1 : v);
@@ -135,6 +162,11 @@ void Painter::measureCoverage(bool on) {
   if (!on) coverage_ = {};
 }
 
+void Painter::drawOnlyChanges(bool on) {
+  onlyChanges_ = on;
+  if (!on) shownValid_ = false;
+}
+
 void Painter::renderFrame(Drawable& root, std::uint32_t background) {
   renderFrame(root, background, Matrix(), Rect(0, 0, 1e9f, 1e9f));
 }
@@ -145,6 +177,9 @@ void Painter::renderFrame(Drawable& root, std::uint32_t background, const Matrix
   stats_ = FrameStats{};
   while (!targets_.empty()) endTarget();
   startWaiting(false);
+  frameFlushes_ = 0;
+  partialFrame_ = false;
+  building_.clear();
   sdl_.use(render::renderer());  // follows a change of the device's renderer
   if (!sdl_.renderer()) return;
   if (sdl_.software())
@@ -174,18 +209,38 @@ void Painter::renderFrame(Drawable& root, std::uint32_t background, const Matrix
   clear.b = std::uint8_t(background);
   clear.at = PixelRect{0, 0, w, h};
   clear.clip = bounds;
+  clear.content = kSolidContent;
   submit(clear);
   states_[0] = State{rootToTarget, 1, bounds.intersection(clip)};
   applyClip();
   root.drawOn(*this);
   inStage_ = false;
+  frameEnding_ = true;
   startWaiting(false);
+  frameEnding_ = false;
+  // The frame as drawn, for the next one to be held against (only when all of it waited: a
+  // frame drawn at once leaves nothing to compare).
+  shown_.swap(building_);
+  shownValid_ = frameFlushes_ > 0 && direct_.found();
+  shownPixels_ = direct_.pixels();
+  shownTarget_ = PixelRect{0, 0, w, h};
+  if (partialFrame_) {
+    for (const PixelRect& r : damage_) unshown_.push_back(r);
+  } else {
+    unshownWhole_ = true;
+  }
   direct_.forget();
 }
 
 void Painter::present() {
   flushWaiting();
-  sdl_.present();
+  if (unshownWhole_) {
+    sdl_.present();
+  } else {
+    sdl_.presentParts(unshown_);
+  }
+  unshown_.clear();
+  unshownWhole_ = false;
 }
 
 Pixels Painter::readPixels() {
@@ -238,6 +293,7 @@ void Painter::drawRegion(const Texture& texture, const Rect& dest, std::uint32_t
   auto submitPicture = [&](const SoftwareCopies::Picture& picture) {
     c.texture = picture.texture;
     c.mods = picture.mods;
+    c.content = picture.content;
     c.source = picture.pixels;
     c.direct = directNow();
     c.src = PixelRect{0, 0, c.at.w, c.at.h};
@@ -314,6 +370,7 @@ void Painter::drawRegion(const Texture& texture, const Rect& dest, std::uint32_t
       if (!c.texture) return;
     }
     c.data = data;
+    c.content = contentOf(*data);
     submit(c);
     return;
   }
@@ -337,6 +394,7 @@ void Painter::drawRegion(const Texture& texture, const Rect& dest, std::uint32_t
         c.split = true;
         c.src = PixelRect{0, 0, aw, ah};
         c.data = data;
+        c.content = contentOf(*data, map);
         submit(c);
         return;
       }
@@ -358,6 +416,7 @@ void Painter::drawRegion(const Texture& texture, const Rect& dest, std::uint32_t
   const float iw = 1.0f / float(data->width()), ih = 1.0f / float(data->height());
   setQuad(c, k, region.x * iw, region.y * ih, region.right() * iw, region.bottom() * ih);
   c.data = data;
+  c.content = contentOf(*data);
   submit(c);
 }
 
@@ -370,6 +429,7 @@ void Painter::fillRect(const Rect& rect, std::uint32_t rgb) {
   DrawCommand c;
   c.r = std::uint8_t(rgb >> 16), c.g = std::uint8_t(rgb >> 8), c.b = std::uint8_t(rgb), c.a = alpha;
   c.clip = s.clip;
+  c.content = kSolidContent;
   if (m.isAxisAligned()) {
     const float x0 = m.a * rect.x + m.tx, x1 = m.a * rect.right() + m.tx;
     const float y0 = m.d * rect.y + m.ty, y1 = m.d * rect.bottom() + m.ty;
@@ -413,17 +473,49 @@ void Painter::execute(const DrawCommand& c, const DrawPart* parts) {
   sdl_.execute(c, parts);
 }
 
+void Painter::execute(const DrawCommand& c, const DrawPart* parts, const PixelRect& area,
+                      bool whole) {
+  if ((c.direct && direct_.found()) || whole) {
+    execute(c, parts);
+    return;
+  }
+  // Drawn by SDL in a part of the window only: its clip says where (the hiding pass has kept
+  // its parts there already).
+  DrawCommand inArea = c;
+  inArea.clip =
+      c.clip.intersection(Rect(float(area.x), float(area.y), float(area.w), float(area.h)));
+  if (!inArea.clip.isEmpty()) sdl_.execute(inArea, parts);
+}
+
 void Painter::flushWaiting() {
   if (waiting_.empty()) return;
   const Rect& bounds = sdl_.targetBounds();
-  waiting_.hide(PixelRect{0, 0, int(bounds.width), int(bounds.height)});
+  const PixelRect target{0, 0, int(bounds.width), int(bounds.height)};
   // Textures marked for this list are free to change again.
   for (const DrawCommand& c : waiting_.commands())
     if (c.data) c.data->markWaiting(nullptr);
-  for (const DrawCommand& c : waiting_.commands()) {
-    count(c);
-    execute(c, waiting_.parts());
+  // Only what changed since the last frame, when the whole frame waited in this list and the
+  // window's pixels still hold the last frame (a clear that ignores the clip must be the
+  // painter's own).
+  const bool partial = frameEnding_ && frameFlushes_ == 0 && onlyChanges_ && !measureCoverage_ &&
+                       shownValid_ && direct_.found() && direct_.pixels() == shownPixels_ &&
+                       target == shownTarget_ && waiting_.commands().front().direct;
+  ++frameFlushes_;
+  if (partial) {
+    findDamage(shown_, waiting_.commands(), target, damage_);
+    partialFrame_ = !(damage_.size() == 1 && damage_.front() == target);
+  } else {
+    damage_.assign(1, target);
   }
+  for (const PixelRect& area : damage_) {
+    waiting_.hide(area);
+    const bool whole = area == target;
+    for (const DrawCommand& c : waiting_.commands()) {
+      count(c);
+      execute(c, waiting_.parts(), area, whole);
+    }
+  }
+  building_.insert(building_.end(), waiting_.commands().begin(), waiting_.commands().end());
   waiting_.clear();
   if (SoftwareCopies* copies = render::detail::softwareCopies()) copies->waitingDone();
 }

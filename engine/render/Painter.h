@@ -18,7 +18,9 @@
 // The draws of a window frame wait in a draw list until the frame ends: then whatever a later
 // opaque picture (or the opaque core of one, OpaqueCore.h) covers is left out of the earlier
 // draws, and opaque cores are copied without blending. What shows is the same; changing or
-// freeing a texture a waiting draw uses carries the list out first (WaitingDraws.h).
+// freeing a texture a waiting draw uses carries the list out first (WaitingDraws.h). The list
+// is also held against the last frame's: where they draw the same, the window keeps its pixels,
+// and only the rest is drawn again and shown (Damage.h).
 #include <concepts>
 #include <cstdint>
 #include <vector>
@@ -113,7 +115,18 @@ class Painter final : public WaitingDraws {
   };
   const FrameStats& frameStats() const { return stats_; }
   // Counts blendCoverage from the next frame on (costs a byte per window pixel and some time).
+  // Frames that count it are drawn whole.
   void measureCoverage(bool on);
+
+  // On SDL's software renderer on a window, a frame draws and shows again only where its
+  // draws differ from the last frame's (Damage.h); off, every frame is drawn whole. On by
+  // default.
+  void drawOnlyChanges(bool on);
+  // The window's pixels may no longer hold the last frame (the window was uncovered): the next
+  // frame draws and shows everything.
+  void redrawAll() { shownValid_ = false; }
+  // What the window's last frame drew again: its damage (Damage.h), or the whole target.
+  const std::vector<PixelRect>& redrawn() const { return damage_; }
 
   // Carries out the draws waiting in the list (the frame's end does it; so do changes to a
   // texture they use).
@@ -156,6 +169,23 @@ class Painter final : public WaitingDraws {
   void count(const DrawCommand& command);
   bool waitingOn_ = false;  // draws wait for the frame's end
   bool inStage_ = false;
+
+  // Drawing only what changed: the last window frame's draws (and the pixels it lies in), this
+  // frame's so far (its draws may go out in several flushes), what this frame draws again, and
+  // what has been drawn but not yet shown.
+  void execute(const DrawCommand& command, const DrawPart* parts, const PixelRect& area,
+               bool whole);
+  bool onlyChanges_ = true;
+  std::vector<DrawCommand> shown_, building_;
+  bool shownValid_ = false;
+  const void* shownPixels_ = nullptr;
+  PixelRect shownTarget_;
+  std::vector<PixelRect> damage_;
+  int frameFlushes_ = 0;
+  bool frameEnding_ = false;  // the flush at a window frame's end
+  bool partialFrame_ = false;
+  std::vector<PixelRect> unshown_;
+  bool unshownWhole_ = true;
 };
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/render/TextureMods.h"
 
@@ -10,6 +11,11 @@ namespace eng {
 
 static_assert(int(Sampling::Nearest) == SDL_ScaleModeNearest &&
               int(Sampling::Linear) == SDL_ScaleModeLinear);
+static_assert(sizeof(PixelRect) == sizeof(SDL_Rect) &&
+              offsetof(PixelRect, x) == offsetof(SDL_Rect, x) &&
+              offsetof(PixelRect, y) == offsetof(SDL_Rect, y) &&
+              offsetof(PixelRect, w) == offsetof(SDL_Rect, w) &&
+              offsetof(PixelRect, h) == offsetof(SDL_Rect, h));
 
 void SdlBackend::use(SDL_Renderer* renderer) {
   renderer_ = renderer;
@@ -147,6 +153,17 @@ void SdlBackend::finishQueued() {
 
 void SdlBackend::present() {
   if (renderer_) SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::presentParts(const std::vector<PixelRect>& parts) {
+  if (!renderer_) return;
+  SDL_RenderFlush(renderer_);
+  queued_ = false;
+  SDL_Window* window = SDL_RenderGetWindow(renderer_);
+  if (!window || parts.empty()) return;
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the same four ints (asserted)
+  SDL_UpdateWindowSurfaceRects(window, reinterpret_cast<const SDL_Rect*>(parts.data()),
+                               int(parts.size()));
 }
 
 Pixels SdlBackend::readPixels(int w, int h) {

@@ -4,6 +4,7 @@
 // it last set it, so that it is only set again when it changes. Also the few renderer calls of
 // a frame (targets, size, reading pixels, presenting).
 #include <cstdint>
+#include <vector>
 
 #include "engine/geom/Rect.h"
 #include "engine/render/DrawList.h"
@@ -49,6 +50,9 @@ class SdlBackend {
   void forgetQueued() { queued_ = false; }
 
   void present();
+  // Shows only these parts of the window's frame (SDL's software renderer on a window; the
+  // rest of the window keeps what it shows). Nothing when there are none.
+  void presentParts(const std::vector<PixelRect>& parts);
   // The pixels of the current target, w x h.
   Pixels readPixels(int w, int h);
 

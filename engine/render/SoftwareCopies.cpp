@@ -167,6 +167,7 @@ SoftwareCopies::Picture SoftwareCopies::scaled(SDL_Renderer* renderer, TextureDa
     if (!makeRoom(bytes)) return {};
     Entry entry;
     entry.key = key;
+    entry.serial = ++serials_;
     if (!make(data, entry)) return {};
     entry.bytes = bytes;
     if (spare_.empty()) {
@@ -191,9 +192,10 @@ SoftwareCopies::Picture SoftwareCopies::scaled(SDL_Renderer* renderer, TextureDa
   Entry& e = *found->second;
   e.lastUsed = frame_;
   if (texture && !textureOf(e)) return {};
-  return Picture{e.texture, &e.mods, e.core,
-                 blend::Source{static_cast<const std::uint8_t*>(e.surface->pixels),
-                               e.surface->pitch, e.order}};
+  return Picture{
+      e.texture, &e.mods, e.core,
+      blend::Source{static_cast<const std::uint8_t*>(e.surface->pixels), e.surface->pitch, e.order},
+      e.serial << 1};
 }
 
 bool SoftwareCopies::textureOf(Entry& e) {
@@ -318,11 +320,20 @@ SoftwareCopies::Picture SoftwareCopies::stretched(SDL_Renderer* renderer, Textur
     for (int y = 0; y < h / 2; ++y)
       std::swap_ranges(rows + std::ptrdiff_t(y) * stride, rows + std::ptrdiff_t(y) * stride + w,
                        rows + std::ptrdiff_t(h - 1 - y) * stride);
+  // Its pixels follow from the picture's and the stretch alone.
+  std::uint64_t content = 0xC0FFEEull;
+  for (std::uint64_t v :
+       {data.id(), std::uint64_t(data.version()), std::uint64_t(unsigned(rx)),
+        std::uint64_t(unsigned(ry)), std::uint64_t(unsigned(rw)), std::uint64_t(unsigned(rh)),
+        std::uint64_t(unsigned(w)), std::uint64_t(unsigned(h)),
+        std::uint64_t(smooth) | std::uint64_t(flipX) << 1 | std::uint64_t(flipY) << 2})
+    content = (content ^ v) * 0x100000001B3ull + (content >> 29);
   return Picture{
       nullptr,
       &sc->mods,
       {},
-      blend::Source{reinterpret_cast<const std::uint8_t*>(rows), stride * 4, blend::Order::RGBA}};
+      blend::Source{reinterpret_cast<const std::uint8_t*>(rows), stride * 4, blend::Order::RGBA},
+      content | 1};
 }
 
 bool SoftwareCopies::scratchTexture(SDL_Renderer* renderer, Scratch& sc) {

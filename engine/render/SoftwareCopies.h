@@ -63,6 +63,8 @@ class SoftwareCopies {
     TextureMods* mods = nullptr;
     Rect core;  // opaque core, relative to the picture (OpaqueCore.h)
     blend::Source pixels;
+    // What the pixels show, the same for the same picture from frame to frame (0: unknown).
+    std::uint64_t content = 0;
     bool ok() const { return pixels.pixels != nullptr; }
   };
 
@@ -130,7 +132,8 @@ class SoftwareCopies {
     TextureMods mods;
     Rect core;
     blend::Order order = blend::Order::ARGB;
-    bool gone = false;  // its picture is gone: dropped at the next frame
+    bool gone = false;         // its picture is gone: dropped at the next frame
+    std::uint64_t serial = 0;  // unique to this copy (never reused, unlike its memory)
   };
   // A surface over pixels it does not own (freed with it, the pixels left alone).
   struct SurfaceFree {
@@ -184,6 +187,7 @@ class SoftwareCopies {
   std::vector<Asked> asked_;
   std::size_t bytes_ = 0;
   bool someGone_ = false;
+  std::uint64_t serials_ = 0;
   std::vector<std::unique_ptr<Scratch>> scratches_;  // [0] for draws done at once
   std::size_t scratchesUsed_ = 1;                    // kept ones handed out this frame, + 1
   static constexpr std::size_t kMaxScratches = 24;

@@ -9,6 +9,7 @@ target_sources(${PAIRORA_TARGET} PRIVATE
   ${PAIRORA_LIST_DIR}/SoftwareBlend.cpp
   ${PAIRORA_LIST_DIR}/SoftwareCopies.cpp
   ${PAIRORA_LIST_DIR}/DrawList.cpp
+  ${PAIRORA_LIST_DIR}/Damage.cpp
   ${PAIRORA_LIST_DIR}/SdlBackend.cpp
   ${PAIRORA_LIST_DIR}/DirectBackend.cpp
   ${PAIRORA_LIST_DIR}/Painter.cpp)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TestScene.h"
+#include "engine/core/Random.h"
 #include "engine/display/Button.h"
 #include "engine/display/ColorMatrixFilter.h"
 #include "engine/display/DropShadowFilter.h"
@@ -762,4 +763,157 @@ TEST(WindowRender, ManyPicturesStretchedInOneFrameStayInTheWindowsOwnPixels) {
   SDL_DestroyRenderer(surfaceRenderer);
   SDL_FreeSurface(surface);
   EXPECT_LE(worstColourDifference(direct, bySdl), 6);
+}
+
+namespace {
+
+// A scene of every kind of draw, changed a little every frame by a seeded hand: pictures moved
+// (by whole and by part pixels), faded, tinted, turned, stretched, mirrored, hidden, raised,
+// given new pixels, solid rectangles recoloured, a clip moved, pictures added and taken away.
+class ChangingScene {
+ public:
+  ChangingScene() : stage_(std::make_shared<Stage>(200, 160, 0x102030)), random_(11) {
+    auto back = stage_->addChild(std::make_shared<Image>(solidTexture(50, 40, 0x406080FF)));
+    back->setScale(4);
+    objects_.push_back(back);
+    objects_.push_back(stage_->addChild(coloured(5, 5, 60, 40, 0xFF8000)));
+    objects_.back()->setAlpha(0.6f);
+    auto veil = stage_->addChild(std::make_shared<Image>(solidTexture(150, 120, 0x00000090)));
+    veil->setPosition(20, 20);
+    objects_.push_back(veil);
+    clipped_ = stage_->addChild(std::make_shared<Sprite>());
+    clipped_->setClipRect(Rect(0, 0, 150, 160));
+    card_ = ringedTexture(40, 48, 4, 0xE0C080FF, 0xFFFFFF60);
+    for (int i = 0; i < 6; ++i) {
+      auto c = clipped_->addChild(std::make_shared<Image>(card_));
+      c->setPosition(float(25 + (i % 3) * 45), float(25 + (i / 3) * 55));
+      objects_.push_back(c);
+    }
+    wheel_ = ringedTexture(36, 36, 6, 0x20A0F0FF, 0xF0F02070);
+    auto turned = stage_->addChild(std::make_shared<Image>(wheel_));
+    turned->setPosition(160, 110);
+    turned->setRotation(0.6f);
+    objects_.push_back(turned);
+    repainted_ = solidTexture(20, 12, 0x20FF20FF);
+    auto mirrored = stage_->addChild(std::make_shared<Image>(repainted_));
+    mirrored->setPosition(60, 150);
+    mirrored->setScale(-1.3f);
+    objects_.push_back(mirrored);
+    auto plain = stage_->addChild(std::make_shared<Image>(repainted_));
+    plain->setPosition(150, 10);
+    objects_.push_back(plain);
+    objects_.push_back(stage_->addChild(coloured(90, 70, 30, 30, 0x00FF00)));
+  }
+
+  Stage& stage() { return *stage_; }
+
+  // A few changes of the next frame.
+  void change() {
+    const int n = 1 + next(3);
+    for (int k = 0; k < n; ++k) {
+      const auto& o = objects_[std::size_t(next(int(objects_.size())))];
+      switch (next(11)) {
+        case 0:
+          o->setPosition(o->x() + float(next(7) - 3), o->y() + float(next(5) - 2));
+          break;
+        case 1:
+          o->setPosition(o->x() + 0.5f, o->y() + 0.25f);
+          break;
+        case 2:
+          o->setAlpha(o->alpha() > 0.5f ? 0.3f : 0.9f);
+          break;
+        case 3:
+          if (auto* image = dynamic_cast<Image*>(o.get()))
+            image->setColor(next(2) ? 0x80FF80 : 0xFFFFFF);
+          if (auto* q = dynamic_cast<Quad*>(o.get())) q->setColor(next(2) ? 0xFF00FF : 0x00FFFF);
+          break;
+        case 4:
+          o->setRotation(o->rotation() + 0.2f);
+          break;
+        case 5:
+          o->setScaleX(o->scaleX() * (next(2) ? 1.1f : 0.9f));
+          break;
+        case 6:
+          o->setVisible(!o->visible());
+          break;
+        case 7:
+          if (DisplayObjectContainer* parent = o->parent())
+            parent->setChildIndex(o.get(), next(parent->numChildren()));
+          break;
+        case 8: {
+          Pixels p(20, 12);
+          p.fill(next(2) ? 0xFF2020FFu : 0x2020FF80u);
+          repainted_->setPixels(std::move(p));
+          break;
+        }
+        case 9:
+          clipped_->setClipRect(Rect(float(next(20)), float(next(20)), 150, 140));
+          break;
+        default:
+          if (extra_) {
+            extra_->removeFromParent();
+            extra_.reset();
+          } else {
+            extra_ = clipped_->addChild(std::make_shared<Image>(wheel_));
+            extra_->setPosition(float(next(120)), float(next(120)));
+          }
+          break;
+      }
+    }
+  }
+
+ private:
+  int next(int n) { return int(random_.next() * double(n)) % std::max(n, 1); }
+
+  std::shared_ptr<Stage> stage_;
+  Random random_;
+  std::vector<DisplayObjectPtr> objects_;
+  std::shared_ptr<Sprite> clipped_;
+  DisplayObjectPtr extra_;
+  TexturePtr card_, wheel_, repainted_;
+};
+
+}  // namespace
+
+TEST(WindowRender, AFrameDrawnOnlyWhereItChangedShowsWhatAWholeFrameShows) {
+  // Two painters on one window: one draws only what changed since its last frame, the other
+  // then draws the same frame whole; each frame they must show the same pixels.
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 200, 160, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  render::attach(renderer);
+  {
+    ChangingScene scene;
+    Painter changes, whole;
+    whole.drawOnlyChanges(false);
+    long redrawn = 0, frames = 0;
+    for (int frame = 0; frame < 150; ++frame) {
+      if (frame > 0) scene.change();
+      changes.renderFrame(scene.stage(), scene.stage().color());
+      changes.present();
+      const Pixels partly = changes.readPixels();
+      for (const PixelRect& r : changes.redrawn()) redrawn += r.area();
+      ++frames;
+      whole.renderFrame(scene.stage(), scene.stage().color());
+      const Pixels expected = whole.readPixels();
+      ASSERT_EQ(worstColourDifference(expected, partly), 0) << "frame " << frame;
+    }
+    // It did draw less than every pixel of every frame.
+    EXPECT_LT(redrawn, frames * 200 * 160 / 2);
+
+    // Nothing changed: nothing is drawn; the window uncovered: everything is.
+    changes.renderFrame(scene.stage(), scene.stage().color());
+    changes.renderFrame(scene.stage(), scene.stage().color());
+    EXPECT_TRUE(changes.redrawn().empty());
+    changes.redrawAll();
+    changes.renderFrame(scene.stage(), scene.stage().color());
+    ASSERT_EQ(changes.redrawn().size(), 1u);
+    EXPECT_EQ(changes.redrawn().front(), (PixelRect{0, 0, 200, 160}));
+  }
+  render::detach();
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
