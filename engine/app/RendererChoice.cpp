@@ -17,7 +17,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <fstream>
 #endif
 
@@ -59,7 +58,11 @@ bool singleThreaded() {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line))
-    if (line.rfind("Threads:", 0) == 0) return std::atoi(line.c_str() + 8) == 1;
+    if (line.rfind("Threads:", 0) == 0) {
+      const std::size_t digit = line.find_first_not_of(" \t", 8);
+      return digit != std::string::npos && digit == line.find_last_not_of(" \t") &&
+             line[digit] == '1';
+    }
   return false;
 }
 

@@ -58,6 +58,7 @@ struct RowReader {
 // (`plain` false then, with no error).
 bool readHeader(RowReader& r, png_uint_32& w, png_uint_32& h, bool& plain) {
   plain = false;
+  // NOLINTNEXTLINE(cert-err52-cpp): libpng reports its errors by longjmp, nothing else
   if (setjmp(png_jmpbuf(r.png))) return false;
   png_set_read_fn(r.png, &r, RowReader::onRead);
   png_read_info(r.png, r.info);
@@ -79,6 +80,7 @@ bool readHeader(RowReader& r, png_uint_32& w, png_uint_32& h, bool& plain) {
 }
 
 bool readRows(RowReader& r, png_byte* first, png_uint_32 w, int rows) {
+  // NOLINTNEXTLINE(cert-err52-cpp): libpng reports its errors by longjmp, nothing else
   if (setjmp(png_jmpbuf(r.png))) return false;
   for (int y = 0; y < rows; ++y) png_read_row(r.png, first + std::size_t(y) * w * 4, nullptr);
   return true;
