@@ -43,9 +43,10 @@ constexpr int kMinWindowHeight = 180;
 // Real time the headless run waits, per advance, for answers of requests in flight, so a
 // backend answer arrives within the frames that were asked for (virtual time stands still).
 [[maybe_unused]] constexpr double kNetworkSettleSeconds = 10.0;
-// Heap blocks from this size on get a memory mapping of their own (the memory run of the page
-// switch benchmark peaks 1.5 to 2 MiB lower than with 1 MiB, at the same frame times).
-[[maybe_unused]] constexpr int kOwnMappingBytes = 256 << 10;
+// Heap blocks from this size on get a memory mapping of their own (glibc's first threshold,
+// kept: the memory run of the page switch benchmark peaks about 4 MiB lower than at 256 KiB
+// and 7 MiB lower than at 1 MiB, at the same frame times).
+[[maybe_unused]] constexpr int kOwnMappingBytes = 128 << 10;
 
 bool hasScheme(const std::string& url, const char* scheme) {
   const std::size_t n = std::char_traits<char>::length(scheme);

@@ -20,12 +20,12 @@ namespace eng::asset {
 
 class PictureCache {
  public:
-  // Set from a measured run (bench/game/PageSwitchBench.cpp): from 26 MiB on, switching back
+  // Set from a measured run (bench/game/PageSwitchBench.cpp): from 28 MiB on, switching back
   // and forth between the ready page and the game page decodes nothing again (the page just
-  // closed leaves up to 17.1 MiB unheld while the next one's still waits in the cache); below,
-  // the switch back to the ready page decodes again (6.5 ms at 22 MiB instead of 1.8 ms).
-  // Pictures of pages seen once (the title's) go first.
-  static constexpr std::size_t kDefaultBudget = std::size_t(26) << 20;
+  // closed leaves up to 17.7 MiB unheld while the next one's pictures made on its first frame
+  // still wait in the cache); below, the switch back to the ready page decodes again (4.6 ms
+  // at 26 MiB instead of 1.9 ms). Pictures of pages seen once (the title's) go first.
+  static constexpr std::size_t kDefaultBudget = std::size_t(28) << 20;
 
   explicit PictureCache(std::size_t budgetBytes = kDefaultBudget) : budget_(budgetBytes) {}
   PictureCache(const PictureCache&) = delete;

@@ -193,8 +193,9 @@ class SoftwareCopies {
   static constexpr std::size_t kMaxScratches = 24;
   // What the kept scratch pictures of waiting draws may hold at once (one larger picture still
   // gets one): pictures stretched on a page's first frame, before their copies are kept, go
-  // out in turns instead of all at once.
-  static constexpr std::size_t kMaxHeldScratchBytes = std::size_t(4) << 20;
+  // out in turns instead of all at once (2 MiB: the memory run peaks 2.9 MiB lower than with
+  // 4 MiB, the page switches take as long).
+  static constexpr std::size_t kMaxHeldScratchBytes = std::size_t(2) << 20;
   std::size_t heldScratchBytes_ = 0;
   bool scratchRefused_ = false;
 };
