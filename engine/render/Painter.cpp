@@ -1,8 +1,8 @@
 #include "engine/render/Painter.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/Damage.h"
 #include "engine/render/DeviceRegistry.h"
@@ -58,7 +58,11 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
   return (x ^ (x >> 31)) | 1;
 }
 
-std::uint64_t bitsOf(double v) { return std::bit_cast<std::uint64_t>(v); }
+std::uint64_t bitsOf(double v) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
 
 // A picture's pixels as they are now.
 std::uint64_t contentOf(const TextureData& d) { return mix(mix(1, d.id()), d.version()); }
